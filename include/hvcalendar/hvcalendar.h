@@ -1,0 +1,234 @@
+/*
+** hvcalendar: working days and holidays of a country, from a holiday database.
+**
+** A host names the directory of the database (SetDBFile), creates the module object
+** (createHVModul), asks its questions (CalcTwoDays, CalcNextWorkDay, ...) and frees the
+** module object (FreeHVModul). Every call runs synchronously; one library-wide lock
+** serialises calls from several threads.
+**
+** Conventions of every export:
+**
+**  - Dates are TDateTime values: days since 1899-12-30 as a double, the fraction being
+**    the time of day. A day is the whole-day part, truncated toward zero. Inputs must be
+**    finite and lie in the years 100 to 9999.
+**  - Input texts are NUL-terminated UTF-16, owned by the caller; NULL is the empty text.
+**  - Booleans are HVBool: 0 is False, any other value is read as True.
+**  - Days of the week are numbered 1 (Monday) to 7 (Sunday).
+**  - Result records are written in place; a field an operation does not name keeps the
+**    caller's value, and lists inside records are only appended to.
+**  - Strings and arrays inside result records are allocated by the library; release
+**    them with HVFreeResultCalc / HVFreeResultCalc2 (or HVSysFreeString for one string),
+**    never with free().
+**  - Errors: no export lets an error escape. Each records the error of its last call for
+**    the calling thread; HVLastError() gives its kind (0: none) and HVLastErrorMessage()
+**    its UTF-8 text. Every export except these two clears the error on entry. Whatever
+**    an operation wrote before an error stays written.
+*/
+#ifndef HVCALENDAR_H
+#define HVCALENDAR_H
+
+#include <stdint.h>
+#ifdef __cplusplus
+#include <cstddef>
+#else
+#include <uchar.h>
+#endif
+
+#if defined(HVCALENDAR_BUILDING)
+#define HV_API __attribute__((visibility("default")))
+#else
+#define HV_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint8_t HVBool;
+typedef double TDateTime;
+
+/* Error kinds reported by HVLastError(). */
+enum {
+  HV_OK = 0,
+  HV_ERR_STORE = 1,       /* the database: connection, query, missing table or column */
+  HV_ERR_CONVERT = 2,     /* a null or non-numeric value read as a number or date */
+  HV_ERR_DATE_ENCODE = 3, /* a holiday day and month that form no date in a year */
+  HV_ERR_RANGE = 4,       /* a day list of negative length */
+  HV_ERR_IO = 5,          /* the trace log, when switched on */
+  HV_ERR_NO_MODULE = 6,   /* a store, calculation or catalog call with no module object */
+  HV_ERR_ARGUMENT = 7,    /* a date not finite or outside years 100..9999, an unknown
+                             unit, a NULL record pointer */
+  HV_ERR_LIMIT = 8,       /* a search that cannot reach its goal */
+  HV_ERR_INTERNAL = 9     /* anything else, out of memory included */
+};
+
+/* Kind of a day in a day list. */
+typedef uint8_t TTypeday;
+enum { tdWorkDay = 0, tdHoliDay = 1, tdPreHoliday = 2 };
+
+/* Why a day of a day list has its kind. */
+typedef uint8_t TMyExceptionType;
+enum { etnone = 0, etHoliday = 1, etdayoff = 2, etworkday = 3 };
+
+/* Kinds of the entries of HVRResultCalc.InPerExeptionList (note: not the order of
+** TMyExceptionType). */
+enum { HV_EX_HOLIDAY = 1, HV_EX_WORKDAY = 2, HV_EX_DAYOFF = 3 };
+
+/* Calculation modes of HVCalcOptions.CalcType. */
+enum { HV_CALC_CALENDAR = 1, HV_CALC_30360 = 2, HV_CALC_30E360 = 3 };
+
+/* The working week: days[0] is Monday ... days[6] Sunday; non-zero marks a working day.
+** Passed by value. */
+typedef struct TWorkWeekMask {
+  uint8_t days[7];
+} TWorkWeekMask;
+
+/* Kinds of holiday; carried in the options only, no calculation reads them. */
+typedef struct HVHolidays {
+  HVBool NonOfficial;
+  HVBool National;
+  HVBool Subject;
+  HVBool Municipal;
+} HVHolidays;
+
+/* Options of every calculation, passed by value; the library copies what it keeps. */
+typedef struct HVCalcOptions {
+  const char16_t* country;    /* key of the country or region (HolidaysCountry) */
+  const char16_t* counrysub;  /* carried only */
+  HVBool CalcFirstDay;        /* False: the period starts one day after the first date */
+  int32_t CalcType;           /* 1 calendar, 2 30/360, 3 30E/360; other values count nothing */
+  uint8_t FirstDayOfWeek;     /* aligned weeks: 2 on Monday, 1 on Sunday (1 = Sunday ... 7) */
+  HVBool CalcFirstWD;         /* FCalc: start on the first working day on or after it */
+  HVBool CalcLastWD;          /* FCalc: LastDW_date is the first working day on or after the end */
+  HVHolidays CalcTypeHoliDays;/* carried only */
+  HVBool GetHolidaysInfo;     /* list holidays and describe the entries */
+  const char16_t* HolidaysInfoLang; /* language code of the descriptions */
+} HVCalcOptions;
+
+/* One entry of HVRResultCalc.InPerExeptionList. */
+typedef struct HVExceptInfo {
+  int32_t extype;      /* HV_EX_HOLIDAY, HV_EX_WORKDAY or HV_EX_DAYOFF */
+  TDateTime exdate;    /* the day of the holiday or exception */
+  char16_t* exname;    /* WideString: description, or the row key when none was asked */
+  HVBool exconsider;   /* True when the entry changed the counts */
+} HVExceptInfo;
+
+/* Period statistics, written in place by CalcTwoDays and FCalc. The counts are unsigned
+** 16-bit and wrap modulo 65536.
+**
+** In the 30/360 modes (CalcType 2 and 3) InPerYear and InPerMonth are the whole years,
+** and the whole months beyond them, between the two adjusted dates (0 when the second
+** lies before the first); the other counts but InPerDays are 0. */
+typedef struct HVRResultCalc {
+  HVBool ExceptionIS;          /* calendar mode: the period holds a dated exception */
+  uint16_t InPerDays;          /* days of the period (or the 30/360 day count) */
+  uint16_t InPerWeak;          /* whole weeks */
+  uint16_t InPerMonth;         /* whole months beyond the whole years */
+  uint16_t InPerYear;          /* whole years */
+  uint16_t InPerFullWeak;      /* whole weeks aligned on FirstDayOfWeek */
+  uint16_t InPerWorkDays;      /* working days */
+  uint16_t InPerHoliDays;      /* days off: by the week, holidays, transferred days off */
+  TDateTime NextWorkDay;       /* carried only */
+  HVBool EndDateIsHoliDay;     /* carried only */
+  HVBool FirstWDisOther;       /* FCalc: the start was moved to another day */
+  TDateTime FirstWD_date;      /* FCalc: the first date as counted */
+  HVBool LastWDisOther;        /* FCalc: the end's working day is another day */
+  TDateTime LastDW_date;       /* FCalc: the end, or the first working day on or after it */
+  HVExceptInfo* InPerExeptionList; /* dynamic array, see HVDynArrayLength */
+} HVRResultCalc;
+
+/* One day of a day list. */
+typedef struct HVPeriodItem {
+  TDateTime Date;              /* the day at midnight */
+  TTypeday DateType;           /* tdWorkDay, tdHoliDay or tdPreHoliday */
+  char16_t* Name;              /* WideString: description of what gave the day its kind */
+  TMyExceptionType hvException;/* why the day has its kind */
+  uint8_t WeekDay;             /* 1 (Monday) ... 7 (Sunday) */
+} HVPeriodItem;
+
+/* The day-by-day classification, written in place by CalcTwoDays2. */
+typedef struct HVRResultCalc2 {
+  int32_t DaysCount;
+  int32_t SplitYears;
+  int32_t SplitMonths;
+  int32_t SplitDays;
+  int32_t WorkDaysCount;
+  int32_t HoliDaysCount;
+  HVPeriodItem* PeriodList;    /* dynamic array, one item per day */
+  int32_t* WorkDaysList;       /* dynamic arrays of indexes into PeriodList */
+  int32_t* HoliDaysList;
+  int32_t* PreHoliDaysList;
+} HVRResultCalc2;
+
+/* A country's week, filled by getCountryOptions. */
+typedef struct HVCountryOptions {
+  int32_t FirstDayInWeek;      /* 1 = Sunday, 2 = Monday, ... 7 = Saturday */
+  HVBool WorkDays[7];          /* WorkDays[0] is Monday */
+} HVCountryOptions;
+
+/* Holiday rows of a country by kind, filled by getHolidaysINFO. */
+typedef struct HVHolidaysCounts {
+  int32_t AllCount;
+  int32_t Reserved;            /* never written */
+  int32_t Type0Count;
+  int32_t Type1Count;
+  int32_t Type2Count;
+  int32_t Type3Count;
+} HVHolidaysCounts;
+
+/* A string list of the host's: the library clears it and appends to it. The text handed
+** to Add is valid only during the call; length is in UTF-16 code units. */
+typedef struct HVStringList {
+  void* self;
+  void (*Clear)(void* self);
+  void (*Add)(void* self, const char16_t* text, int32_t length);
+} HVStringList;
+
+/* ---- Period statistics ---------------------------------------------------------------
+**
+** CalcTwoDays describes the period from FirstDate to SecondDate in Res.
+**   CalcType 2 (30/360) and 3 (30E/360): the day count in InPerDays, years and months;
+**     for example 15 March 2021 to 31 March 2021 counts 16 days in mode 2 and 15 in
+**     mode 3 (plus one with CalcFirstDay).
+**   Any other CalcType leaves Res exactly as it was.
+** Errors: HV_ERR_ARGUMENT for a NULL Res or a date out of range (nothing written).
+*/
+HV_API void CalcTwoDays(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc* Res,
+                        TDateTime FirstDate, TDateTime SecondDate);
+
+/* ---- Memory of result records -------------------------------------------------------- */
+
+/* A WideString: UTF-16 with its byte length in the 32 bits before the first code unit and
+** a NUL after the last. text may be NULL (the string is then zeroed). Returns NULL only
+** when memory runs out. */
+HV_API char16_t* HVSysAllocStringLen(const char16_t* text, uint32_t length);
+HV_API void HVSysFreeString(char16_t* s);          /* NULL is fine */
+HV_API uint32_t HVSysStringLen(const char16_t* s); /* code units; 0 for NULL */
+
+/* Dynamic arrays: a pointer to the first element, NULL when empty, the element count kept
+** in front of it. HVDynArraySetLength grows or shrinks *array to length elements of
+** elementSize bytes, zeroing new ones; length 0 releases it and stores NULL. Shrinking
+** does not release the strings of removed elements. Returns False (with the error set)
+** for a negative or too large length. */
+HV_API int64_t HVDynArrayLength(const void* array); /* 0 for NULL */
+HV_API HVBool HVDynArraySetLength(void** array, int64_t length, uint32_t elementSize);
+
+/* Release every array and string inside a record and set its array fields to NULL. */
+HV_API void HVFreeResultCalc(HVRResultCalc* Res);
+HV_API void HVFreeResultCalc2(HVRResultCalc2* Res);
+
+/* ---- Errors -------------------------------------------------------------------------- */
+
+HV_API int32_t HVLastError(void);
+/* UTF-8, "" when none; valid until the next call on this thread. */
+HV_API const char* HVLastErrorMessage(void);
+/* Installs how the library shows the one error it does not report through HVLastError:
+** a database that cannot be opened while createHVModul runs. NULL restores the default,
+** one line on standard error. The text names the data source and the reason. */
+HV_API void HVSetErrorDisplay(void (*show)(void* ctx, const char* utf8), void* ctx);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* HVCALENDAR_H */

@@ -1,0 +1,258 @@
+// hvcalendar for C++: the C interface of hvcalendar.h with RAII records, exceptions and
+// UTF-8 texts. Header-only; it calls only the C exports.
+//
+//   hvcal::Module module("/usr/share/hvcalendar/");   // SetDBFile + createHVModul
+//   hvcal::Options options;
+//   options.country = "RU";
+//   auto stats = hvcal::CalcTwoDays(options, hvcal::Week("1111100"),
+//                                   hvcal::FromCivil(2024y / 1 / 1),
+//                                   hvcal::FromCivil(2024y / 12 / 31));
+//   stats->InPerWorkDays;                              // 248
+//
+// Every failing call throws an hvcal::Error subclass that names the error kind.
+#pragma once
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "hvcalendar/hvcalendar.h"
+
+namespace hvcal {
+
+// ---- Errors ------------------------------------------------------------------------------
+
+class Error : public std::runtime_error {
+ public:
+  Error(int32_t kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  int32_t kind() const { return kind_; }
+
+ private:
+  int32_t kind_;
+};
+
+#define HVCAL_ERROR_CLASS(Name) \
+  class Name : public Error {   \
+   public:                      \
+    using Error::Error;         \
+  };
+HVCAL_ERROR_CLASS(StoreError)
+HVCAL_ERROR_CLASS(ConvertError)
+HVCAL_ERROR_CLASS(DateEncodeError)
+HVCAL_ERROR_CLASS(RangeError)
+HVCAL_ERROR_CLASS(IOError)
+HVCAL_ERROR_CLASS(NoModuleError)
+HVCAL_ERROR_CLASS(ArgumentError)
+HVCAL_ERROR_CLASS(LimitError)
+HVCAL_ERROR_CLASS(InternalError)
+#undef HVCAL_ERROR_CLASS
+
+// Throws the error of the thread's last call, if there was one.
+inline void CheckLastError() {
+  int32_t kind = HVLastError();
+  if (kind == HV_OK) return;
+  std::string message = HVLastErrorMessage();
+  switch (kind) {
+    case HV_ERR_STORE: throw StoreError(kind, message);
+    case HV_ERR_CONVERT: throw ConvertError(kind, message);
+    case HV_ERR_DATE_ENCODE: throw DateEncodeError(kind, message);
+    case HV_ERR_RANGE: throw RangeError(kind, message);
+    case HV_ERR_IO: throw IOError(kind, message);
+    case HV_ERR_NO_MODULE: throw NoModuleError(kind, message);
+    case HV_ERR_ARGUMENT: throw ArgumentError(kind, message);
+    case HV_ERR_LIMIT: throw LimitError(kind, message);
+    default: throw InternalError(kind, message);
+  }
+}
+
+// ---- Texts ------------------------------------------------------------------------------
+
+inline std::u16string ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char b = static_cast<unsigned char>(utf8[i]);
+    char32_t c = 0xFFFD;
+    size_t extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
+                                 : (b & 0xF8) == 0xF0 ? 3 : 0;
+    bool ok = b < 0x80 || extra > 0;
+    if (ok) c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; ok && k <= extra; ++k) {
+      if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
+        ok = false;
+      } else {
+        c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      }
+    }
+    if (!ok) c = 0xFFFD, extra = 0;
+    i += 1 + extra;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+inline std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A WideString of the library's as UTF-8.
+inline std::string WideToUtf8(const char16_t* s) {
+  return s ? ToUtf8(std::u16string_view(s, HVSysStringLen(s))) : std::string();
+}
+
+// ---- Dates ------------------------------------------------------------------------------
+
+inline constexpr std::chrono::sys_days kDelphiEpoch =
+    std::chrono::sys_days{std::chrono::year{1899} / std::chrono::December / 30};
+
+// Midnight of a civil day as a TDateTime.
+inline TDateTime FromSysDays(std::chrono::sys_days day) {
+  return static_cast<double>((day - kDelphiEpoch).count());
+}
+inline TDateTime FromCivil(std::chrono::year_month_day ymd) {
+  return FromSysDays(std::chrono::sys_days{ymd});
+}
+// The civil day of a TDateTime (its whole-day part, truncated toward zero).
+inline std::chrono::sys_days ToSysDays(TDateTime date) {
+  return kDelphiEpoch + std::chrono::days{static_cast<int64_t>(std::trunc(date))};
+}
+inline std::chrono::year_month_day ToCivil(TDateTime date) {
+  return std::chrono::year_month_day{ToSysDays(date)};
+}
+// A point in time (seconds resolution or finer) as a TDateTime, and back.
+inline TDateTime FromTimePoint(std::chrono::sys_time<std::chrono::milliseconds> t) {
+  auto day = std::chrono::floor<std::chrono::days>(t);
+  double fraction = static_cast<double>((t - day).count()) / 86400000.0;
+  int64_t n = (day - kDelphiEpoch).count();
+  return n >= 0 ? static_cast<double>(n) + fraction : static_cast<double>(n) - fraction;
+}
+inline std::chrono::sys_time<std::chrono::milliseconds> ToTimePoint(TDateTime date) {
+  double whole = std::trunc(date);
+  auto ms = std::chrono::milliseconds{std::llround(std::fabs(date - whole) * 86400000.0)};
+  return ToSysDays(date) + ms;
+}
+
+// ---- Options and week -------------------------------------------------------------------
+
+// The working week from a pattern of seven '0'/'1', Monday first: "1111100".
+inline TWorkWeekMask Week(std::string_view pattern) {
+  if (pattern.size() != 7 || pattern.find_first_not_of("01") != std::string_view::npos) {
+    throw ArgumentError(HV_ERR_ARGUMENT, "a week is seven 0/1 characters, Monday first");
+  }
+  TWorkWeekMask mask{};
+  for (int i = 0; i < 7; ++i) mask.days[i] = pattern[i] == '1';
+  return mask;
+}
+
+// HVCalcOptions with UTF-8 texts; raw() points into this object, keep it alive.
+struct Options {
+  std::string country;
+  std::string counrysub;
+  bool CalcFirstDay = true;
+  int32_t CalcType = HV_CALC_CALENDAR;
+  uint8_t FirstDayOfWeek = 2;
+  bool CalcFirstWD = false;
+  bool CalcLastWD = false;
+  HVHolidays CalcTypeHoliDays{};
+  bool GetHolidaysInfo = false;
+  std::string HolidaysInfoLang;
+
+  HVCalcOptions raw() const {
+    country16_ = ToUtf16(country);
+    counrysub16_ = ToUtf16(counrysub);
+    lang16_ = ToUtf16(HolidaysInfoLang);
+    HVCalcOptions o{};
+    o.country = country16_.c_str();
+    o.counrysub = counrysub16_.c_str();
+    o.CalcFirstDay = CalcFirstDay;
+    o.CalcType = CalcType;
+    o.FirstDayOfWeek = FirstDayOfWeek;
+    o.CalcFirstWD = CalcFirstWD;
+    o.CalcLastWD = CalcLastWD;
+    o.CalcTypeHoliDays = CalcTypeHoliDays;
+    o.GetHolidaysInfo = GetHolidaysInfo;
+    o.HolidaysInfoLang = lang16_.c_str();
+    return o;
+  }
+
+ private:
+  mutable std::u16string country16_, counrysub16_, lang16_;
+};
+
+// ---- Result records ---------------------------------------------------------------------
+
+// HVRResultCalc that releases its list; movable, not copyable.
+class ResultCalc {
+ public:
+  ResultCalc() = default;
+  ~ResultCalc() { HVFreeResultCalc(&raw_); }
+  ResultCalc(ResultCalc&& other) noexcept : raw_(other.raw_) { other.raw_ = HVRResultCalc{}; }
+  ResultCalc& operator=(ResultCalc&& other) noexcept {
+    if (this != &other) {
+      HVFreeResultCalc(&raw_);
+      raw_ = other.raw_;
+      other.raw_ = HVRResultCalc{};
+    }
+    return *this;
+  }
+  ResultCalc(const ResultCalc&) = delete;
+  ResultCalc& operator=(const ResultCalc&) = delete;
+
+  HVRResultCalc* get() { return &raw_; }
+  const HVRResultCalc* operator->() const { return &raw_; }
+  HVRResultCalc* operator->() { return &raw_; }
+
+  int64_t exceptionCount() const { return HVDynArrayLength(raw_.InPerExeptionList); }
+  const HVExceptInfo& exception(int64_t i) const { return raw_.InPerExeptionList[i]; }
+
+ private:
+  HVRResultCalc raw_{};
+};
+
+// ---- Calls ------------------------------------------------------------------------------
+
+inline ResultCalc CalcTwoDays(const Options& options, TWorkWeekMask week, TDateTime first,
+                              TDateTime second) {
+  ResultCalc res;
+  ::CalcTwoDays(options.raw(), week, res.get(), first, second);
+  CheckLastError();
+  return res;
+}
+
+}  // namespace hvcal

@@ -1,0 +1,16 @@
+// A host of the installed library, through the C++ API.
+#include <chrono>
+#include <iostream>
+
+#include <hvcalendar/hvcalendar.hpp>
+
+int main() {
+  using namespace std::chrono;
+  hvcal::Options options;
+  options.CalcType = HV_CALC_30E360;
+  options.CalcFirstDay = false;
+  auto res = hvcal::CalcTwoDays(options, hvcal::Week("1111100"),
+                                hvcal::FromCivil(2021y / January / 31),
+                                hvcal::FromCivil(2021y / March / 31));
+  std::cout << "30E/360 days: " << res->InPerDays << "\n";
+}

@@ -1,0 +1,31 @@
+// What the hvcal commands share: dates, formats, the database directory.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "hvcalendar/hvcalendar.hpp"
+
+namespace hvcal::cli {
+
+// A failure the user caused: printed as one line, exit status 1.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class Format { Table, Json, Csv };
+
+// "2024-03-01" or "2024-03-01T15:30[:45]"; throws UsageError naming `what`.
+TDateTime ParseDate(const std::string& text, const std::string& what);
+// "2024-03-01", with "T15:30" or "T15:30:45" when the value carries a time of day.
+std::string FormatDate(TDateTime date);
+
+// Adds --format with the given choices; default table.
+void AddFormatOption(CLI::App& command, Format& format, bool withCsv);
+
+// Adds --db DIR. Resolved: --db, else HV_DB_DIR, else the installed data directory.
+void AddDbOption(CLI::App& command, std::string& dbDir);
+std::string ResolveDbDir(const std::string& option);
+
+}  // namespace hvcal::cli

@@ -1,0 +1,10 @@
+// The subcommands of hvcal; each file adds one to the application.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace hvcal::cli {
+
+void AddCountCommand(CLI::App& app);
+
+}  // namespace hvcal::cli
