@@ -112,6 +112,8 @@ class Country:
 
     def years(self):
         years = {d.year for d in self.exceptions} | set(EXPECTED.get(self.key, {}))
+        if not years:  # no transfers: the years of the movable holidays
+            years = {first for _, _, first, last, _, _ in self.holidays if first == last}
         return sorted(years)
 
 
