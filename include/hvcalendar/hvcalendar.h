@@ -241,6 +241,75 @@ HV_API void GetDiscriptionLang(HVStringList* Langs);
 HV_API void CalcTwoDays(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc* Res,
                         TDateTime FirstDate, TDateTime SecondDate);
 
+/* ---- Working-day searches -----------------------------------------------------------
+**
+** CalcNextWorkDay: the first working day of the country on or after FromDate (FromDate
+**   itself first), at the time of day of FromDate. Of the options only country is read.
+**   A day that the week makes a day off is a working day when a transferred working day
+**   stands on it (at any time of that day); a working day of the week is a day off when
+**   a transferred day off or a recurring holiday valid in its year stands on it.
+**   The search examines at most ten years (3653 days) and ends on 31 December 9999: when
+**   no working day lies within (a week without working days and no transferred working
+**   day ahead, or holidays on every working day) it fails with HV_ERR_LIMIT and returns
+**   FromDate. It returns FromDate on every error.
+**
+** FCalc: the period statistics of CalcTwoDays from *StartDate to *EndDate, with the ends
+**   moved onto working days on request, in calendar mode (CalcType 1) only:
+**     FirstWD_date   the first date handed to the statistics: with CalcFirstWD the first
+**                    working day on or after *StartDate (CalcNextWorkDay), else *StartDate
+**     LastDW_date    with CalcLastWD the first working day on or after *EndDate, else
+**                    *EndDate; the statistics always end on *EndDate
+**     FirstWDisOther, LastWDisOther
+**                    True when the working day found is another day than the date
+**                    given; False when it is the same day or no move was asked (or
+**                    CalcType is not 1)
+**   CalcFirstDay False leaves out the first date as counted (FirstWD_date). NextWorkDay
+**   and EndDateIsHoliDay keep the caller's values; *StartDate and *EndDate are only read.
+**   Errors: HV_ERR_ARGUMENT for a NULL pointer or a date out of range (nothing written);
+**   otherwise those of CalcNextWorkDay and CalcTwoDays. The steps run in the order first
+**   search, statistics, last search, and a failure leaves what the earlier steps wrote:
+**   after a failing last search the record holds the statistics, but none of the four
+**   fields above.
+**
+** CalcDate: *StartDate moved by Amount units, towards earlier dates when Backward.
+**   UnitType  0 days, 3 weeks (7 days), 4 months (the day cut to the end of a shorter
+**             month), 5 years (12 months): plain date arithmetic, the time of day kept;
+**             a negative Amount moves the other way; CalcFirstDay adds one day in either
+**             direction (31 January 2023 + 1 month is 28 February, with CalcFirstDay
+**             1 March).
+**   UnitType  1 working days, 2 days off: the first day, moving away from *StartDate, at
+**             which CalcTwoDays over the period between the two (*StartDate first when
+**             moving forward, last when moving backward) counts Amount working days
+**             (InPerWorkDays) or days off (InPerHoliDays). The statistics' own rules
+**             apply: with CalcFirstDay False the first date of that period is left out.
+**             Monday-to-Friday, no holidays: 1 working day from a Friday is the Monday;
+**             with CalcFirstDay True the Saturday (the Friday counts); 1 working day
+**             back from a Monday is the Sunday. Amount 0 or less returns *StartDate.
+**             The result keeps the time of day of *StartDate.
+**   Errors (the function then returns *StartDate, or 0 for a NULL pointer):
+**     HV_ERR_ARGUMENT  NULL StartDate, a date out of range, UnitType above 5, a result
+**                      outside the years 100 to 9999
+**     HV_ERR_LIMIT     UnitType 1 or 2 with CalcType other than 1; an Amount whose
+**                      period would hold more than 65535 days (the 16-bit counts)
+**     and those of CalcTwoDays.
+*/
+HV_API TDateTime CalcNextWorkDay(HVCalcOptions Options, TWorkWeekMask WorkWeek,
+                                 TDateTime FromDate);
+HV_API void FCalc(HVCalcOptions Options, TWorkWeekMask WorkWeek, const TDateTime* StartDate,
+                  const TDateTime* EndDate, HVRResultCalc* Res);
+HV_API TDateTime CalcDate(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVBool Backward,
+                          uint8_t UnitType, int32_t Amount, const TDateTime* StartDate);
+
+/* Unit codes of CalcDate. */
+enum {
+  HV_UNIT_DAYS = 0,
+  HV_UNIT_WORKDAYS = 1,
+  HV_UNIT_DAYSOFF = 2,
+  HV_UNIT_WEEKS = 3,
+  HV_UNIT_MONTHS = 4,
+  HV_UNIT_YEARS = 5
+};
+
 /* ---- Memory of result records -------------------------------------------------------- */
 
 /* A WideString: UTF-16 with its byte length in the 32 bits before the first code unit and

@@ -95,6 +95,17 @@ void DynFree(void** array) {
   *array = nullptr;
 }
 
+void ReleaseResultCalc(HVRResultCalc& res) {
+  int64_t n = DynLength(res.InPerExeptionList);
+  for (int64_t i = 0; i < n; ++i) {
+    HVSysFreeString(res.InPerExeptionList[i].exname);
+    res.InPerExeptionList[i].exname = nullptr;
+  }
+  void* raw = res.InPerExeptionList;
+  DynFree(&raw);
+  res.InPerExeptionList = nullptr;
+}
+
 }  // namespace hv
 
 extern "C" {
@@ -127,15 +138,7 @@ HV_API HVBool HVDynArraySetLength(void** array, int64_t length, uint32_t element
 
 HV_API void HVFreeResultCalc(HVRResultCalc* Res) {
   hv::GuardedVoid([&] {
-    if (!Res) return;
-    int64_t n = hv::DynLength(Res->InPerExeptionList);
-    for (int64_t i = 0; i < n; ++i) {
-      HVSysFreeString(Res->InPerExeptionList[i].exname);
-      Res->InPerExeptionList[i].exname = nullptr;
-    }
-    void* raw = Res->InPerExeptionList;
-    hv::DynFree(&raw);
-    Res->InPerExeptionList = nullptr;
+    if (Res) hv::ReleaseResultCalc(*Res);
   });
 }
 

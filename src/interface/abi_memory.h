@@ -6,6 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "hvcalendar/hvcalendar.h"
+
 namespace hv {
 
 // A WideString of length code units copied from text (zeroed when text is NULL).
@@ -20,6 +22,9 @@ std::u16string_view WideStringView(const char16_t* s);
 int64_t DynLength(const void* array);
 void DynSetLength(void** array, int64_t length, uint32_t elementSize);
 void DynFree(void** array);
+
+// Releases every string and array inside a record and leaves its array fields NULL.
+void ReleaseResultCalc(HVRResultCalc& res);
 
 template <class T>
 void DynAppend(T*& array, const T& value) {

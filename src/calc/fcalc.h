@@ -1,0 +1,18 @@
+// The period statistics with the start, and on request the end, moved onto working days.
+#pragma once
+
+#include "calc/dates.h"
+#include "calc/options.h"
+#include "hvcalendar/hvcalendar.h"
+
+namespace hv::calc {
+
+// CalcTwoDays from the start (or, with CalcFirstWD in calendar mode, the first working day
+// on or after it) to the unchanged end; then LastDW_date (with CalcLastWD in calendar
+// mode, the first working day on or after the end), LastWDisOther, FirstWDisOther and
+// FirstWD_date, in this order. A flag is True when its working day is another day than
+// the date given. A failure leaves what was written before it.
+void FCalc(const CalcOptions& options, const WeekMask& week, TDateTime startDate,
+           TDateTime endDate, HVRResultCalc& res);
+
+}  // namespace hv::calc
