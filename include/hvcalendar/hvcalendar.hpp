@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -245,12 +246,108 @@ class ResultCalc {
   HVRResultCalc raw_{};
 };
 
+// HVRResultCalc2 that releases its lists; movable, not copyable.
+class ResultCalc2 {
+ public:
+  ResultCalc2() = default;
+  ~ResultCalc2() { HVFreeResultCalc2(&raw_); }
+  ResultCalc2(ResultCalc2&& other) noexcept : raw_(other.raw_) { other.raw_ = HVRResultCalc2{}; }
+  ResultCalc2& operator=(ResultCalc2&& other) noexcept {
+    if (this != &other) {
+      HVFreeResultCalc2(&raw_);
+      raw_ = other.raw_;
+      other.raw_ = HVRResultCalc2{};
+    }
+    return *this;
+  }
+  ResultCalc2(const ResultCalc2&) = delete;
+  ResultCalc2& operator=(const ResultCalc2&) = delete;
+
+  HVRResultCalc2* get() { return &raw_; }
+  const HVRResultCalc2* operator->() const { return &raw_; }
+  HVRResultCalc2* operator->() { return &raw_; }
+
+  int64_t dayCount() const { return HVDynArrayLength(raw_.PeriodList); }
+  const HVPeriodItem& day(int64_t i) const { return raw_.PeriodList[i]; }
+  std::vector<int32_t> workDays() const { return Indexes(raw_.WorkDaysList); }
+  std::vector<int32_t> holiDays() const { return Indexes(raw_.HoliDaysList); }
+  std::vector<int32_t> preHoliDays() const { return Indexes(raw_.PreHoliDaysList); }
+
+ private:
+  static std::vector<int32_t> Indexes(const int32_t* list) {
+    return std::vector<int32_t>(list, list + HVDynArrayLength(list));
+  }
+  HVRResultCalc2 raw_{};
+};
+
+// ---- Module -----------------------------------------------------------------------------
+
+// SetDBFile + createHVModul for its lifetime, FreeHVModul at its end. While it lives, the
+// reason a database could not be opened is kept in openError() instead of being shown.
+class Module {
+ public:
+  explicit Module(std::string_view dbDirectory) {
+    HVSetErrorDisplay(&Module::Keep, this);
+    ::SetDBFile(ToUtf16(dbDirectory).c_str());
+    ::createHVModul();
+  }
+  ~Module() {
+    ::FreeHVModul();
+    HVSetErrorDisplay(nullptr, nullptr);
+  }
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  // "" when the database opened.
+  const std::string& openError() const { return openError_; }
+
+ private:
+  static void Keep(void* self, const char* utf8) {
+    static_cast<Module*>(self)->openError_ = utf8 ? utf8 : "";
+  }
+  std::string openError_;
+};
+
+// ---- Catalog ----------------------------------------------------------------------------
+
+struct CountryOptions {
+  int32_t FirstDayInWeek = 0;  // 1 = Sunday, 2 = Monday, ...
+  TWorkWeekMask WorkDays{};
+};
+
+// A country's week; false when the database has no Country row for the key.
+inline bool GetCountryOptions(std::string_view countryKey, CountryOptions& out) {
+  HVCountryOptions info{};
+  info.FirstDayInWeek = INT32_MIN;  // a value no row gives: tells "no row" apart
+  ::getCountryOptions(ToUtf16(countryKey).c_str(), &info);
+  CheckLastError();
+  if (info.FirstDayInWeek == INT32_MIN) return false;
+  out.FirstDayInWeek = info.FirstDayInWeek;
+  for (int i = 0; i < 7; ++i) out.WorkDays.days[i] = info.WorkDays[i] ? 1 : 0;
+  return true;
+}
+
+inline HVHolidaysCounts GetHolidaysInfo(std::string_view countryKey) {
+  HVHolidaysCounts counts{};
+  ::getHolidaysINFO(ToUtf16(countryKey).c_str(), &counts);
+  CheckLastError();
+  return counts;
+}
+
 // ---- Calls ------------------------------------------------------------------------------
 
 inline ResultCalc CalcTwoDays(const Options& options, TWorkWeekMask week, TDateTime first,
                               TDateTime second) {
   ResultCalc res;
   ::CalcTwoDays(options.raw(), week, res.get(), first, second);
+  CheckLastError();
+  return res;
+}
+
+inline ResultCalc2 CalcTwoDays2(const Options& options, TWorkWeekMask week, TDateTime first,
+                                TDateTime second) {
+  ResultCalc2 res;
+  ::CalcTwoDays2(options.raw(), week, res.get(), first, second);
   CheckLastError();
   return res;
 }
