@@ -9,12 +9,34 @@
 namespace hv::store {
 namespace {
 
+// A file: URI for a path, every character but the unreserved ones and '/' percent-encoded,
+// so that nothing in the path reads as a URI parameter.
+std::string FileUri(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+        c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri;
+}
+
 // Opens read-only and reads the schema: fails on a file that is no database, or one
-// encrypted under another key.
+// encrypted under another key. The file is opened immutable: the library never writes it
+// and the tools replace a database by renaming a new file over it, so SQLite need not lock
+// the file or look for a changed file or a journal before every query (that was most of
+// the cost of a query).
 int TryOpen(const std::string& path, const std::string* key, sqlite3** out) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  const std::string uri = FileUri(path) + "?immutable=1";
+  int rc = sqlite3_open_v2(uri.c_str(), &db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
   if (rc == SQLITE_OK && key) rc = sqlite3_key(db, key->data(), static_cast<int>(key->size()));
   if (rc == SQLITE_OK) {
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
