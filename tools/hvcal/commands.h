@@ -6,5 +6,7 @@
 namespace hvcal::cli {
 
 void AddCountCommand(CLI::App& app);
+void AddDaysCommand(CLI::App& app);
+void AddMonthCommand(CLI::App& app);
 
 }  // namespace hvcal::cli
