@@ -13,7 +13,6 @@
 #pragma once
 
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -280,58 +279,100 @@ class ResultCalc2 {
   HVRResultCalc2 raw_{};
 };
 
-// ---- Module -----------------------------------------------------------------------------
+// ---- Module object ----------------------------------------------------------------------
 
-// SetDBFile + createHVModul for its lifetime, FreeHVModul at its end. While it lives, the
-// reason a database could not be opened is kept in openError() instead of being shown.
+// SetDBFile + createHVModul for its lifetime, FreeHVModul at the end. dbDirectory is
+// placed directly in front of "holidays.hdb": end a directory with '/'.
 class Module {
  public:
-  explicit Module(std::string_view dbDirectory) {
-    HVSetErrorDisplay(&Module::Keep, this);
-    ::SetDBFile(ToUtf16(dbDirectory).c_str());
-    ::createHVModul();
+  explicit Module(const std::string& dbDirectory) {
+    std::u16string dir = ToUtf16(dbDirectory);
+    SetDBFile(dir.c_str());
+    CheckLastError();
+    createHVModul();
+    CheckLastError();
   }
-  ~Module() {
-    ::FreeHVModul();
-    HVSetErrorDisplay(nullptr, nullptr);
-  }
+  ~Module() { FreeHVModul(); }
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
-
-  // "" when the database opened.
-  const std::string& openError() const { return openError_; }
-
- private:
-  static void Keep(void* self, const char* utf8) {
-    static_cast<Module*>(self)->openError_ = utf8 ? utf8 : "";
-  }
-  std::string openError_;
 };
 
 // ---- Catalog ----------------------------------------------------------------------------
 
-struct CountryOptions {
-  int32_t FirstDayInWeek = 0;  // 1 = Sunday, 2 = Monday, ...
-  TWorkWeekMask WorkDays{};
+struct CountryEntry {
+  std::string name;
+  std::string key;
 };
 
-// A country's week; false when the database has no Country row for the key.
-inline bool GetCountryOptions(std::string_view countryKey, CountryOptions& out) {
-  HVCountryOptions info{};
-  info.FirstDayInWeek = INT32_MIN;  // a value no row gives: tells "no row" apart
-  ::getCountryOptions(ToUtf16(countryKey).c_str(), &info);
+namespace detail {
+
+struct ListCollector {
+  std::vector<std::string> items;
+  HVStringList abi() {
+    return {this, [](void* self) { static_cast<ListCollector*>(self)->items.clear(); },
+            [](void* self, const char16_t* text, int32_t length) {
+              static_cast<ListCollector*>(self)->items.push_back(
+                  ToUtf8(std::u16string_view(text, static_cast<size_t>(length))));
+            }};
+  }
+};
+
+inline std::vector<CountryEntry> Zip(const ListCollector& names, const ListCollector& keys) {
+  std::vector<CountryEntry> out;
+  for (size_t i = 0; i < names.items.size() && i < keys.items.size(); ++i) {
+    out.push_back({names.items[i], keys.items[i]});
+  }
+  return out;
+}
+
+}  // namespace detail
+
+// The top-level countries (parent empty) or the sub-regions of a parent.
+inline std::vector<CountryEntry> Countries(const std::string& parent = {}) {
+  detail::ListCollector names, keys;
+  HVStringList n = names.abi(), k = keys.abi();
+  if (parent.empty()) {
+    getCountres(&n, &k);
+  } else {
+    std::u16string p = ToUtf16(parent);
+    getCountresSubject(p.c_str(), &n, &k);
+  }
   CheckLastError();
-  if (info.FirstDayInWeek == INT32_MIN) return false;
-  out.FirstDayInWeek = info.FirstDayInWeek;
-  for (int i = 0; i < 7; ++i) out.WorkDays.days[i] = info.WorkDays[i] ? 1 : 0;
+  return detail::Zip(names, keys);
+}
+
+struct CountryWeek {
+  int32_t firstDayInWeek = 0;  // 1 = Sunday, 2 = Monday, ... 7 = Saturday
+  TWorkWeekMask workDays{};
+};
+
+// A country's week; false when the database has no row for the key.
+inline bool CountryOptions(const std::string& key, CountryWeek& out) {
+  HVCountryOptions o{};
+  o.FirstDayInWeek = -1;
+  std::u16string k = ToUtf16(key);
+  getCountryOptions(k.c_str(), &o);
+  CheckLastError();
+  if (o.FirstDayInWeek == -1) return false;
+  out.firstDayInWeek = o.FirstDayInWeek;
+  for (int i = 0; i < 7; ++i) out.workDays.days[i] = o.WorkDays[i];
   return true;
 }
 
-inline HVHolidaysCounts GetHolidaysInfo(std::string_view countryKey) {
-  HVHolidaysCounts counts{};
-  ::getHolidaysINFO(ToUtf16(countryKey).c_str(), &counts);
+inline HVHolidaysCounts HolidayCounts(const std::string& key) {
+  HVHolidaysCounts c{};
+  std::u16string k = ToUtf16(key);
+  getHolidaysINFO(k.c_str(), &c);
   CheckLastError();
-  return counts;
+  return c;
+}
+
+inline std::vector<std::string> DescriptionLanguages() {
+  detail::ListCollector langs;
+  HVStringList l = langs.abi();
+  GetDiscriptionLang(&l);
+  CheckLastError();
+  return langs.items;
 }
 
 // ---- Calls ------------------------------------------------------------------------------

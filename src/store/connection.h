@@ -7,6 +7,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "store/result_set.h"
 
 namespace hv::store {
 
@@ -31,10 +35,20 @@ class Connection {
   // A prepared statement for a query text, kept for the life of the connection.
   sqlite3_stmt* Prepare(const std::string& sql);
 
+  // The rows of a query text with '?' parameters bound by position. The file is opened
+  // read-only and its shared lock held while connected, so it cannot change under us:
+  // results are kept and a repeated query costs a lookup. Throws HV_ERR_STORE.
+  std::shared_ptr<const ResultSet> Run(const std::string& sql,
+                                       const std::vector<QueryParam>& params);
+
  private:
+  std::shared_ptr<const ResultSet> Execute(const std::string& sql,
+                                           const std::vector<QueryParam>& params);
+
   std::u16string connectionString_;
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_map<std::string, std::shared_ptr<const ResultSet>> results_;
 };
 
 }  // namespace hv::store

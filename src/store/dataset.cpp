@@ -58,8 +58,9 @@ Dataset::Dataset(Connection& connection, std::string name, std::vector<FieldDef>
 
 void Dataset::Close() {
   active_ = false;
-  rows_.clear();
-  columns_.clear();
+  result_.reset();
+  exposed_.clear();
+  lookups_.clear();
   row_ = 0;
 }
 
@@ -67,6 +68,7 @@ void Dataset::SetCommandText(std::string sql) {
   Close();
   if (sql == sql_) return;
   sql_ = std::move(sql);
+  fieldsChecked_ = false;
   prepared_.clear();
   params_.clear();
   char quote = 0;
@@ -121,70 +123,45 @@ void Dataset::CheckDeclaredFields(sqlite3_stmt* stmt) const {
 
 void Dataset::Open() {
   if (active_) return;
-  sqlite3_stmt* stmt = connection_.Prepare(prepared_);
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
-  for (size_t i = 0; i < params_.size(); ++i) {
-    const int at = static_cast<int>(i + 1);
-    const Param& p = params_[i];
-    if (auto* s = std::get_if<std::string>(&p)) {
-      sqlite3_bind_text(stmt, at, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-    } else if (auto* v = std::get_if<int64_t>(&p)) {
-      sqlite3_bind_int64(stmt, at, *v);
-    } else if (auto* d = std::get_if<double>(&p)) {
-      sqlite3_bind_double(stmt, at, *d);
+  if (!fieldsChecked_) {
+    CheckDeclaredFields(connection_.Prepare(prepared_));
+    fieldsChecked_ = true;
+  }
+  std::shared_ptr<const ResultSet> result = connection_.Run(prepared_, params_);
+  exposed_.assign(result->columns.size(), declared_.empty());
+  for (size_t i = 0; i < result->columns.size(); ++i) {
+    for (const FieldDef& def : declared_) {
+      if (SameName(def.name, result->columns[i])) exposed_[i] = true;
     }
   }
-  CheckDeclaredFields(stmt);
-
-  const int n = sqlite3_column_count(stmt);
-  std::vector<std::string> columns;
-  columns.reserve(n);
-  for (int i = 0; i < n; ++i) columns.emplace_back(sqlite3_column_name(stmt, i));
-  std::vector<std::vector<FieldValue::Storage>> rows;
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    std::vector<FieldValue::Storage>& row = rows.emplace_back();
-    row.reserve(n);
-    for (int i = 0; i < n; ++i) {
-      switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: row.emplace_back(int64_t{sqlite3_column_int64(stmt, i)}); break;
-        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, i)); break;
-        case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
-        default: {
-          auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-          row.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
-        }
-      }
-    }
-  }
-  sqlite3_reset(stmt);
-  if (rc != SQLITE_DONE) {
-    Fail(ErrorKind::Store, name_ + ": query failed: " + sqlite3_errstr(rc));
-  }
-  columns_ = std::move(columns);
-  rows_ = std::move(rows);
+  result_ = std::move(result);
+  lookups_.clear();
   row_ = 0;
   active_ = true;
 }
 
-size_t Dataset::ColumnIndex(std::string_view field) const {
-  if (!declared_.empty()) {
-    bool isDeclared = false;
-    for (const FieldDef& def : declared_) isDeclared = isDeclared || SameName(def.name, field);
-    if (!isDeclared) Fail(ErrorKind::Store, name_ + ": field '" + std::string(field) + "' not found");
-  }
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    if (SameName(columns_[i], field)) return i;
+size_t Dataset::FindColumn(std::string_view field) const {
+  const auto& columns = result_->columns;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (exposed_[i] && SameName(columns[i], field)) return i;
   }
   Fail(ErrorKind::Store, name_ + ": field '" + std::string(field) + "' not found");
+}
+
+size_t Dataset::ColumnIndex(std::string_view field) const {
+  for (const auto& [name, index] : lookups_) {
+    if (name == field.data() && SameName(result_->columns[index], field)) return index;
+  }
+  size_t index = FindColumn(field);
+  if (lookups_.size() < 16) lookups_.emplace_back(field.data(), index);
+  return index;
 }
 
 FieldValue Dataset::Field(std::string_view field) const {
   if (!active_) Fail(ErrorKind::Store, name_ + ": dataset is closed");
   if (Eof()) Fail(ErrorKind::Store, name_ + ": no current record");
   size_t i = ColumnIndex(field);
-  return FieldValue(rows_[row_][i], columns_[i]);
+  return FieldValue(result_->rows[row_][i], result_->columns[i]);
 }
 
 }  // namespace hv::store

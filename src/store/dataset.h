@@ -19,6 +19,7 @@
 
 #include "store/connection.h"
 #include "store/field_value.h"
+#include "store/result_set.h"
 
 namespace hv::store {
 
@@ -55,12 +56,12 @@ class Dataset {
   // Throws HV_ERR_STORE for any failure of the database.
   void Open();
 
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  int RecordCount() const { return static_cast<int>(rows().size()); }
   void First() { row_ = 0; }
   void Next() {
-    if (row_ < rows_.size()) ++row_;
+    if (row_ < rows().size()) ++row_;
   }
-  bool Eof() const { return row_ >= rows_.size(); }
+  bool Eof() const { return row_ >= rows().size(); }
 
   // Fields of the current row by name, without regard to case.
   int64_t FieldAsInteger(std::string_view field) const { return Field(field).IntegerOrZero(); }
@@ -68,11 +69,16 @@ class Dataset {
   FieldValue Field(std::string_view field) const;
 
  private:
-  using Param = std::variant<std::monostate, std::string, int64_t, double>;
+  using Param = QueryParam;
 
+  const std::vector<std::vector<FieldValue::Storage>>& rows() const {
+    static const std::vector<std::vector<FieldValue::Storage>> kNone;
+    return result_ ? result_->rows : kNone;
+  }
   void CheckDeclaredFields(sqlite3_stmt* stmt) const;
   Param& ParamAt(size_t position);
   size_t ColumnIndex(std::string_view field) const;
+  size_t FindColumn(std::string_view field) const;
 
   Connection& connection_;
   std::string name_;
@@ -81,8 +87,11 @@ class Dataset {
   std::string prepared_;  // with '?' for each marker
   std::vector<Param> params_;
   bool active_ = false;
-  std::vector<std::string> columns_;
-  std::vector<std::vector<FieldValue::Storage>> rows_;
+  bool fieldsChecked_ = false;  // the declared fields, checked once per query text
+  std::shared_ptr<const ResultSet> result_;
+  std::vector<bool> exposed_;  // declared datasets expose only their declared fields
+  // The last lookups by call site: readers ask for the same literal names row after row.
+  mutable std::vector<std::pair<const char*, size_t>> lookups_;
   size_t row_ = 0;
 };
 

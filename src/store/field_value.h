@@ -12,8 +12,9 @@ class FieldValue {
  public:
   using Storage = std::variant<std::monostate, int64_t, double, std::string>;  // text: UTF-8
 
-  FieldValue() = default;
-  explicit FieldValue(Storage v, std::string_view field = {}) : value_(std::move(v)), field_(field) {}
+  // Refers to a value held elsewhere (a dataset's current row): valid until the dataset
+  // moves or closes.
+  explicit FieldValue(const Storage& v, std::string_view field = {}) : value_(v), field_(field) {}
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(value_); }
 
@@ -28,7 +29,7 @@ class FieldValue {
   std::u16string TextOrEmpty() const;
 
  private:
-  Storage value_;
+  const Storage& value_;
   std::string_view field_;
 };
 

@@ -77,14 +77,15 @@ class Statement {
 
 }  // namespace
 
+// As the builder writes it, but without NOT NULL, so that fixtures can hold nulls.
 const char* StandardSchema() {
   return R"(
-CREATE TABLE Country (Sguid TEXT NOT NULL, CountryName TEXT, CounrtyRefGuid TEXT,
+CREATE TABLE Country (Sguid TEXT, CountryName TEXT, CounrtyRefGuid TEXT,
                       CountryFirstDayInWeek INTEGER, CountryWorkDayShifr TEXT);
-CREATE TABLE HD_Holidays (guid TEXT NOT NULL, HolidaysDay INTEGER, HolidaysMonth INTEGER,
+CREATE TABLE HD_Holidays (guid TEXT, HolidaysDay INTEGER, HolidaysMonth INTEGER,
                           HolidaysCountry TEXT, HolidaysStartYear INTEGER,
                           HolidaysEndYear INTEGER, HolidaysType TEXT);
-CREATE TABLE HD_ExceptionsDay (guid TEXT NOT NULL, ExcepDay REAL, ExceptTypeDay INTEGER,
+CREATE TABLE HD_ExceptionsDay (guid TEXT, ExcepDay REAL, ExceptTypeDay INTEGER,
                                ExceptCountry TEXT);
 CREATE TABLE HD_HolidaysNotes (ref_other TEXT, Lang TEXT, Caption TEXT);
 CREATE INDEX HD_Holidays_Country ON HD_Holidays (HolidaysCountry);

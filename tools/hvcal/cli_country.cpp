@@ -48,24 +48,21 @@ CountrySession::CountrySession(const std::string& country, const CountryArgs& ar
   if (weekGiven) week_ = ParseWeek(args.week);
   const int firstDay = args.firstDayOfWeek.empty() ? 0 : ParseFirstDayOfWeek(args.firstDayOfWeek);
 
-  const std::string dir = ResolveDbDir(args.dbDir);
-  module_ = std::make_unique<Module>(dir);
-  if (!module_->openError().empty()) throw Error(HV_ERR_STORE, module_->openError());
-
-  CountryOptions known;
-  const bool hasRow = GetCountryOptions(country, known);
-  if (!hasRow && GetHolidaysInfo(country).AllCount == 0) {
-    throw UsageError("no holidays or country row for '" + country + "' in " + dir +
-                     "holidays.hdb");
+  module_ = OpenDatabase(args.dbDir);
+  CountryWeek known;
+  const bool hasRow = CountryOptions(country, known);
+  if (!hasRow && HolidayCounts(country).AllCount == 0) {
+    throw UsageError("no holidays or country row for '" + country + "' in " +
+                     ResolveDbDir(args.dbDir) + "holidays.hdb");
   }
-  if (!weekGiven) week_ = hasRow ? known.WorkDays : Week("1111100");
+  if (!weekGiven) week_ = hasRow ? known.workDays : Week("1111100");
   options_.country = country;
   options_.CalcType = HV_CALC_CALENDAR;
   options_.CalcFirstDay = !args.excludeFirst;
   options_.FirstDayOfWeek = static_cast<uint8_t>(
       firstDay ? firstDay
-               : hasRow && known.FirstDayInWeek >= 1 && known.FirstDayInWeek <= 7
-                     ? known.FirstDayInWeek
+               : hasRow && known.firstDayInWeek >= 1 && known.firstDayInWeek <= 7
+                     ? known.firstDayInWeek
                      : 2);
   options_.GetHolidaysInfo = !args.lang.empty();
   options_.HolidaysInfoLang = args.lang;
