@@ -232,14 +232,65 @@ HV_API void GetDiscriptionLang(HVStringList* Langs);
 /* ---- Period statistics ---------------------------------------------------------------
 **
 ** CalcTwoDays describes the period from FirstDate to SecondDate in Res.
+**   CalcType 1 (calendar): the period runs from FirstDate (one day later when
+**     CalcFirstDay is False) to SecondDate, both days included. Days, whole weeks and
+**     weeks aligned on FirstDayOfWeek; working days and days off after, in this order,
+**     the week mask, the country's recurring holidays, its transferred working days and
+**     its transferred days off. Each day counts once, however many rows stand on it, so
+**     InPerWorkDays + InPerHoliDays is the number of days. Transfers and holidays meet the
+**     period on whole days, whatever the time of day of the two dates. A period whose
+**     first counted day lies after its last day is empty: InPerDays holds its length
+**     modulo 65536 (the negative length, read as a signed 16-bit value) and the other
+**     counts are 0. InPerExeptionList gets, appended: the holidays of the period (only
+**     with GetHolidaysInfo), then every transfer row of the period, each with
+**     exconsider True when it changed the day's kind; exname is the description in
+**     HolidaysInfoLang with GetHolidaysInfo, else the row's key. ExceptionIS tells
+**     whether the period holds a transfer row. InPerYear and InPerMonth: the whole years
+**     and the months beyond them.
 **   CalcType 2 (30/360) and 3 (30E/360): the day count in InPerDays, years and months;
 **     for example 15 March 2021 to 31 March 2021 counts 16 days in mode 2 and 15 in
 **     mode 3 (plus one with CalcFirstDay).
 **   Any other CalcType leaves Res exactly as it was.
-** Errors: HV_ERR_ARGUMENT for a NULL Res or a date out of range (nothing written).
+** Errors: HV_ERR_ARGUMENT for a NULL Res or a date out of range (nothing written). In
+**   calendar mode: HV_ERR_STORE for the database (a missing column included),
+**   HV_ERR_CONVERT for an empty or non-numeric day, month or year of a holiday row,
+**   HV_ERR_DATE_ENCODE for a row whose day and month form no date in a year of the
+**   period's years (29 February in a common year, even outside the period). What was
+**   written before the error stays written.
 */
 HV_API void CalcTwoDays(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc* Res,
                         TDateTime FirstDate, TDateTime SecondDate);
+
+/* ---- Day-by-day classification -------------------------------------------------------
+**
+** CalcTwoDays2 lists every day of the period from FirstDate (one day later when
+** CalcFirstDay is False) to SecondDate in Res->PeriodList: its date at midnight, its day
+** of the week, its kind and why (hvException), and the description in HolidaysInfoLang
+** of the holiday or transfer that set its kind last (Name). Later layers win on a day:
+** the week mask, the recurring holidays, the transferred working days, the transferred
+** days off. A working day followed by a non-working day of the period is a pre-holiday
+** day (tdPreHoliday; it stays a working day). Of the options only country, CalcFirstDay
+** and HolidaysInfoLang are read.
+**
+**   DaysCount     days of the period (written first)
+**   PeriodList    set to DaysCount items; items already there keep a Name this call
+**                 does not replace
+**   WorkDaysList, HoliDaysList, PreHoliDaysList
+**                 indexes into PeriodList (working days, pre-holiday days included;
+**                 non-working days; pre-holiday days), ascending, appended to
+**   WorkDaysCount, HoliDaysCount   lengths of the first two index lists
+**   SplitYears, SplitMonths, SplitDays   whole years, months beyond them, days left
+**
+** Pass a zeroed record to get the lists of one call alone; release it with
+** HVFreeResultCalc2.
+** Errors: HV_ERR_ARGUMENT for a NULL Res or a date out of range (nothing written);
+**   HV_ERR_RANGE when SecondDate lies two or more days before the first counted day
+**   (DaysCount holds the negative count, nothing else is written); HV_ERR_STORE,
+**   HV_ERR_CONVERT and HV_ERR_DATE_ENCODE as for CalcTwoDays (an empty day, month or year
+**   reads as 0). What was written before the error stays written.
+*/
+HV_API void CalcTwoDays2(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc2* Res,
+                         TDateTime FirstDate, TDateTime SecondDate);
 
 /* ---- Working-day searches -----------------------------------------------------------
 **

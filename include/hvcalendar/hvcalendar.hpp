@@ -245,6 +245,40 @@ class ResultCalc {
   HVRResultCalc raw_{};
 };
 
+// HVRResultCalc2 that releases its lists; movable, not copyable.
+class ResultCalc2 {
+ public:
+  ResultCalc2() = default;
+  ~ResultCalc2() { HVFreeResultCalc2(&raw_); }
+  ResultCalc2(ResultCalc2&& other) noexcept : raw_(other.raw_) { other.raw_ = HVRResultCalc2{}; }
+  ResultCalc2& operator=(ResultCalc2&& other) noexcept {
+    if (this != &other) {
+      HVFreeResultCalc2(&raw_);
+      raw_ = other.raw_;
+      other.raw_ = HVRResultCalc2{};
+    }
+    return *this;
+  }
+  ResultCalc2(const ResultCalc2&) = delete;
+  ResultCalc2& operator=(const ResultCalc2&) = delete;
+
+  HVRResultCalc2* get() { return &raw_; }
+  const HVRResultCalc2* operator->() const { return &raw_; }
+  HVRResultCalc2* operator->() { return &raw_; }
+
+  int64_t dayCount() const { return HVDynArrayLength(raw_.PeriodList); }
+  const HVPeriodItem& day(int64_t i) const { return raw_.PeriodList[i]; }
+  std::vector<int32_t> workDays() const { return Indexes(raw_.WorkDaysList); }
+  std::vector<int32_t> holiDays() const { return Indexes(raw_.HoliDaysList); }
+  std::vector<int32_t> preHoliDays() const { return Indexes(raw_.PreHoliDaysList); }
+
+ private:
+  static std::vector<int32_t> Indexes(const int32_t* list) {
+    return std::vector<int32_t>(list, list + HVDynArrayLength(list));
+  }
+  HVRResultCalc2 raw_{};
+};
+
 // ---- Module object ----------------------------------------------------------------------
 
 // SetDBFile + createHVModul for its lifetime, FreeHVModul at the end. dbDirectory is
@@ -347,6 +381,14 @@ inline ResultCalc CalcTwoDays(const Options& options, TWorkWeekMask week, TDateT
                               TDateTime second) {
   ResultCalc res;
   ::CalcTwoDays(options.raw(), week, res.get(), first, second);
+  CheckLastError();
+  return res;
+}
+
+inline ResultCalc2 CalcTwoDays2(const Options& options, TWorkWeekMask week, TDateTime first,
+                                TDateTime second) {
+  ResultCalc2 res;
+  ::CalcTwoDays2(options.raw(), week, res.get(), first, second);
   CheckLastError();
   return res;
 }

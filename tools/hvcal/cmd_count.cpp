@@ -1,11 +1,15 @@
 // hvcal count: the period statistics of CalcTwoDays.
+//   hvcal count RU 2024-01-01 2024-12-31           calendar mode, the country's week
+//   hvcal count --mode 30360 2021-03-15 2021-03-31 a 30/360 day count, no country
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli_common.h"
+#include "cli_country.h"
 #include "commands.h"
 
 namespace hvcal::cli {
@@ -13,20 +17,32 @@ namespace {
 
 struct CountArgs {
   std::vector<std::string> positionals;
-  std::string mode = "30360";
-  bool excludeFirst = false;
+  std::string mode = "calendar";
+  CountryArgs country;
   Format format = Format::Table;
 };
 
 int ModeOf(const std::string& mode) {
-  static const std::map<std::string, int> modes{{"30360", HV_CALC_30360},
-                                                {"30360e", HV_CALC_30E360}};
+  static const std::map<std::string, int> modes{
+      {"calendar", HV_CALC_CALENDAR}, {"30360", HV_CALC_30360}, {"30360e", HV_CALC_30E360}};
   auto it = modes.find(mode);
-  if (it == modes.end()) throw UsageError("--mode: '" + mode + "' is not 30360 or 30360e");
+  if (it == modes.end()) {
+    throw UsageError("--mode: '" + mode + "' is not calendar, 30360 or 30360e");
+  }
   return it->second;
 }
 
-void Print(const HVRResultCalc& r, Format format) {
+const char* KindName(int32_t extype) {
+  switch (extype) {
+    case HV_EX_HOLIDAY: return "holiday";
+    case HV_EX_WORKDAY: return "working day by transfer";
+    case HV_EX_DAYOFF: return "day off by transfer";
+  }
+  return "?";
+}
+
+void Print(const ResultCalc& res, bool calendar, Format format) {
+  const HVRResultCalc& r = *res.operator->();
   const std::vector<std::pair<const char*, int>> fields{
       {"InPerDays", r.InPerDays},         {"InPerWeak", r.InPerWeak},
       {"InPerFullWeak", r.InPerFullWeak}, {"InPerMonth", r.InPerMonth},
@@ -35,35 +51,66 @@ void Print(const HVRResultCalc& r, Format format) {
   if (format == Format::Json) {
     nlohmann::ordered_json out;
     for (const auto& [name, value] : fields) out[name] = value;
+    if (calendar) {
+      out["ExceptionIS"] = r.ExceptionIS != 0;
+      out["exceptions"] = nlohmann::ordered_json::array();
+      for (int64_t i = 0; i < res.exceptionCount(); ++i) {
+        const HVExceptInfo& e = res.exception(i);
+        out["exceptions"].push_back({{"date", FormatDate(e.exdate)},
+                                     {"kind", KindName(e.extype)},
+                                     {"name", WideToUtf8(e.exname)},
+                                     {"counted", e.exconsider != 0}});
+      }
+    }
     std::cout << out.dump(2) << "\n";
     return;
   }
   for (const auto& [name, value] : fields) {
     std::cout << name << std::string(16 - std::string(name).size(), ' ') << value << "\n";
   }
+  if (!calendar) return;
+  std::cout << "ExceptionIS     " << (r.ExceptionIS ? "yes" : "no") << "\n";
+  for (int64_t i = 0; i < res.exceptionCount(); ++i) {
+    const HVExceptInfo& e = res.exception(i);
+    std::cout << "  " << FormatDate(e.exdate) << "  " << KindName(e.extype)
+              << (e.exconsider ? "" : " (changes nothing)") << "  " << WideToUtf8(e.exname)
+              << "\n";
+  }
 }
 
 void Run(const CountArgs& args) {
-  if (args.positionals.size() != 2) throw UsageError("count: give FROM and TO");
-  Options options;
-  options.CalcType = ModeOf(args.mode);
-  options.CalcFirstDay = !args.excludeFirst;
-  TDateTime from = ParseDate(args.positionals[0], "FROM");
-  TDateTime to = ParseDate(args.positionals[1], "TO");
-  ResultCalc res = CalcTwoDays(options, Week("1111100"), from, to);
-  Print(*res.get(), args.format);
+  const int mode = ModeOf(args.mode);
+  const bool calendar = mode == HV_CALC_CALENDAR;
+  const size_t wanted = calendar ? 3 : 2;
+  if (args.positionals.size() != wanted) {
+    throw UsageError(calendar ? "count: give COUNTRY FROM TO (or --mode 30360 FROM TO)"
+                              : "count --mode " + args.mode + ": give FROM and TO");
+  }
+  const std::string* dates = &args.positionals[wanted - 2];
+  const TDateTime from = ParseDate(dates[0], "FROM");
+  const TDateTime to = ParseDate(dates[1], "TO");
+  if (!calendar) {
+    Options options;
+    options.CalcType = mode;
+    options.CalcFirstDay = !args.country.excludeFirst;
+    Print(CalcTwoDays(options, Week("1111100"), from, to), false, args.format);
+    return;
+  }
+  CountrySession session(args.positionals[0], args.country);
+  Print(CalcTwoDays(session.options(), session.week(), from, to), true, args.format);
 }
 
 }  // namespace
 
 void AddCountCommand(CLI::App& app) {
   auto args = std::make_shared<CountArgs>();
-  CLI::App* cmd = app.add_subcommand("count", "Count the days of a period");
-  cmd->add_option("FROM TO", args->positionals, "First and last date (YYYY-MM-DD)")
+  CLI::App* cmd = app.add_subcommand("count", "Count the days, weeks and working days of a period");
+  cmd->add_option("COUNTRY FROM TO", args->positionals,
+                  "Country key, first and last date (YYYY-MM-DD); no country with --mode 30360")
       ->required();
-  cmd->add_option("--mode", args->mode, "30360 (30/360) or 30360e (30E/360)")
+  cmd->add_option("--mode", args->mode, "calendar (the default), 30360 or 30360e")
       ->capture_default_str();
-  cmd->add_flag("--exclude-first", args->excludeFirst, "Leave the first date out");
+  AddCountryOptions(*cmd, args->country, true);
   AddFormatOption(*cmd, args->format, false);
   cmd->callback([args] { Run(*args); });
 }

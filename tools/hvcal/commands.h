@@ -6,6 +6,8 @@
 namespace hvcal::cli {
 
 void AddCountCommand(CLI::App& app);
+void AddDaysCommand(CLI::App& app);
+void AddMonthCommand(CLI::App& app);
 void AddCatalogCommands(CLI::App& app);
 
 }  // namespace hvcal::cli

@@ -9,6 +9,8 @@ int main(int argc, char** argv) {
   CLI::App app{"hvcal: working days, days off and holidays of a country"};
   app.require_subcommand(1);
   hvcal::cli::AddCountCommand(app);
+  hvcal::cli::AddDaysCommand(app);
+  hvcal::cli::AddMonthCommand(app);
   hvcal::cli::AddCatalogCommands(app);
   try {
     app.parse(argc, argv);

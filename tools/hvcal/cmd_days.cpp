@@ -1,0 +1,95 @@
+// hvcal days: every day of a period with its kind, why, and its holiday's name
+// (CalcTwoDays2).
+//   hvcal days RU 2024-05-01 2024-05-12 --lang en
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli_common.h"
+#include "cli_country.h"
+#include "commands.h"
+#include "day_text.h"
+
+namespace hvcal::cli {
+namespace {
+
+struct DaysArgs {
+  std::vector<std::string> positionals;
+  CountryArgs country;
+  Format format = Format::Table;
+};
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+void Print(const ResultCalc2& res, Format format) {
+  if (format == Format::Json) {
+    nlohmann::ordered_json out;
+    out["DaysCount"] = res->DaysCount;
+    out["WorkDaysCount"] = res->WorkDaysCount;
+    out["HoliDaysCount"] = res->HoliDaysCount;
+    out["PreHoliDaysCount"] = res.preHoliDays().size();
+    out["days"] = nlohmann::ordered_json::array();
+    for (int64_t i = 0; i < res.dayCount(); ++i) {
+      const HVPeriodItem& d = res.day(i);
+      out["days"].push_back({{"date", FormatDate(d.Date)},
+                             {"weekday", WeekdayName(d.WeekDay)},
+                             {"kind", KindText(d.DateType)},
+                             {"reason", ReasonText(d.hvException)},
+                             {"name", WideToUtf8(d.Name)}});
+    }
+    std::cout << out.dump(2) << "\n";
+    return;
+  }
+  if (format == Format::Csv) std::cout << "date,weekday,kind,reason,name\n";
+  for (int64_t i = 0; i < res.dayCount(); ++i) {
+    const HVPeriodItem& d = res.day(i);
+    const std::string name = WideToUtf8(d.Name);
+    if (format == Format::Csv) {
+      std::cout << FormatDate(d.Date) << ',' << WeekdayName(d.WeekDay) << ','
+                << KindText(d.DateType) << ',' << ReasonText(d.hvException) << ','
+                << CsvField(name) << "\n";
+      continue;
+    }
+    std::string kind = KindText(d.DateType), reason = ReasonText(d.hvException);
+    kind.resize(12, ' ');
+    reason.resize(14, ' ');
+    std::string line = FormatDate(d.Date) + "  " + WeekdayName(d.WeekDay) + "  " + kind +
+                       reason + name;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    std::cout << line << "\n";
+  }
+  if (format == Format::Table) {
+    std::cout << res->DaysCount << " days: " << res->WorkDaysCount << " working ("
+              << res.preHoliDays().size() << " pre-holiday), " << res->HoliDaysCount
+              << " off\n";
+  }
+}
+
+void Run(const DaysArgs& args) {
+  if (args.positionals.size() != 3) throw UsageError("days: give COUNTRY FROM TO");
+  const TDateTime from = ParseDate(args.positionals[1], "FROM");
+  const TDateTime to = ParseDate(args.positionals[2], "TO");
+  CountrySession session(args.positionals[0], args.country);
+  Print(CalcTwoDays2(session.options(), session.week(), from, to), args.format);
+}
+
+}  // namespace
+
+void AddDaysCommand(CLI::App& app) {
+  auto args = std::make_shared<DaysArgs>();
+  CLI::App* cmd = app.add_subcommand("days", "List the days of a period: kind, reason, name");
+  cmd->add_option("COUNTRY FROM TO", args->positionals,
+                  "Country key, first and last date (YYYY-MM-DD)")
+      ->required();
+  AddCountryOptions(*cmd, args->country, true);
+  AddFormatOption(*cmd, args->format, true);
+  cmd->callback([args] { Run(*args); });
+}
+
+}  // namespace hvcal::cli
