@@ -336,7 +336,10 @@ HV_API void CalcTwoDays2(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResul
 **             Monday-to-Friday, no holidays: 1 working day from a Friday is the Monday;
 **             with CalcFirstDay True the Saturday (the Friday counts); 1 working day
 **             back from a Monday is the Sunday. Amount 0 or less returns *StartDate.
-**             The result keeps the time of day of *StartDate.
+**             Any week is searched: in a week of seven working days the days off are
+**             the holidays and transferred days off, in one without working days every
+**             day but a transferred working day is off. The result keeps the time of
+**             day of *StartDate.
 **   Errors (the function then returns *StartDate, or 0 for a NULL pointer):
 **     HV_ERR_ARGUMENT  NULL StartDate, a date out of range, UnitType above 5, a result
 **                      outside the years 100 to 9999

@@ -393,4 +393,41 @@ inline ResultCalc2 CalcTwoDays2(const Options& options, TWorkWeekMask week, TDat
   return res;
 }
 
+// The first working day on or after fromDate, at its time of day. LimitError when none
+// lies within ten years.
+inline TDateTime CalcNextWorkDay(const Options& options, TWorkWeekMask week, TDateTime fromDate) {
+  const TDateTime next = ::CalcNextWorkDay(options.raw(), week, fromDate);
+  CheckLastError();
+  return next;
+}
+
+// The statistics of CalcTwoDays with the ends moved onto working days as CalcFirstWD and
+// CalcLastWD ask (calendar mode), and FirstWD_date, LastDW_date and their flags.
+inline ResultCalc FCalc(const Options& options, TWorkWeekMask week, TDateTime start,
+                        TDateTime end) {
+  ResultCalc res;
+  ::FCalc(options.raw(), week, &start, &end, res.get());
+  CheckLastError();
+  return res;
+}
+
+enum class Unit : uint8_t {
+  Days = HV_UNIT_DAYS,
+  WorkDays = HV_UNIT_WORKDAYS,
+  DaysOff = HV_UNIT_DAYSOFF,
+  Weeks = HV_UNIT_WEEKS,
+  Months = HV_UNIT_MONTHS,
+  Years = HV_UNIT_YEARS,
+};
+
+// start moved by amount units (backward: towards earlier dates).
+//   hvcal::CalcDate(options, week, hvcal::Unit::WorkDays, 20, start);
+inline TDateTime CalcDate(const Options& options, TWorkWeekMask week, Unit unit,
+                          int32_t amount, TDateTime start, bool backward = false) {
+  const TDateTime moved = ::CalcDate(options.raw(), week, backward ? 1 : 0,
+                                     static_cast<uint8_t>(unit), amount, &start);
+  CheckLastError();
+  return moved;
+}
+
 }  // namespace hvcal

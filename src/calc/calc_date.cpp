@@ -1,5 +1,6 @@
 #include "calc/calc_date.h"
 
+#include <algorithm>
 #include <string>
 
 #include "calc/calc_two_days.h"
@@ -8,23 +9,6 @@
 
 namespace hv::calc {
 namespace {
-
-// The search record of one call: handed to every evaluation, released on every exit.
-struct SearchRecord {
-  HVRResultCalc res{};
-  SearchRecord() = default;
-  SearchRecord(const SearchRecord&) = delete;
-  SearchRecord& operator=(const SearchRecord&) = delete;
-  ~SearchRecord() { ReleaseResultCalc(res); }
-};
-
-// The steps of the search, from large to small, and the remaining count above which each
-// is taken.
-struct Stage {
-  int64_t above;
-  int64_t step;
-};
-constexpr Stage kStages[] = {{100, 50}, {50, 25}, {30, 15}, {10, 5}, {0, 1}};
 
 void CheckResult(TDateTime date) {
   if (!InSupportedRange(date)) {
@@ -47,9 +31,52 @@ TDateTime ShiftByCalendar(const CalcOptions& options, int64_t k, uint8_t unit,
   return date;
 }
 
-// Every step adds at most one counted day per calendar day and each stage stops while
-// more than its step remains, so the count never passes amount before the 1-day stage,
-// which then stops on the first day that reaches it.
+// The period statistics between the start and candidates k days away from it, in one
+// search record that every evaluation reuses.
+class CandidateCounter {
+ public:
+  CandidateCounter(const CalcOptions& options, const WeekMask& week, bool backward,
+                   uint8_t unit, TDateTime startDate)
+      : options_(options), week_(week), backward_(backward), unit_(unit), start_(startDate) {}
+  CandidateCounter(const CandidateCounter&) = delete;
+  CandidateCounter& operator=(const CandidateCounter&) = delete;
+  ~CandidateCounter() { ReleaseResultCalc(res_); }
+
+  TDateTime Candidate(int64_t k) const { return AddDays(start_, backward_ ? -k : k); }
+
+  // Working days (or days off) of the period from the start to candidate k, as
+  // CalcTwoDays counts them: the start first when moving forward, last when backward.
+  int64_t CountAt(int64_t k) {
+    const TDateTime candidate = Candidate(k);
+    // Only the counts are read: the list of the last evaluation is dropped, so that a
+    // long search does not pile up the entries of every period.
+    ReleaseResultCalc(res_);
+    if (backward_) {
+      CalcTwoDays(options_, week_, res_, candidate, start_);
+    } else {
+      CalcTwoDays(options_, week_, res_, start_, candidate);
+    }
+    return unit_ == kUnitWorkDays ? res_.InPerWorkDays : res_.InPerHoliDays;
+  }
+
+ private:
+  const CalcOptions& options_;
+  const WeekMask& week_;
+  bool backward_;
+  uint8_t unit_;
+  TDateTime start_;
+  HVRResultCalc res_{};
+};
+
+// The first candidate, moving away from the start a day at a time, whose period counts
+// `amount` days: the end of a staged search with a last stage of 1-day steps.
+//
+// Each day adds at most one to the count, so from a candidate that counts c < amount no
+// candidate nearer than amount - c days can reach it, and one that far away that does
+// reach it is the first. Stepping by what remains is thus exact and takes few evaluations
+// (+250 working days: about 8). Where a step counts nothing (a week without working days,
+// long runs of holidays) the next step doubles, and a step that then passes the amount is
+// halved back; so even hopeless searches end after a few dozen evaluations.
 TDateTime SearchCountedDays(const CalcOptions& options, const WeekMask& week, bool backward,
                             uint8_t unit, int32_t amount, TDateTime startDate) {
   if (options.CalcType != HV_CALC_CALENDAR) {
@@ -57,37 +84,46 @@ TDateTime SearchCountedDays(const CalcOptions& options, const WeekMask& week, bo
                            "(CalcType 1)");
   }
   if (amount <= 0) return startDate;
-  const auto tooLong = [] {
+
+  // The farthest candidate: its period must fit the 16-bit counts, its date the calendar.
+  const int64_t periodEnd = kMaxCountedPeriodDays - 1;  // k + 1 days at most
+  const int64_t start = DayNumber(startDate);
+  const int64_t calendarEnd = backward ? start - DayNumber(MakeDate(100, 1, 1))
+                                       : DayNumber(MakeDate(9999, 12, 31)) - start;
+  const int64_t farthest = std::min(periodEnd, calendarEnd);
+  const auto beyond = [&] {
+    if (calendarEnd < periodEnd) {
+      Fail(ErrorKind::Argument, "the moved date would lie outside the years 100 to 9999");
+    }
     Fail(ErrorKind::Limit, "the period to count would hold more than " +
                                std::to_string(kMaxCountedPeriodDays) + " days");
   };
-  if (amount > kMaxCountedPeriodDays) tooLong();
 
-  SearchRecord record;
-  const int64_t direction = backward ? -1 : 1;
-  TDateTime candidate = startDate;
-  int64_t offset = 0;  // days from startDate
-  int64_t remaining = amount;
-  for (const Stage& stage : kStages) {
-    while (remaining > stage.above) {
-      offset += stage.step;
-      if (offset + 1 > kMaxCountedPeriodDays) tooLong();
-      candidate = AddDays(startDate, direction * offset);
-      CheckResult(candidate);
-      // Only the counts are read: the list of the last evaluation is dropped, so that a
-      // long search does not pile up the entries of every period.
-      ReleaseResultCalc(record.res);
-      if (backward) {
-        CalcTwoDays(options, week, record.res, candidate, startDate);
-      } else {
-        CalcTwoDays(options, week, record.res, startDate, candidate);
+  CandidateCounter counter(options, week, backward, unit, startDate);
+  int64_t below = 0;                              // counts too few (0: the start itself)
+  int64_t counted = options.CalcFirstDay ? 1 : 0; // at most what `below` counts
+  int64_t lastStep = 0;
+  bool stood = false;  // the last step counted nothing
+  for (;;) {
+    const int64_t exact = std::max<int64_t>(1, amount - counted);
+    if (below + exact > farthest) beyond();
+    const int64_t step = stood ? std::max(exact, 2 * lastStep) : exact;
+    const int64_t k = std::min(below + step, farthest);
+    const int64_t count = counter.CountAt(k);
+    if (count >= amount) {
+      int64_t reached = k;
+      while (reached - below > 1) {  // only after a doubled step
+        const int64_t middle = below + (reached - below) / 2;
+        (counter.CountAt(middle) >= amount ? reached : below) = middle;
       }
-      const int64_t counted =
-          unit == kUnitWorkDays ? record.res.InPerWorkDays : record.res.InPerHoliDays;
-      remaining = amount - counted;
+      return counter.Candidate(reached);
     }
+    if (k == farthest) beyond();
+    stood = count <= counted;
+    lastStep = k - below;
+    below = k;
+    counted = count;
   }
-  return candidate;
 }
 
 }  // namespace
