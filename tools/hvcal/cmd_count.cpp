@@ -1,15 +1,13 @@
 // hvcal count: the period statistics of CalcTwoDays.
 //   hvcal count RU 2024-01-01 2024-12-31           calendar mode, the country's week
 //   hvcal count --mode 30360 2021-03-15 2021-03-31 a 30/360 day count, no country
-#include <iostream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli_common.h"
 #include "cli_country.h"
+#include "cli_stats.h"
 #include "commands.h"
 
 namespace hvcal::cli {
@@ -32,52 +30,6 @@ int ModeOf(const std::string& mode) {
   return it->second;
 }
 
-const char* KindName(int32_t extype) {
-  switch (extype) {
-    case HV_EX_HOLIDAY: return "holiday";
-    case HV_EX_WORKDAY: return "working day by transfer";
-    case HV_EX_DAYOFF: return "day off by transfer";
-  }
-  return "?";
-}
-
-void Print(const ResultCalc& res, bool calendar, Format format) {
-  const HVRResultCalc& r = *res.operator->();
-  const std::vector<std::pair<const char*, int>> fields{
-      {"InPerDays", r.InPerDays},         {"InPerWeak", r.InPerWeak},
-      {"InPerFullWeak", r.InPerFullWeak}, {"InPerMonth", r.InPerMonth},
-      {"InPerYear", r.InPerYear},         {"InPerWorkDays", r.InPerWorkDays},
-      {"InPerHoliDays", r.InPerHoliDays}};
-  if (format == Format::Json) {
-    nlohmann::ordered_json out;
-    for (const auto& [name, value] : fields) out[name] = value;
-    if (calendar) {
-      out["ExceptionIS"] = r.ExceptionIS != 0;
-      out["exceptions"] = nlohmann::ordered_json::array();
-      for (int64_t i = 0; i < res.exceptionCount(); ++i) {
-        const HVExceptInfo& e = res.exception(i);
-        out["exceptions"].push_back({{"date", FormatDate(e.exdate)},
-                                     {"kind", KindName(e.extype)},
-                                     {"name", WideToUtf8(e.exname)},
-                                     {"counted", e.exconsider != 0}});
-      }
-    }
-    std::cout << out.dump(2) << "\n";
-    return;
-  }
-  for (const auto& [name, value] : fields) {
-    std::cout << name << std::string(16 - std::string(name).size(), ' ') << value << "\n";
-  }
-  if (!calendar) return;
-  std::cout << "ExceptionIS     " << (r.ExceptionIS ? "yes" : "no") << "\n";
-  for (int64_t i = 0; i < res.exceptionCount(); ++i) {
-    const HVExceptInfo& e = res.exception(i);
-    std::cout << "  " << FormatDate(e.exdate) << "  " << KindName(e.extype)
-              << (e.exconsider ? "" : " (changes nothing)") << "  " << WideToUtf8(e.exname)
-              << "\n";
-  }
-}
-
 void Run(const CountArgs& args) {
   const int mode = ModeOf(args.mode);
   const bool calendar = mode == HV_CALC_CALENDAR;
@@ -93,11 +45,11 @@ void Run(const CountArgs& args) {
     Options options;
     options.CalcType = mode;
     options.CalcFirstDay = !args.country.excludeFirst;
-    Print(CalcTwoDays(options, Week("1111100"), from, to), false, args.format);
+    PrintStatistics(CalcTwoDays(options, Week("1111100"), from, to), false, args.format);
     return;
   }
   CountrySession session(args.positionals[0], args.country);
-  Print(CalcTwoDays(session.options(), session.week(), from, to), true, args.format);
+  PrintStatistics(CalcTwoDays(session.options(), session.week(), from, to), true, args.format);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@ namespace hvcal::cli {
 void AddCountCommand(CLI::App& app);
 void AddDaysCommand(CLI::App& app);
 void AddMonthCommand(CLI::App& app);
+void AddNextCommand(CLI::App& app);
+void AddShiftCommand(CLI::App& app);
+void AddPeriodCommand(CLI::App& app);
 void AddCatalogCommands(CLI::App& app);
 
 }  // namespace hvcal::cli

@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
   hvcal::cli::AddCountCommand(app);
   hvcal::cli::AddDaysCommand(app);
   hvcal::cli::AddMonthCommand(app);
+  hvcal::cli::AddNextCommand(app);
+  hvcal::cli::AddShiftCommand(app);
+  hvcal::cli::AddPeriodCommand(app);
   hvcal::cli::AddCatalogCommands(app);
   try {
     app.parse(argc, argv);

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# hvcal next, shift and period on the small database of hv_cli_fixture: results, formats,
+# one clear line for bad input.
+set -uo pipefail
+hvcal=$1
+fixture=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+"$fixture" "$dir" || { echo "FAIL cannot write the fixture"; exit 1; }
+db=(--db "$dir/")
+fail=0
+check() {  # description, expected substring, command...
+  local what=$1 want=$2; shift 2
+  local out; out=$("$@" 2>&1)
+  if [[ "$out" != *"$want"* ]]; then echo "FAIL $what: wanted '$want', got: $out"; fail=1; fi
+}
+fails() {  # description, expected substring, command... (must exit non-zero, one line)
+  local what=$1 want=$2; shift 2
+  local out; out=$("$@" 2>&1)
+  local rc=$?
+  [ "$rc" -ne 0 ] || { echo "FAIL $what: exit status 0"; fail=1; }
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || { echo "FAIL $what: not one line: $out"; fail=1; }
+  [[ "$out" == *"$want"* ]] || { echo "FAIL $what: wanted '$want', got: $out"; fail=1; }
+}
+
+# ZZ, Monday to Friday: holidays on Wednesday 1 and Thursday 9 May 2024, Saturday 27 April
+# worked, Friday 10 May off.
+check "next keeps the time" "2024-05-13T15:30  Mon" "$hvcal" next ZZ 2024-05-09T15:30 "${db[@]}"
+check "next on a worked Saturday" "2024-04-27  Sat" "$hvcal" next ZZ 2024-04-27 "${db[@]}"
+check "next json" '"moved": true' "$hvcal" next ZZ 2024-05-04 --format json "${db[@]}"
+check "next with a week" "2024-05-11  Sat" "$hvcal" next ZZ 2024-05-10 --week 1111110 "${db[@]}"
+
+check "shift workdays" "2024-05-06  Mon" "$hvcal" shift ZZ 2024-04-30 3 workdays "${db[@]}"
+check "shift onto a worked Saturday" "2024-04-27  Sat" "$hvcal" shift ZZ 2024-04-26 1 workdays "${db[@]}"
+check "shift back by a negative amount" "2024-05-06  Mon" "$hvcal" shift ZZ 2024-05-13 -3 workdays "${db[@]}"
+check "shift --back" "2024-05-06  Mon" "$hvcal" shift ZZ 2024-05-13 3 workdays --back "${db[@]}"
+check "shift daysoff" "2024-05-05  Sun" "$hvcal" shift ZZ 2024-05-01 2 daysoff "${db[@]}"
+check "shift months keeps the time" "2024-02-29T08:00  Thu" "$hvcal" shift ZZ 2024-01-31T08:00 1 months "${db[@]}"
+check "shift --include-first" "2024-03-01T08:00  Fri" "$hvcal" shift ZZ 2024-01-31T08:00 1 months --include-first "${db[@]}"
+check "shift weeks back" "2024-04-17  Wed" "$hvcal" shift ZZ 2024-05-01 -2 weeks "${db[@]}"
+check "shift json" '"direction": "backward"' "$hvcal" shift ZZ 2024-05-13 3 workdays --back --format json "${db[@]}"
+
+check "period moves the start" "FirstWD_date    2024-04-29" \
+  "$hvcal" period ZZ 2024-04-28 2024-05-12 --first-workday --last-workday "${db[@]}"
+check "period moves the end" "LastDW_date     2024-05-13" \
+  "$hvcal" period ZZ 2024-04-28 2024-05-12 --first-workday --last-workday "${db[@]}"
+check "period counts from the working day" "InPerDays       14" \
+  "$hvcal" period ZZ 2024-04-28 2024-05-12 --first-workday "${db[@]}"
+check "period flags" "LastWDisOther   yes" \
+  "$hvcal" period ZZ 2024-04-28 2024-05-12 --last-workday "${db[@]}"
+check "period without moves" '"FirstWDisOther": false' \
+  "$hvcal" period ZZ 2024-04-28 2024-05-12 --format json "${db[@]}"
+check "period --exclude-first" "InPerDays       13" \
+  "$hvcal" period ZZ 2024-04-28 2024-05-12 --first-workday --exclude-first "${db[@]}"
+
+fails "unknown unit" "is not days, workdays" "$hvcal" shift ZZ 2024-05-01 3 fortnights "${db[@]}"
+fails "bad amount" "AMOUNT: '3x'" "$hvcal" shift ZZ 2024-05-01 3x days "${db[@]}"
+fails "no working day ahead" "no working day within" "$hvcal" next ZZ 2024-06-01 --week 0000000 "${db[@]}"
+fails "no workdays to count" "more than 65535 days" "$hvcal" shift ZZ 2024-06-01 2 workdays --week 0000000 "${db[@]}"
+fails "past the calendar" "outside the years 100 to 9999" "$hvcal" shift ZZ 9999-12-01 2 months "${db[@]}"
+fails "next without a date" "next: give COUNTRY and DATE" "$hvcal" next ZZ "${db[@]}"
+exit $fail
