@@ -52,6 +52,25 @@ void BM_CalcNextWorkDay(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcNextWorkDay);
 
+// The same with a fresh module object every 1024 calls, so that the connection has kept
+// no query result: the cost of days never asked before.
+void BM_CalcNextWorkDayFresh(benchmark::State& state) {
+  const std::vector<double>& starts = GetSession().starts;
+  const HVCalcOptions o = Calendar();
+  size_t i = 0;
+  for (auto _ : state) {
+    if (i % 1024 == 0) {
+      state.PauseTiming();
+      FreeHVModul();
+      createHVModul();
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(CalcNextWorkDay(o, kMonFri, starts[i++ % starts.size()]));
+  }
+  if (HVLastError() != HV_OK) state.SkipWithError(HVLastErrorMessage());
+}
+BENCHMARK(BM_CalcNextWorkDayFresh);
+
 // range(0): working days to move forward.
 void BM_CalcDateWorkDays(benchmark::State& state) {
   const std::vector<double>& starts = GetSession().starts;

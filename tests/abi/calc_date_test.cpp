@@ -111,6 +111,25 @@ TEST_F(CalcDateTest, WorkedExamples) {
   }
 }
 
+// The first day is one calendar day at the same time, also where a date value is negative
+// and its time of day counts away from zero (adding 1.0 to -0.25, 1899-12-30 06:00, would
+// give 18:00 of the same day).
+TEST_F(CalcDateTest, TheFirstDayIsAWholeDayBefore1900) {
+  struct Case {
+    double start, expected;
+  } cases[] = {
+      {-0.25, 1.25},                        // 1899-12-30 06:00 -> 1899-12-31 06:00
+      {At(1800, 1, 1), At(1800, 1, 2)},
+      {At(1899, 12, 29), kTime},            // -> 1899-12-30 10:30
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(Shift({Options(true), kMonFri, false, HV_UNIT_DAYS, 0, c.start}), c.expected,
+                1e-8)
+        << c.start;
+    EXPECT_EQ(HVLastError(), HV_OK);
+  }
+}
+
 TEST_F(CalcDateTest, CountedUnitsDoNotMoveForNoAmount) {
   for (uint8_t unit : {HV_UNIT_WORKDAYS, HV_UNIT_DAYSOFF}) {
     for (int32_t amount : {0, -1, -300, INT_MIN}) {
