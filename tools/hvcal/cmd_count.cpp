@@ -65,6 +65,19 @@ void Print(const ResultCalc& res, bool calendar, Format format) {
     std::cout << out.dump(2) << "\n";
     return;
   }
+  if (format == Format::Csv) {
+    std::string header, values;
+    for (const auto& [name, value] : fields) {
+      header += std::string(header.empty() ? "" : ",") + name;
+      values += (values.empty() ? "" : ",") + std::to_string(value);
+    }
+    if (calendar) {
+      header += ",ExceptionIS";
+      values += r.ExceptionIS ? ",1" : ",0";
+    }
+    std::cout << header << "\n" << values << "\n";
+    return;
+  }
   for (const auto& [name, value] : fields) {
     std::cout << name << std::string(16 - std::string(name).size(), ' ') << value << "\n";
   }
@@ -111,7 +124,7 @@ void AddCountCommand(CLI::App& app) {
   cmd->add_option("--mode", args->mode, "calendar (the default), 30360 or 30360e")
       ->capture_default_str();
   AddCountryOptions(*cmd, args->country, true);
-  AddFormatOption(*cmd, args->format, false);
+  AddFormatOption(*cmd, args->format, true);
   cmd->callback([args] { Run(*args); });
 }
 
