@@ -1,6 +1,7 @@
 // Checks the generated text against the date-holidays API with a plain
 // day-by-day model of how the library counts a year: the week, then every
-// holiday row, then the exception rows.
+// holiday row, then the exception rows; and checks the tree against the
+// rules of the database builder.
 //   node check_samples.mjs DATADIR SAMPLES.csv        the sample table
 //   node check_samples.mjs DATADIR SAMPLES.csv --all  also every key and year
 import fs from 'node:fs'
@@ -8,6 +9,7 @@ import path from 'node:path'
 import { parseCsv } from './lib/csv.mjs'
 import { listPlaces } from './lib/places.mjs'
 import { apiWorkdays, codesOf } from './lib/apicount.mjs'
+import { validateTree } from './lib/validate.mjs'
 
 const [dataDir, samplesFile, mode] = process.argv.slice(2)
 if (!dataDir || !samplesFile) {
@@ -66,6 +68,8 @@ function check(fn) {
   if (faults.length > before) failed++
   else passed++
 }
+
+check(() => faults.push(...validateTree(dataDir)))
 
 for (const s of parseCsv(fs.readFileSync(samplesFile, 'utf8'))) check(() => {
   const country = parseCsv(fs.readFileSync(path.join(dataDir, s.key, 'country.csv'), 'utf8'))[0]

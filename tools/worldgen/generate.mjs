@@ -11,8 +11,8 @@ import { NameTable, holidayRows, exceptionRows } from './lib/rows.mjs'
 import { weekOf } from './lib/weekdata.mjs'
 import { readme } from './lib/readme.mjs'
 
-export const FIRST_YEAR = 2000
-export const LAST_YEAR = 2040
+const FIRST_YEAR = 2000
+const LAST_YEAR = 2040
 
 const require = createRequire(import.meta.url)
 const pkgDir = path.dirname(require.resolve('date-holidays/package.json'))
@@ -41,7 +41,6 @@ function main(outArg) {
 }
 
 function build(tmp) {
-
   const leftOut = { ...EXCLUDED }
   const datesOf = new Map() // key -> holiday dates, for the types of its regions
   const langs = new Set()
@@ -90,6 +89,7 @@ function build(tmp) {
     version: pkg.version,
     packageCountries: Object.keys(new Holidays().getCountries()).length,
     author: pkg.author,
+    maintainers: pkg.maintainers || [],
     contributors: pkg.contributors || [],
     counts,
     languages: [...langs].sort(),

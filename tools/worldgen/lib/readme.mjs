@@ -5,12 +5,26 @@ function person(p) {
   return String(p).replace(/\s*<[^>]*>/g, '').replace(/\s*\([^)]*\)/g, '').trim()
 }
 
+function wrap(text, width = 78) {
+  const lines = []
+  let line = ''
+  for (const word of text.split(' ')) {
+    if (line && line.length + 1 + word.length > width) {
+      lines.push(line)
+      line = word
+    } else line = line ? `${line} ${word}` : word
+  }
+  if (line) lines.push(line)
+  return lines.join('\n')
+}
+
 export function readme(info) {
   const { counts } = info
   const leftOut = Object.entries(info.leftOut)
     .map(([k, why]) => `- \`${k}\`: ${why}`)
     .join('\n')
-  const contributors = info.contributors.map(person).filter(Boolean).join(', ')
+  const contributors = wrap(info.contributors.map(person).filter(Boolean).join(', ') + '.')
+  const maintainers = info.maintainers.map(person).filter(Boolean).join(' and ')
   return `# Generated public holidays
 
 One directory per country or region in the holiday source format
@@ -93,8 +107,17 @@ for the same data.) This generated data is a derived work and is shared under
 the same licence: see \`LICENSE\` beside this file, the package's licence file
 copied unchanged.
 
-Attribution: date-holidays by ${person(info.author)}, with its contributors
-${contributors}.
+In short, CC BY-SA 4.0 lets anyone share and adapt the data for any purpose,
+on condition that they give credit to its authors, say whether it was changed,
+and share what they make from it under the same licence.
+
+Attribution: the holiday data comes from the npm package date-holidays
+${info.version} by ${person(info.author)} (maintained by ${maintainers}), with the
+contributors that the package names:
+${contributors}
+
+The data was changed in being generated: only days off for the general public
+were kept, and they were rewritten into this source format.
 
 ## How to generate it again
 
@@ -102,7 +125,8 @@ ${contributors}.
 cd tools/worldgen
 npm ci
 node generate.mjs ../../data/world
-node check_samples.mjs ../../data/world ../../tests/data/world_samples_2024.csv
+node make_samples.mjs ../../tests/data/world_samples_2024.csv
+node check_samples.mjs ../../data/world ../../tests/data/world_samples_2024.csv --all
 \`\`\`
 `
 }
