@@ -36,6 +36,10 @@ export function wholeDays(holiday) {
  * for the public holidays of `hd` (of `country`) that are days off for
  * everyone; names are normalised { lang: text } maps.
  */
+// The names in every language and the word for a substitute day come from
+// two members that the package does not document (`holidays[rule].name`,
+// `__data.getSubstitueNames()`); the version is pinned, and a change there
+// shows as names in one language only.
 export function publicDaysOff(hd, country, fromYear, toYear) {
   const days = new Map()
   const substituteWord = normaliseNames(hd.__data.getSubstitueNames() || {})
