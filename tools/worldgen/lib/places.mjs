@@ -5,9 +5,6 @@ import Holidays from 'date-holidays'
 // rows must not compete with them.
 export const EXCLUDED = {
   RU: 'hand-kept production calendar in data/production/',
-  BY: 'hand-kept production calendar in data/production/',
-  KZ: 'hand-kept production calendar in data/production/',
-  UZ: 'hand-kept production calendar in data/production/',
   // The package marks the religious holidays of every faith as public here,
   // though each is a day off only for that faith's believers: summed up they
   // make some 30 days off a year for everyone.
