@@ -46,7 +46,9 @@ Civil CivilOf(TDateTime date) {
 }
 
 unsigned IsoWeekday(TDateTime date) {
-  return weekday{SysDaysOf(DayNumber(date))}.iso_encoding();
+  // Day 0, 30 December 1899, was a Saturday (6).
+  const int64_t r = (DayNumber(date) + 5) % 7;
+  return static_cast<unsigned>(r < 0 ? r + 7 : r) + 1;
 }
 
 unsigned DaysInMonth(int y, unsigned m) {

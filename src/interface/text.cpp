@@ -40,6 +40,10 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 std::u16string FromUtf8(std::string_view text) {
+  // Keys and most names are ASCII: widened at once.
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::u16string(text.begin(), text.end());
   std::u16string out;
   out.reserve(text.size());
   size_t i = 0;

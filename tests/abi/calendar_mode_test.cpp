@@ -172,15 +172,30 @@ TEST_F(CalendarMode, SplitsThePeriodIntoYearsAndMonths) {
   }
 }
 
-TEST_F(CalendarMode, AppendsAfterTheCallersEntries) {
-  hvcal::ResultCalc res;
+TEST_F(CalendarMode, AppendsAfterTheCallersEntriesAndKeepsWhatItDoesNotName) {
+  HVRResultCalc r;
+  std::memset(&r, 0x5A, sizeof r);
+  r.InPerExeptionList = nullptr;
+  const HVRResultCalc before = r;
+  void* list = nullptr;
+  ASSERT_TRUE(HVDynArraySetLength(&list, 2, sizeof(HVExceptInfo)));
+  r.InPerExeptionList = static_cast<HVExceptInfo*>(list);
+  r.InPerExeptionList[0] = {HV_EX_HOLIDAY, 1.0, HVSysAllocStringLen(u"first", 5), 1};
+  r.InPerExeptionList[1] = {HV_EX_DAYOFF, 2.0, nullptr, 0};
   Case c{"", "WSAT", kMon, kSun, true, false, 2, 0, 0, 0, 0, 0, false, {}};
-  CalcTwoDays(Options(c), kMonFri, res.get(), kMon, kSun);
-  CalcTwoDays(Options(c), kMonFri, res.get(), kMon, kSun);
-  ASSERT_EQ(res.exceptionCount(), 2);
-  // The second call's counts are its own.
-  EXPECT_EQ(res->InPerWorkDays, 6);
-  EXPECT_EQ(res.exception(1).extype, HV_EX_WORKDAY);
+  CalcTwoDays(Options(c), kMonFri, &r, kMon, kSun);
+  hvcal::ResultCalc owner;
+  *owner.get() = r;
+  ASSERT_EQ(HVLastError(), HV_OK);
+  ASSERT_EQ(owner.exceptionCount(), 3);
+  EXPECT_EQ(hvcal::WideToUtf8(owner.exception(0).exname), "first");
+  EXPECT_EQ(owner.exception(1).exdate, 2.0);
+  EXPECT_EQ(owner.exception(2).extype, HV_EX_WORKDAY);
+  EXPECT_EQ(r.InPerWorkDays, 6);
+  EXPECT_EQ(std::memcmp(&r.NextWorkDay, &before.NextWorkDay,
+                        offsetof(HVRResultCalc, InPerExeptionList) -
+                            offsetof(HVRResultCalc, NextWorkDay)),
+            0);
 }
 
 TEST_F(CalendarMode, EntriesTheCallerLeftDoNotMakeHolidays) {

@@ -42,6 +42,10 @@ check "days csv quotes" '2024-05-09,Thu,day off,holiday,"Victory Day, ""the"" fe
   "$hvcal" days ZZ 2024-05-09 2024-05-09 --lang en --format csv "${db[@]}"
 check "days json" '"reason": "transfer-off"' "$hvcal" days ZZ 2024-05-10 2024-05-10 --format json "${db[@]}"
 
+check "count csv" $'InPerDays,InPerWeak,InPerFullWeak,InPerMonth,InPerYear,InPerWorkDays,InPerHoliDays,ExceptionIS\n31,4,3,0,0,20,11,1' \
+  "$hvcal" count ZZ 2024-05-01 2024-05-31 --format csv "${db[@]}"
+check "month csv" "2024-05-31,Fri,working,week," "$hvcal" month ZZ 2024-05 --format csv "${db[@]}"
+check "month json" '"month": "2024-05"' "$hvcal" month ZZ 2024-05 --format json "${db[@]}"
 check "month title" "May 2024" "$hvcal" month ZZ 2024-05 "${db[@]}"
 check "month header" " Mo  Tu  We  Th  Fr  Sa  Su" "$hvcal" month ZZ 2024-05 "${db[@]}"
 check "month marks" "  1*  2   3!  4.  5." "$hvcal" month ZZ 2024-05 "${db[@]}"

@@ -63,7 +63,7 @@ void AddCountCommand(CLI::App& app) {
   cmd->add_option("--mode", args->mode, "calendar (the default), 30360 or 30360e")
       ->capture_default_str();
   AddCountryOptions(*cmd, args->country, true);
-  AddFormatOption(*cmd, args->format, false);
+  AddFormatOption(*cmd, args->format, true);
   cmd->callback([args] { Run(*args); });
 }
 

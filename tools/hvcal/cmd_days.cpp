@@ -2,7 +2,6 @@
 // (CalcTwoDays2).
 //   hvcal days RU 2024-05-01 2024-05-12 --lang en
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -20,42 +19,18 @@ struct DaysArgs {
   Format format = Format::Table;
 };
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 void Print(const ResultCalc2& res, Format format) {
   if (format == Format::Json) {
-    nlohmann::ordered_json out;
-    out["DaysCount"] = res->DaysCount;
-    out["WorkDaysCount"] = res->WorkDaysCount;
-    out["HoliDaysCount"] = res->HoliDaysCount;
-    out["PreHoliDaysCount"] = res.preHoliDays().size();
-    out["days"] = nlohmann::ordered_json::array();
-    for (int64_t i = 0; i < res.dayCount(); ++i) {
-      const HVPeriodItem& d = res.day(i);
-      out["days"].push_back({{"date", FormatDate(d.Date)},
-                             {"weekday", WeekdayName(d.WeekDay)},
-                             {"kind", KindText(d.DateType)},
-                             {"reason", ReasonText(d.hvException)},
-                             {"name", WideToUtf8(d.Name)}});
-    }
-    std::cout << out.dump(2) << "\n";
+    std::cout << DayListJson(res).dump(2) << "\n";
     return;
   }
-  if (format == Format::Csv) std::cout << "date,weekday,kind,reason,name\n";
+  if (format == Format::Csv) {
+    PrintDayListCsv(std::cout, res);
+    return;
+  }
   for (int64_t i = 0; i < res.dayCount(); ++i) {
     const HVPeriodItem& d = res.day(i);
     const std::string name = WideToUtf8(d.Name);
-    if (format == Format::Csv) {
-      std::cout << FormatDate(d.Date) << ',' << WeekdayName(d.WeekDay) << ','
-                << KindText(d.DateType) << ',' << ReasonText(d.hvException) << ','
-                << CsvField(name) << "\n";
-      continue;
-    }
     std::string kind = KindText(d.DateType), reason = ReasonText(d.hvException);
     kind.resize(12, ' ');
     reason.resize(14, ' ');
@@ -64,11 +39,8 @@ void Print(const ResultCalc2& res, Format format) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     std::cout << line << "\n";
   }
-  if (format == Format::Table) {
-    std::cout << res->DaysCount << " days: " << res->WorkDaysCount << " working ("
-              << res.preHoliDays().size() << " pre-holiday), " << res->HoliDaysCount
-              << " off\n";
-  }
+  std::cout << res->DaysCount << " days: " << res->WorkDaysCount << " working ("
+            << res.preHoliDays().size() << " pre-holiday), " << res->HoliDaysCount << " off\n";
 }
 
 void Run(const DaysArgs& args) {

@@ -122,20 +122,13 @@ void Run(const MonthArgs& args) {
   CountrySession session(args.positionals[0], countryArgs);
   ResultCalc2 res = CalcTwoDays2(session.options(), session.week(), from, to);
   if (args.format == Format::Json) {
-    nlohmann::ordered_json out;
+    nlohmann::ordered_json out = DayListJson(res);
     out["month"] = args.positionals[1];
-    out["WorkDaysCount"] = res->WorkDaysCount;
-    out["HoliDaysCount"] = res->HoliDaysCount;
-    out["days"] = nlohmann::ordered_json::array();
-    for (int64_t i = 0; i < res.dayCount(); ++i) {
-      const HVPeriodItem& d = res.day(i);
-      out["days"].push_back({{"date", FormatDate(d.Date)},
-                             {"weekday", WeekdayName(d.WeekDay)},
-                             {"kind", KindText(d.DateType)},
-                             {"reason", ReasonText(d.hvException)},
-                             {"name", WideToUtf8(d.Name)}});
-    }
     std::cout << out.dump(2) << "\n";
+    return;
+  }
+  if (args.format == Format::Csv) {
+    PrintDayListCsv(std::cout, res);
     return;
   }
   const bool colour = isatty(STDOUT_FILENO) && !std::getenv("NO_COLOR");
@@ -150,7 +143,7 @@ void AddMonthCommand(CLI::App& app) {
   cmd->add_option("COUNTRY MONTH", args->positionals, "Country key and month (YYYY-MM)")
       ->required();
   AddCountryOptions(*cmd, args->country, false);
-  AddFormatOption(*cmd, args->format, false);
+  AddFormatOption(*cmd, args->format, true);
   cmd->callback([args] { Run(*args); });
 }
 
