@@ -6,5 +6,6 @@
 namespace hvcal::cli {
 
 void AddCountCommand(CLI::App& app);
+void AddDbCommand(CLI::App& app);
 
 }  // namespace hvcal::cli

@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   CLI::App app{"hvcal: working days, days off and holidays of a country"};
   app.require_subcommand(1);
   hvcal::cli::AddCountCommand(app);
+  hvcal::cli::AddDbCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
