@@ -1,6 +1,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "db_io.h"
 #include "sqlite_handle.h"
@@ -75,7 +76,7 @@ class Reader {
            region.hasCountry = true;
            region.country = std::move(c);
          });
-    Read("HD_Holidays",
+    bool allRows = Read("HD_Holidays",
          "SELECT guid, HolidaysDay, HolidaysMonth, HolidaysCountry, HolidaysStartYear,"
          " HolidaysEndYear, HolidaysType FROM HD_Holidays ORDER BY rowid",
          [&](RowReader& r) {
@@ -88,12 +89,12 @@ class Reader {
            h.from = r.Int(4, "HolidaysStartYear");
            h.to = r.Int(5, "HolidaysEndYear");
            h.type = r.Text(6, "HolidaysType", false);
-           if (!r.ok()) return;
+           if (!r.ok()) return Broken(h.id);
            Region& region = RegionOf(country);
            rows_[h.id] = {&region, region.holidays.size(), true};
            region.holidays.push_back(std::move(h));
          });
-    Read("HD_ExceptionsDay",
+    allRows &= Read("HD_ExceptionsDay",
          "SELECT guid, ExcepDay, ExceptTypeDay, ExceptCountry FROM HD_ExceptionsDay"
          " ORDER BY rowid",
          [&](RowReader& r) {
@@ -104,7 +105,7 @@ class Reader {
            int kind = r.Int(2, "ExceptTypeDay");
            std::string country = r.Text(3, "ExceptCountry", false);
            if (r.ok() && kind != 0 && kind != 1) r.Report("ExceptTypeDay is not 0 or 1");
-           if (!r.ok()) return;
+           if (!r.ok()) return Broken(e.id);
            e.work = kind == 1;
            Region& region = RegionOf(country);
            rows_[e.id] = {&region, region.exceptions.size(), false};
@@ -120,6 +121,8 @@ class Reader {
            n.text = r.Text(2, "Caption");
            if (!r.ok()) return;
            auto it = rows_.find(n.name);
+           // A row that could not be read has nothing to say about its notes.
+           if (it == rows_.end() && (broken_.count(n.name) || !allRows)) return;
            if (it == rows_.end()) {
              r.Report("ref_other '" + n.name + "' names no holiday or exception row");
              return;
@@ -145,14 +148,18 @@ class Reader {
     bool holiday;
   };
 
+  // A row with a bad value is reported and left out; its notes are not reported again.
+  void Broken(const std::string& id) { broken_.insert(id); }
+
+  // False when the table cannot be read to its end.
   template <typename Fn>
-  void Read(const char* table, const char* sql, Fn&& row) {
+  bool Read(const char* table, const char* sql, Fn&& row) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(c_.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
       problems_.push_back({file_ + ": table " + table,
                            std::string("cannot be read: ") + sqlite3_errmsg(c_.get())});
       sqlite3_finalize(stmt);
-      return;
+      return false;
     }
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(stmt, sqlite3_finalize);
     int n = 0;
@@ -164,7 +171,9 @@ class Reader {
     if (rc != SQLITE_DONE) {
       problems_.push_back({file_ + ": table " + table,
                            std::string("cannot be read: ") + sqlite3_errmsg(c_.get())});
+      return false;
     }
+    return true;
   }
 
   Region& NewRegion(const std::string& key) {
@@ -186,6 +195,7 @@ class Reader {
   std::vector<std::unique_ptr<Region>> regions_;
   std::map<std::string, Region*> byKey_;
   std::map<std::string, RowPlace> rows_;
+  std::set<std::string> broken_;
 };
 
 bool Readable(Connection& c) {

@@ -157,7 +157,7 @@ class FeedImporter {
       icalmemory_free_buffer(raw);
       if (done) parsed.calendars.emplace_back(done, icalcomponent_free);
     }
-    if (icalcomponent* rest = icalparser_clean(parser.get())) icalcomponent_free(rest);
+    // What is left unfinished stays with the parser, which frees it.
     if (!open.empty()) {
       Report(open.back().second, "BEGIN:" + open.back().first + " is never ended");
       return false;
@@ -333,6 +333,7 @@ Source ImportIcs(const std::vector<std::string>& files, const std::string& count
     FeedImporter(file, country, lang, type, region, ids, names, made, problems).Run();
   }
   region.names = names.Rows(At(files.front(), 1));
+  icalmemory_free_ring();
   Source source;
   source.regions.push_back(std::move(region));
   return source;

@@ -82,7 +82,7 @@ int Number(const std::string& at, const std::string& column, const std::string& 
 }
 
 void ReadRegion(const fs::path& dir, Region& region, Problems& problems) {
-  region.countryAt = (dir / "country.csv").string();
+  region.countryAt = At((dir / "country.csv").string(), 1);
   ReadFile(dir / "country.csv", {"key", "parent", "name", "first_day", "week"}, problems,
            [&](const std::string& at, Fields f) {
              if (region.hasCountry) {
