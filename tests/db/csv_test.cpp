@@ -6,6 +6,7 @@
 #include <random>
 
 #include "csv.h"
+#include "utf8.h"
 
 namespace hvcal::db {
 namespace {
@@ -74,6 +75,25 @@ TEST(Csv, MalformedRecordsAreReportedOnTheirLineAndTheRestIsRead) {
   }
   EXPECT_EQ(ParseCsv("a,b\nx,\"y\"z\nc,d\n").records.back().fields,
             (std::vector<std::string>{"c", "d"}));
+}
+
+}  // namespace
+}  // namespace hvcal::db
+
+namespace hvcal::db {
+namespace {
+
+TEST(Utf8, WellFormedTextOnly) {
+  for (const char* good : {"", "RU", "Новый год", "€", "\xF0\x9F\x8E\x84", "\xF4\x8F\xBF\xBF"}) {
+    EXPECT_TRUE(IsUtf8(good)) << good;
+  }
+  for (const char* bad : {"\xCD\xEE\xE2\xFB\xE9",  // Windows-1251
+                          "\xC0\xAF", "\xE0\x80\xAF",  // overlong
+                          "\xED\xA0\x80",              // a surrogate
+                          "\xF4\x90\x80\x80",          // past U+10FFFF
+                          "\xE2\x82", "a\x80"}) {      // cut short, a lone continuation
+    EXPECT_FALSE(IsUtf8(bad)) << bad;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 # Every bad source of the table gives exactly its one "file:line: problem" line, exit
 # status 1, and no database: neither a new file nor a change to an existing one.
 set -uo pipefail
+# Bytes as they are: a fixture holds text that is not UTF-8 on purpose.
+export LC_ALL=C
 hvcal=$(realpath "$1")
 table=$2
 work=$(mktemp -d)

@@ -14,6 +14,8 @@
 #include "day_math.h"
 #include "import_common.h"
 #include "importers.h"
+#include "source_validate.h"
+#include "utf8.h"
 
 namespace hvcal::db {
 namespace {
@@ -217,6 +219,10 @@ class FeedImporter {
              "EXDATE and RDATE are not supported: give such years as events of their own");
       return;
     }
+    if (!IsUtf8(summary)) {
+      Report(lines.LineOf("SUMMARY"), "SUMMARY is not UTF-8");
+      return;
+    }
     std::string name;
     if (!summary.empty()) {
       name = names_.KeyFor({{lang_, summary}}, "n" + std::to_string(names_.size() + 1));
@@ -325,6 +331,7 @@ Source ImportIcs(const std::vector<std::string>& files, const std::string& count
   region.key = country;
   region.hasCountry = true;
   region.country = ImportedCountry(At(files.front(), 1), country, info.name, info.parent);
+  if (!IsLanguageCode(lang)) problems.push_back({"--lang", "'" + lang + "' is not a language code"});
   IdMaker ids;
   NameTable names;
   Made made;

@@ -8,6 +8,7 @@
 #include "csv.h"
 #include "day_math.h"
 #include "source_io.h"
+#include "utf8.h"
 
 namespace hvcal::db {
 namespace fs = std::filesystem;
@@ -63,6 +64,10 @@ void ReadFile(const fs::path& path, const std::vector<std::string>& columns,
     if (record.fields.size() != header.fields.size()) {
       problems.push_back({at, std::to_string(record.fields.size()) + " fields where the header has " +
                                   std::to_string(header.fields.size())});
+      continue;
+    }
+    if (!std::all_of(record.fields.begin(), record.fields.end(), IsUtf8)) {
+      problems.push_back({at, "the line is not UTF-8"});
       continue;
     }
     Fields fields;
