@@ -184,6 +184,51 @@ typedef struct HVStringList {
   void (*Add)(void* self, const char16_t* text, int32_t length);
 } HVStringList;
 
+/* ---- Lifecycle -----------------------------------------------------------------------
+**
+**   SetDBFile(u"/usr/share/hvcalendar/");   // placed directly in front of "holidays.hdb"
+**   createHVModul();                         // opens the database
+**   ... calculations and catalog calls ...
+**   FreeHVModul();
+**
+** The database is an SQLite file, opened read-only; one with a password is encrypted
+** (SQLCipher) and keyed with the password setting: the default built into the library,
+** replaced by the environment variable HV_DB_PASSWORD when the library loads and by
+** SetDBPassword for module objects created later. A plain file opens whatever the
+** password. The password never appears in a message.
+**
+** createHVModul always returns True: when the database cannot be opened, the reason is
+** shown once through the display of HVSetErrorDisplay and the next store operation
+** opens it on demand or fails with HV_ERR_STORE. A second createHVModul makes a new
+** module object current and keeps the first alive until the library unloads. Store,
+** calculation and catalog calls with no current module object fail with
+** HV_ERR_NO_MODULE; FreeHVModul with none does nothing.
+*/
+HV_API int32_t GetVersion(void);                 /* 3 */
+HV_API HVBool SetDBFile(const char16_t* Path);   /* True; affects later createHVModul */
+HV_API HVBool SetDBPassword(const char16_t* Password);
+HV_API HVBool createHVModul(void);
+HV_API HVBool FreeHVModul(void);
+
+/* ---- Catalog -------------------------------------------------------------------------
+**
+** getCountres: the top-level countries, names and keys in two parallel lists (both
+**   cleared first). getCountresSubject: the same for the sub-regions of ParentGuid.
+** getCountryOptions: first day of the week and working-day pattern of a country; a key
+**   that no country has leaves CountryInfo untouched.
+** getHolidaysINFO: the country's holiday rows, all and by kind ("0".."3"); Reserved is
+**   never written.
+** GetDiscriptionLang: the languages of the descriptions, each once.
+** A failure while reading rows leaves the lists cleared and holding the entries added so
+** far (a null name fails with HV_ERR_CONVERT); counts of earlier queries stay written.
+*/
+HV_API void getCountres(HVStringList* Names, HVStringList* Guids);
+HV_API void getCountresSubject(const char16_t* ParentGuid, HVStringList* Names,
+                               HVStringList* Guids);
+HV_API void getCountryOptions(const char16_t* CountryGuid, HVCountryOptions* CountryInfo);
+HV_API void getHolidaysINFO(const char16_t* CountryKey, HVHolidaysCounts* Counts);
+HV_API void GetDiscriptionLang(HVStringList* Langs);
+
 /* ---- Period statistics ---------------------------------------------------------------
 **
 ** CalcTwoDays describes the period from FirstDate to SecondDate in Res.

@@ -245,6 +245,102 @@ class ResultCalc {
   HVRResultCalc raw_{};
 };
 
+// ---- Module object ----------------------------------------------------------------------
+
+// SetDBFile + createHVModul for its lifetime, FreeHVModul at the end. dbDirectory is
+// placed directly in front of "holidays.hdb": end a directory with '/'.
+class Module {
+ public:
+  explicit Module(const std::string& dbDirectory) {
+    std::u16string dir = ToUtf16(dbDirectory);
+    SetDBFile(dir.c_str());
+    CheckLastError();
+    createHVModul();
+    CheckLastError();
+  }
+  ~Module() { FreeHVModul(); }
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+};
+
+// ---- Catalog ----------------------------------------------------------------------------
+
+struct CountryEntry {
+  std::string name;
+  std::string key;
+};
+
+namespace detail {
+
+struct ListCollector {
+  std::vector<std::string> items;
+  HVStringList abi() {
+    return {this, [](void* self) { static_cast<ListCollector*>(self)->items.clear(); },
+            [](void* self, const char16_t* text, int32_t length) {
+              static_cast<ListCollector*>(self)->items.push_back(
+                  ToUtf8(std::u16string_view(text, static_cast<size_t>(length))));
+            }};
+  }
+};
+
+inline std::vector<CountryEntry> Zip(const ListCollector& names, const ListCollector& keys) {
+  std::vector<CountryEntry> out;
+  for (size_t i = 0; i < names.items.size() && i < keys.items.size(); ++i) {
+    out.push_back({names.items[i], keys.items[i]});
+  }
+  return out;
+}
+
+}  // namespace detail
+
+// The top-level countries (parent empty) or the sub-regions of a parent.
+inline std::vector<CountryEntry> Countries(const std::string& parent = {}) {
+  detail::ListCollector names, keys;
+  HVStringList n = names.abi(), k = keys.abi();
+  if (parent.empty()) {
+    getCountres(&n, &k);
+  } else {
+    std::u16string p = ToUtf16(parent);
+    getCountresSubject(p.c_str(), &n, &k);
+  }
+  CheckLastError();
+  return detail::Zip(names, keys);
+}
+
+struct CountryWeek {
+  int32_t firstDayInWeek = 0;  // 1 = Sunday, 2 = Monday, ... 7 = Saturday
+  TWorkWeekMask workDays{};
+};
+
+// A country's week; false when the database has no row for the key.
+inline bool CountryOptions(const std::string& key, CountryWeek& out) {
+  HVCountryOptions o{};
+  o.FirstDayInWeek = -1;
+  std::u16string k = ToUtf16(key);
+  getCountryOptions(k.c_str(), &o);
+  CheckLastError();
+  if (o.FirstDayInWeek == -1) return false;
+  out.firstDayInWeek = o.FirstDayInWeek;
+  for (int i = 0; i < 7; ++i) out.workDays.days[i] = o.WorkDays[i];
+  return true;
+}
+
+inline HVHolidaysCounts HolidayCounts(const std::string& key) {
+  HVHolidaysCounts c{};
+  std::u16string k = ToUtf16(key);
+  getHolidaysINFO(k.c_str(), &c);
+  CheckLastError();
+  return c;
+}
+
+inline std::vector<std::string> DescriptionLanguages() {
+  detail::ListCollector langs;
+  HVStringList l = langs.abi();
+  GetDiscriptionLang(&l);
+  CheckLastError();
+  return langs.items;
+}
+
 // ---- Calls ------------------------------------------------------------------------------
 
 inline ResultCalc CalcTwoDays(const Options& options, TWorkWeekMask week, TDateTime first,

@@ -79,4 +79,9 @@ std::string ResolveDbDir(const std::string& option) {
   return HVCAL_INSTALLED_DATA_DIR "/";
 }
 
+std::unique_ptr<Module> OpenDatabase(const std::string& dbOption) {
+  HVSetErrorDisplay([](void*, const char*) {}, nullptr);
+  return std::make_unique<Module>(ResolveDbDir(dbOption));
+}
+
 }  // namespace hvcal::cli

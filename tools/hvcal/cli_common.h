@@ -2,6 +2,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
 
 #include "hvcalendar/hvcalendar.hpp"
@@ -27,5 +28,9 @@ void AddFormatOption(CLI::App& command, Format& format, bool withCsv);
 // Adds --db DIR. Resolved: --db, else HV_DB_DIR, else the installed data directory.
 void AddDbOption(CLI::App& command, std::string& dbDir);
 std::string ResolveDbDir(const std::string& option);
+
+// The module object on the resolved database. The library's own display of a database
+// that does not open is silenced: the first call that needs it reports the reason.
+std::unique_ptr<Module> OpenDatabase(const std::string& dbOption);
 
 }  // namespace hvcal::cli

@@ -7,5 +7,6 @@ namespace hvcal::cli {
 
 void AddCountCommand(CLI::App& app);
 void AddDbCommand(CLI::App& app);
+void AddCatalogCommands(CLI::App& app);
 
 }  // namespace hvcal::cli

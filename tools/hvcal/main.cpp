@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   hvcal::cli::AddCountCommand(app);
   hvcal::cli::AddDbCommand(app);
+  hvcal::cli::AddCatalogCommands(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

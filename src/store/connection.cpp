@@ -1,0 +1,166 @@
+#include "store/connection.h"
+
+#include <sys/stat.h>
+
+#include "interface/error.h"
+#include "interface/text.h"
+#include "store/connection_string.h"
+
+namespace hv::store {
+namespace {
+
+// Opens read-only and reads the schema: fails on a file that is no database, or one
+// encrypted under another key.
+int TryOpen(const std::string& path, const std::string* key, sqlite3** out) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc == SQLITE_OK && key) rc = sqlite3_key(db, key->data(), static_cast<int>(key->size()));
+  // We never write, and the builder replaces files by renaming: holding the shared lock
+  // for the life of the connection keeps the page cache valid between queries.
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM sqlite_master",
+                      nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return rc;
+  }
+  *out = db;
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+Connection::~Connection() { Close(); }
+
+void Connection::SetConnectionString(std::u16string text) { connectionString_ = std::move(text); }
+
+std::string Connection::DataSource() const {
+  return ToUtf8(ConnectionString(connectionString_).Get(u"Data Source"));
+}
+
+void Connection::Open() {
+  if (db_) return;
+  ConnectionString cs(connectionString_);
+  const std::string path = ToUtf8(cs.Get(u"Data Source"));
+  const std::string password = ToUtf8(cs.Get(u"Jet OLEDB:Database Password"));
+  const std::string where = "cannot open the holiday database '" + path + "': ";
+
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) Fail(ErrorKind::Store, where + "no such file");
+  if (S_ISDIR(st.st_mode)) Fail(ErrorKind::Store, where + "it is a directory");
+
+  int rc = TryOpen(path, nullptr, &db_);
+  if (rc == SQLITE_NOTADB && !password.empty()) rc = TryOpen(path, &password, &db_);
+  if (rc == SQLITE_OK) return;
+  db_ = nullptr;
+  if (rc == SQLITE_NOTADB) {
+    Fail(ErrorKind::Store, where + (password.empty()
+                                        ? "not a database, or encrypted and no password given"
+                                        : "not a database, or the password is wrong"));
+  }
+  Fail(ErrorKind::Store, where + sqlite3_errstr(rc));
+}
+
+void Connection::Close() {
+  results_.clear();
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  statements_.clear();
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+sqlite3_stmt* Connection::Prepare(const std::string& sql) {
+  Open();
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return it->second;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+      SQLITE_OK) {
+    std::string reason = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    Fail(ErrorKind::Store, "query failed on '" + DataSource() + "': " + reason);
+  }
+  statements_.emplace(sql, stmt);
+  return stmt;
+}
+
+namespace {
+
+// The cache key of a query run: its text and every bound value with its kind.
+std::string ResultKey(const std::string& sql, const std::vector<QueryParam>& params) {
+  std::string key = sql;
+  for (const QueryParam& p : params) {
+    key += '\x1f';
+    key += static_cast<char>('0' + p.index());
+    if (auto* s = std::get_if<std::string>(&p)) {
+      key += *s;
+    } else if (auto* i = std::get_if<int64_t>(&p)) {
+      key.append(reinterpret_cast<const char*>(i), sizeof *i);
+    } else if (auto* d = std::get_if<double>(&p)) {
+      key.append(reinterpret_cast<const char*>(d), sizeof *d);
+    }
+  }
+  return key;
+}
+
+// Bounds the memory the kept results take; a full cache starts again empty.
+constexpr size_t kMaxKeptResults = 50000;
+
+}  // namespace
+
+std::shared_ptr<const ResultSet> Connection::Run(const std::string& sql,
+                                                 const std::vector<QueryParam>& params) {
+  std::string key = ResultKey(sql, params);
+  auto it = results_.find(key);
+  if (it != results_.end()) return it->second;
+  std::shared_ptr<const ResultSet> result = Execute(sql, params);
+  if (results_.size() >= kMaxKeptResults) results_.clear();
+  results_.emplace(std::move(key), result);
+  return result;
+}
+
+std::shared_ptr<const ResultSet> Connection::Execute(const std::string& sql,
+                                                     const std::vector<QueryParam>& params) {
+  sqlite3_stmt* stmt = Prepare(sql);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  for (size_t i = 0; i < params.size(); ++i) {
+    const int at = static_cast<int>(i + 1);
+    const QueryParam& p = params[i];
+    if (auto* s = std::get_if<std::string>(&p)) {
+      sqlite3_bind_text(stmt, at, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    } else if (auto* v = std::get_if<int64_t>(&p)) {
+      sqlite3_bind_int64(stmt, at, *v);
+    } else if (auto* d = std::get_if<double>(&p)) {
+      sqlite3_bind_double(stmt, at, *d);
+    }
+  }
+  auto result = std::make_shared<ResultSet>();
+  const int n = sqlite3_column_count(stmt);
+  for (int i = 0; i < n; ++i) result->columns.emplace_back(sqlite3_column_name(stmt, i));
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    auto& row = result->rows.emplace_back();
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: row.emplace_back(int64_t{sqlite3_column_int64(stmt, i)}); break;
+        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, i)); break;
+        case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
+        default: {
+          auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+          row.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
+        }
+      }
+    }
+  }
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_DONE) {
+    Fail(ErrorKind::Store, "query failed on '" + DataSource() + "': " + sqlite3_errstr(rc));
+  }
+  return result;
+}
+
+}  // namespace hv::store

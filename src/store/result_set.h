@@ -1,0 +1,21 @@
+// The rows of one query run, held whole: a static cursor with an exact record count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "store/field_value.h"
+
+namespace hv::store {
+
+struct ResultSet {
+  std::vector<std::string> columns;
+  std::vector<std::vector<FieldValue::Storage>> rows;
+};
+
+// A bound parameter: unset (null), text (UTF-8), integer or real.
+using QueryParam = std::variant<std::monostate, std::string, int64_t, double>;
+
+}  // namespace hv::store
