@@ -23,7 +23,8 @@ TEST(DbBuild, EveryRowOfTheSourceStandsInItsTable) {
   EXPECT_EQ(db("SELECT * FROM Country ORDER BY rowid"),
             (Rows{{"RU", "Russia", "root", "2", "1111100"},
                   {"RU-MOW", "Moscow", "RU", "2", "1111100"},
-                  {"DE", "Deutschland", "root", "1", "1111110"}}));
+                  {"DE", "Deutschland", "root", "1", "1111110"},
+                  {"DE-BREMERHAVEN", "Bremerhaven", "DE", "2", "1111100"}}));
   EXPECT_EQ(db("SELECT * FROM HD_Holidays ORDER BY rowid"),
             (Rows{{"ru-newyear", "1", "1", "RU", "1992", "9999", "1"},
                   {"ru-feb23", "23", "2", "RU", "2002", "9999", "1"},
@@ -96,7 +97,7 @@ TEST(DbBuild, ARebuildReplacesTheFileAndLeavesNothingBeside) {
   Source smaller = GoodSource();
   smaller.regions.pop_back();
   WriteDatabase(smaller, file, "");
-  EXPECT_EQ(OpenDb(file)("SELECT count(*) FROM Country"), (Rows{{"2"}}));
+  EXPECT_EQ(OpenDb(file)("SELECT count(*) FROM Country"), (Rows{{"3"}}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()), 1);
 }

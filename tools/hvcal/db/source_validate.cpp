@@ -137,7 +137,7 @@ class Validator {
 }  // namespace
 
 bool IsCountryKey(const std::string& key) {
-  static const std::regex pattern("[A-Z]{2}(-[A-Z0-9]{1,8})*");
+  static const std::regex pattern("[A-Z]{2}(-[A-Z0-9]+)*");
   return std::regex_match(key, pattern);
 }
 
