@@ -25,7 +25,7 @@ void AddPasswordOptions(CLI::App& command, PasswordArgs& args, bool withNoPasswo
 std::string ResolvePassword(const PasswordArgs& args, const CLI::App& command) {
   if (args.noPassword) return "";
   if (command.count("--password")) {
-    if (args.password.empty()) throw cli::UsageError("--password is empty (use --no-password)");
+    if (args.password.empty()) throw cli::UsageError("--password is empty");
     return args.password;
   }
   if (command.count("--password-file")) {
