@@ -49,6 +49,13 @@ fails_with "wrong password" "file.hdb: is not a database, or the password is wro
   && { echo "FAIL --password with --no-password was accepted"; fail=1; }
 [ -e x.hdb ] && { echo "FAIL a refused build wrote x.hdb"; fail=1; }
 
+# The library opens what the tools encrypt, with the same password and only with it.
+mkdir -p lib && cp file.hdb lib/holidays.hdb
+ok "the library opens the encrypted file" env HV_DB_PASSWORD="$secret" "$hvcal" country RU --db lib/
+grep -q "1111100" out || { echo "FAIL the library read no week from the encrypted file"; fail=1; }
+env HV_DB_PASSWORD=wrong "$hvcal" country RU --db lib/ >/dev/null 2>&1 \
+  && { echo "FAIL the library opened the encrypted file with a wrong password"; fail=1; }
+
 # A database spoilt after it was built.
 if command -v sqlcipher >/dev/null; then
   cp plain.hdb spoilt.hdb
