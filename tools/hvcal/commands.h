@@ -11,6 +11,7 @@ void AddMonthCommand(CLI::App& app);
 void AddNextCommand(CLI::App& app);
 void AddShiftCommand(CLI::App& app);
 void AddPeriodCommand(CLI::App& app);
+void AddDbCommand(CLI::App& app);
 void AddCatalogCommands(CLI::App& app);
 
 }  // namespace hvcal::cli

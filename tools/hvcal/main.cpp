@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   hvcal::cli::AddNextCommand(app);
   hvcal::cli::AddShiftCommand(app);
   hvcal::cli::AddPeriodCommand(app);
+  hvcal::cli::AddDbCommand(app);
   hvcal::cli::AddCatalogCommands(app);
   try {
     app.parse(argc, argv);
