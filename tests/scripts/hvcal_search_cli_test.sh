@@ -38,6 +38,9 @@ check "shift daysoff" "2024-05-05  Sun" "$hvcal" shift ZZ 2024-05-01 2 daysoff "
 check "shift months keeps the time" "2024-02-29T08:00  Thu" "$hvcal" shift ZZ 2024-01-31T08:00 1 months "${db[@]}"
 check "shift --include-first" "2024-03-01T08:00  Fri" "$hvcal" shift ZZ 2024-01-31T08:00 1 months --include-first "${db[@]}"
 check "shift weeks back" "2024-04-17  Wed" "$hvcal" shift ZZ 2024-05-01 -2 weeks "${db[@]}"
+check "shift csv" "2024-05-13,3,workdays,backward,2024-05-06,Mon" "$hvcal" shift ZZ 2024-05-13 3 workdays --back --format csv "${db[@]}"
+check "next csv" "2024-05-04,2024-05-06,Mon,1" "$hvcal" next ZZ 2024-05-04 --format csv "${db[@]}"
+check "period csv" "FirstWD_date,FirstWDisOther" "$hvcal" period ZZ 2024-04-28 2024-05-12 --format csv "${db[@]}"
 check "shift json" '"direction": "backward"' "$hvcal" shift ZZ 2024-05-13 3 workdays --back --format json "${db[@]}"
 
 check "period moves the start" "FirstWD_date    2024-04-29" \

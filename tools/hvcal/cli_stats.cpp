@@ -55,6 +55,20 @@ void PrintStatistics(const ResultCalc& res, bool calendar, Format format,
     std::cout << out.dump(2) << "\n";
     return;
   }
+  if (format == Format::Csv) {
+    std::string header, values;
+    const auto add = [&](const std::string& name, const std::string& value) {
+      header += (header.empty() ? "" : ",") + name;
+      values += (values.empty() ? "" : ",") + value;
+    };
+    for (const auto& [name, value] : fields) add(name, std::to_string(value));
+    for (const auto& [name, value] : extra.items()) {
+      add(name, value.is_boolean() ? (value.get<bool>() ? "1" : "0") : TableText(value));
+    }
+    if (calendar) add("ExceptionIS", r.ExceptionIS ? "1" : "0");
+    std::cout << header << "\n" << values << "\n";
+    return;
+  }
   for (const auto& [name, value] : fields) Line(name, std::to_string(value));
   for (const auto& [name, value] : extra.items()) Line(name, TableText(value));
   if (!calendar) return;

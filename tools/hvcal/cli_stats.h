@@ -9,7 +9,7 @@ namespace hvcal::cli {
 
 // The counts of res; in calendar mode also ExceptionIS and the exception list. `extra`
 // holds fields of the command's own, printed after the counts (a Boolean as yes/no in a
-// table).
+// table, 1/0 in CSV). CSV is one header line and one line of values, without the list.
 void PrintStatistics(const ResultCalc& res, bool calendar, Format format,
                      const nlohmann::ordered_json& extra = nlohmann::ordered_json::object());
 

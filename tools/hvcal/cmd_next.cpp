@@ -36,6 +36,12 @@ void Run(const NextArgs& args) {
     std::cout << out.dump(2) << "\n";
     return;
   }
+  if (args.format == Format::Csv) {
+    std::cout << "from,next,weekday,moved\n"
+              << FormatDate(from) << "," << FormatDate(next) << ","
+              << WeekdayName(IsoWeekdayOf(next)) << "," << (moved ? 1 : 0) << "\n";
+    return;
+  }
   std::cout << FormatDate(next) << "  " << WeekdayName(IsoWeekdayOf(next)) << "\n";
 }
 
@@ -48,7 +54,7 @@ void AddNextCommand(CLI::App& app) {
                   "Country key and date (YYYY-MM-DD, or YYYY-MM-DDTHH:MM to keep a time)")
       ->required();
   AddCountryOptions(*cmd, args->country, false);
-  AddFormatOption(*cmd, args->format, false);
+  AddFormatOption(*cmd, args->format, true);
   cmd->callback([args] { Run(*args); });
 }
 

@@ -51,7 +51,7 @@ void AddPeriodCommand(CLI::App& app) {
   cmd->add_flag("--last-workday", args->lastWorkday,
                 "Report the first working day on or after TO (the count still ends on TO)");
   AddCountryOptions(*cmd, args->country, true);
-  AddFormatOption(*cmd, args->format, false);
+  AddFormatOption(*cmd, args->format, true);
   cmd->callback([args] { Run(*args); });
 }
 

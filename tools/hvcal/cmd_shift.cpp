@@ -73,6 +73,13 @@ void Run(const ShiftArgs& args) {
     std::cout << out.dump(2) << "\n";
     return;
   }
+  if (args.format == Format::Csv) {
+    std::cout << "from,amount,unit,direction,result,weekday\n"
+              << FormatDate(from) << "," << count << "," << args.positionals[3] << ","
+              << (backward ? "backward" : "forward") << "," << FormatDate(moved) << ","
+              << WeekdayName(weekday) << "\n";
+    return;
+  }
   std::cout << FormatDate(moved) << "  " << WeekdayName(weekday) << "\n";
 }
 
@@ -93,7 +100,7 @@ void AddShiftCommand(CLI::App& app) {
                 "Count DATE as the first day: one day more for days, weeks, months and years; "
                 "DATE counts as one of the workdays or days off");
   AddCountryOptions(*cmd, args->country, false);
-  AddFormatOption(*cmd, args->format, false);
+  AddFormatOption(*cmd, args->format, true);
   cmd->callback([args] { Run(*args); });
 }
 
