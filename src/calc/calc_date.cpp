@@ -111,8 +111,9 @@ TDateTime SearchCountedDays(const CalcOptions& options, const WeekMask& week, bo
     const int64_t k = std::min(below + step, farthest);
     const int64_t count = counter.CountAt(k);
     if (count >= amount) {
-      int64_t reached = k;
-      while (reached - below > 1) {  // only after a doubled step
+      if (k - below == exact) return counter.Candidate(k);
+      int64_t reached = k;  // a doubled step: halve back to the first that reaches it
+      while (reached - below > 1) {
         const int64_t middle = below + (reached - below) / 2;
         (counter.CountAt(middle) >= amount ? reached : below) = middle;
       }

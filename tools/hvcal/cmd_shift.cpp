@@ -93,7 +93,9 @@ void AddShiftCommand(CLI::App& app) {
                   "Country key, date (YYYY-MM-DD[THH:MM]), amount (negative: backwards) and "
                   "unit: days, workdays, daysoff, weeks, months or years")
       ->required();
-  cmd->add_flag("--back", args->back, "Move towards earlier dates");
+  cmd->add_flag("--back", args->back,
+                "Move towards earlier dates (DATE itself then counts: 1 workday back from a "
+                "Monday is the Sunday before it)");
   // Plain moves by default: +1 month from 31 January is the end of February, +1 workday
   // from a Friday the Monday.
   cmd->add_flag("--include-first", args->includeFirst,
