@@ -298,7 +298,10 @@ HV_API void CalcTwoDays2(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResul
 **   itself first), at the time of day of FromDate. Of the options only country is read.
 **   A day that the week makes a day off is a working day when a transferred working day
 **   stands on it (at any time of that day); a working day of the week is a day off when
-**   a transferred day off or a recurring holiday valid in its year stands on it.
+**   a transferred day off or a recurring holiday valid in its year stands on it. So,
+**   unlike the period statistics, a transferred working day does not undo a holiday on a
+**   working day of the week, and on a day off of the week a transferred working day wins
+**   over a transferred day off on the same day.
 **   The search examines at most ten years (3653 days) and ends on 31 December 9999: when
 **   no working day lies within (a week without working days and no transferred working
 **   day ahead, or holidays on every working day) it fails with HV_ERR_LIMIT and returns
