@@ -37,6 +37,8 @@ TEST(CalcNextWorkDay, WorkedExamples) {
   db.Exception("sat-holiday-worked", At(2024, 6, 8, 23, 59), true);
   db.Holiday("wed-holiday", 12, 6, 2000, 2030);                 // 12 June 2024: Wednesday
   db.Exception("wed-holiday-worked", At(2024, 6, 12), true);
+  db.Exception("sat-both-work", At(2024, 3, 23, 10, 0), true);  // Saturday, both kinds
+  db.Exception("sat-both-off", At(2024, 3, 23, 12, 0), false);
   db.ForCountry("YY");
   db.Holiday("yy-holiday", 6, 3, 2000, 2030);                   // Wednesday 6 March 2024
   db.Exception("yy-off", At(2024, 3, 7), false);
@@ -61,6 +63,8 @@ TEST(CalcNextWorkDay, WorkedExamples) {
       // A working day of the week asks only for transferred days off and holidays.
       {"week working day with a holiday stays off despite a transfer", At(2024, 6, 12),
        At(2024, 6, 13)},
+      {"week day off with transfers of both kinds: worked", At(2024, 3, 23, 7, 0),
+       At(2024, 3, 23, 7, 0)},
       {"rows of another country change nothing", At(2024, 3, 7, 12, 0), At(2024, 3, 7, 12, 0)},
   };
   for (const Case& c : cases) {
