@@ -8,6 +8,7 @@ namespace hvcal::cli {
 void AddCountCommand(CLI::App& app);
 void AddDaysCommand(CLI::App& app);
 void AddMonthCommand(CLI::App& app);
+void AddDbCommand(CLI::App& app);
 void AddCatalogCommands(CLI::App& app);
 
 }  // namespace hvcal::cli

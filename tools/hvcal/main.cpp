@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   hvcal::cli::AddCountCommand(app);
   hvcal::cli::AddDaysCommand(app);
   hvcal::cli::AddMonthCommand(app);
+  hvcal::cli::AddDbCommand(app);
   hvcal::cli::AddCatalogCommands(app);
   try {
     app.parse(argc, argv);

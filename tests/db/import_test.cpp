@@ -1,0 +1,118 @@
+// Imported calendars, written as a source, read back, built, and checked row by row.
+#include <gtest/gtest.h>
+
+#include "db_io.h"
+#include "db_test_support.h"
+#include "importers.h"
+#include "source_io.h"
+#include "source_validate.h"
+
+namespace hvcal::db {
+namespace {
+
+using hvtest::Rows;
+
+const std::string kImport = HV_FIXTURES "/import/";
+
+// Writes the imported source, reads it back as text, and builds a database from it.
+std::string Build(const Source& imported, const hvtest::TempDir& dir) {
+  WriteSource(imported, dir / "src");
+  Problems problems;
+  Source source = ReadSources({dir / "src"}, problems);
+  ValidateSource(source, problems);
+  for (const auto& p : problems) ADD_FAILURE() << p.at << ": " << p.what;
+  WriteDatabase(source, dir / "holidays.hdb", "");
+  return dir / "holidays.hdb";
+}
+
+// TDateTime 0 is 1899-12-30, Julian day 2415018.5.
+const char* kExceptions =
+    "SELECT date(ExcepDay + 2415018.5), ExceptTypeDay, ExceptCountry FROM HD_ExceptionsDay"
+    " ORDER BY ExcepDay";
+const char* kHolidays =
+    "SELECT HolidaysDay, HolidaysMonth, HolidaysStartYear, HolidaysEndYear, HolidaysType"
+    " FROM HD_Holidays ORDER BY HolidaysMonth, HolidaysDay, HolidaysStartYear";
+
+TEST(ImportXmlCalendar, YearsAndLanguagesOfOneCountryBecomeOneSource) {
+  Problems problems;
+  Source imported = ImportXmlCalendar(
+      {kImport + "calendar-2024-ru.xml", kImport + "calendar-2024-en.xml",
+       kImport + "calendar-2025-ru.xml", kImport + "calendar-2025-en.xml"},
+      {"Россия", ""}, problems);
+  ASSERT_TRUE(problems.empty()) << problems[0].at << ": " << problems[0].what;
+  hvtest::TempDir dir;
+  hvtest::OpenDb db(Build(imported, dir));
+
+  EXPECT_EQ(db("SELECT * FROM Country"), (Rows{{"RU", "Россия", "root", "2", "1111100"}}));
+  // 1 and 2 January and 23 February in both years give one row each; 3 January is 2025's.
+  EXPECT_EQ(db(kHolidays), (Rows{{"1", "1", "2024", "2025", "1"},
+                                 {"2", "1", "2024", "2025", "1"},
+                                 {"3", "1", "2025", "2025", "1"},
+                                 {"23", "2", "2024", "2025", "1"}}));
+  // The working Saturday (t=3), the day off moved to Monday (t=1 with f, and with h and f);
+  // the shortened 22 February (t=2) gives no row.
+  EXPECT_EQ(db(kExceptions), (Rows{{"2024-04-27", "1", "RU"},
+                                   {"2024-04-29", "0", "RU"},
+                                   {"2025-05-02", "0", "RU"}}));
+  EXPECT_EQ(db("SELECT n.Lang, n.Caption FROM HD_HolidaysNotes n JOIN HD_Holidays h"
+               " ON n.ref_other = h.guid WHERE h.HolidaysMonth = 2 ORDER BY n.Lang"),
+            (Rows{{"en", "Defender of the Fatherland Day"}, {"ru", "День защитника Отечества"}}));
+  EXPECT_EQ(db("SELECT n.Lang, n.Caption FROM HD_HolidaysNotes n JOIN HD_ExceptionsDay e"
+               " ON n.ref_other = e.guid ORDER BY n.Lang"),
+            (Rows{{"en", "New Year holidays"}, {"ru", "Новогодние каникулы"}}));
+  EXPECT_EQ(db("SELECT count(*) FROM HD_HolidaysNotes"), (Rows{{"10"}}));
+}
+
+TEST(ImportIcs, RecurringEventsBecomeHolidaysAndSingleOnesDaysOff) {
+  Problems problems;
+  Source imported = ImportIcs({kImport + "holidays.ics"}, "DE", "de", {}, problems);
+  ASSERT_TRUE(problems.empty()) << problems[0].at << ": " << problems[0].what;
+  hvtest::TempDir dir;
+  hvtest::OpenDb db(Build(imported, dir));
+
+  // Yearly without end; yearly until 2030 over two days (25 and 26 December).
+  EXPECT_EQ(db(kHolidays), (Rows{{"3", "10", "1990", "9999", "1"},
+                                 {"25", "12", "2000", "2030", "1"},
+                                 {"26", "12", "2000", "2030", "1"}}));
+  // A single day off; a single event over two days (DTEND is the day after the last).
+  EXPECT_EQ(db(kExceptions), (Rows{{"2024-10-04", "0", "DE"},
+                                   {"2025-05-31", "0", "DE"},
+                                   {"2025-06-01", "0", "DE"}}));
+  EXPECT_EQ(db("SELECT DISTINCT n.Lang, n.Caption FROM HD_HolidaysNotes n JOIN HD_ExceptionsDay e"
+               " ON n.ref_other = e.guid WHERE e.ExcepDay > 45800"),
+            (Rows{{"de", "Wahl, zwei freie Tage"}}));
+  EXPECT_EQ(db("SELECT count(*) FROM HD_HolidaysNotes"), (Rows{{"6"}}));
+}
+
+TEST(ImportErrors, EachBadInputIsReportedAtItsLine) {
+  struct Case {
+    bool ics;
+    const char* file;
+    const char* first;  // the first problem, "file:line: what"
+  } cases[] = {
+      {false, "malformed.xml", "malformed.xml:8: Opening and ending tag mismatch: day line 7 and days"},
+      {false, "unknown-t.xml", "unknown-t.xml:8: unknown t '4' (1 day off, 2 shortened, 3 working day)"},
+      {false, "impossible-date.xml", "impossible-date.xml:4: d '02.29' is no day of 2025 (MM.DD)"},
+      {true, "timed.ics",
+       "timed.ics:11: event 'Office party' has a time of day; only all-day events "
+       "(DTSTART;VALUE=DATE) are holidays"},
+      {true, "unclosed.ics", "unclosed.ics:1: BEGIN:VCALENDAR is never ended"},
+      {true, "malformed.ics",
+       "malformed.ics:6: RRULE is not FREQ=YEARLY on the day of DTSTART: a movable holiday "
+       "needs one event per year"},
+  };
+  for (const auto& c : cases) {
+    Problems problems;
+    std::string file = kImport + c.file;
+    if (c.ics) {
+      ImportIcs({file}, "DE", "en", {}, problems);
+    } else {
+      ImportXmlCalendar({file}, {}, problems);
+    }
+    ASSERT_FALSE(problems.empty()) << c.file;
+    EXPECT_EQ(problems[0].at + ": " + problems[0].what, kImport + c.first);
+  }
+}
+
+}  // namespace
+}  // namespace hvcal::db

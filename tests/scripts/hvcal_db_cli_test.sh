@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# hvcal db as a user runs it: passwords from each place (and never shown), check, imports
+# that write a source a build accepts, and bad input that writes nothing.
+set -uo pipefail
+hvcal=$(realpath "$1")
+fixtures=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+unset HV_DB_PASSWORD
+fail=0
+checks=0
+ok() {  # description, command...: the command must succeed
+  local what=$1; shift
+  checks=$((checks + 1))
+  "$@" >"$work/out" 2>&1 || { echo "FAIL $what:"; cat "$work/out"; fail=1; }
+}
+fails_with() {  # description, expected line, command...: status 1 and that line on stderr
+  local what=$1 want=$2; shift 2
+  checks=$((checks + 1))
+  "$@" >/dev/null 2>"$work/err"
+  local status=$?
+  if [ "$status" -ne 1 ] || ! grep -qxF -- "$want" "$work/err"; then
+    echo "FAIL $what: status $status, wanted '$want', got:"; cat "$work/err"; fail=1
+  fi
+}
+plain() { head -c 15 "$1" | grep -q "SQLite format 3"; }
+good=("$fixtures/db/good" "$fixtures/db/good-world")
+secret='n0t-in-any-output'
+
+# Passwords: a file, the environment, the command line; none is ever printed.
+printf '%s\n' "$secret" > pw.txt
+ok "build with --password-file" "$hvcal" db build "${good[@]}" -o file.hdb --password-file pw.txt
+grep -q "$secret" out && { echo "FAIL the password was printed"; fail=1; }
+plain file.hdb && { echo "FAIL --password-file wrote a plain database"; fail=1; }
+fails_with "check without the password" \
+  "file.hdb: is not a database, or is encrypted and needs its password" "$hvcal" db check file.hdb
+ok "check with --password" "$hvcal" db check file.hdb --password "$secret"
+ok "check with HV_DB_PASSWORD" env HV_DB_PASSWORD="$secret" "$hvcal" db check file.hdb
+ok "build with HV_DB_PASSWORD" env HV_DB_PASSWORD="$secret" "$hvcal" db build "${good[@]}" -o env.hdb
+plain env.hdb && { echo "FAIL HV_DB_PASSWORD wrote a plain database"; fail=1; }
+ok "check env.hdb" "$hvcal" db check env.hdb --password-file pw.txt
+ok "build --no-password" env HV_DB_PASSWORD="$secret" "$hvcal" db build "${good[@]}" -o plain.hdb --no-password
+plain plain.hdb || { echo "FAIL --no-password wrote an encrypted database"; fail=1; }
+ok "a plain database checks whatever the password" "$hvcal" db check plain.hdb --password other
+fails_with "wrong password" "file.hdb: is not a database, or the password is wrong" \
+  "$hvcal" db check file.hdb --password wrong
+"$hvcal" db build "${good[@]}" -o x.hdb --password "$secret" --no-password >/dev/null 2>&1 \
+  && { echo "FAIL --password with --no-password was accepted"; fail=1; }
+[ -e x.hdb ] && { echo "FAIL a refused build wrote x.hdb"; fail=1; }
+
+# The library opens what the tools encrypt, with the same password and only with it.
+mkdir -p lib && cp file.hdb lib/holidays.hdb
+ok "the library opens the encrypted file" env HV_DB_PASSWORD="$secret" "$hvcal" country RU --db lib/
+grep -q "1111100" out || { echo "FAIL the library read no week from the encrypted file"; fail=1; }
+env HV_DB_PASSWORD=wrong "$hvcal" country RU --db lib/ >/dev/null 2>&1 \
+  && { echo "FAIL the library opened the encrypted file with a wrong password"; fail=1; }
+
+# A database spoilt after it was built.
+if command -v sqlcipher >/dev/null; then
+  cp plain.hdb spoilt.hdb
+  sqlcipher spoilt.hdb "INSERT INTO HD_Holidays VALUES ('bad', 31, 4, 'RU', 2024, 2024, '1')"
+  fails_with "check a spoilt row" \
+    "spoilt.hdb: table HD_Holidays row 6: day 31 of month 4 does not exist in 2024" \
+    "$hvcal" db check spoilt.hdb
+fi
+
+# Imports write a source that builds and checks.
+x="$fixtures/import"
+ok "import xmlcalendar" "$hvcal" db import xmlcalendar "$x"/calendar-20*.xml -o src --name Russia
+mkdir -p src/XX && echo "kept" > src/XX/note
+ok "import ics next to it" "$hvcal" db import ics "$x/holidays.ics" --country DE --lang de -o src
+[ "$(cat src/XX/note 2>/dev/null)" = kept ] || { echo "FAIL an import touched another directory"; fail=1; }
+ok "re-import replaces its own directory" "$hvcal" db import xmlcalendar "$x"/calendar-2024-*.xml -o src
+grep -q "2025" src/RU/holidays.csv && { echo "FAIL the old RU rows survived a re-import"; fail=1; }
+ok "build the imported source" "$hvcal" db build src -o imported.hdb
+ok "check it" "$hvcal" db check imported.hdb
+
+# Bad input: its line, and nothing written.
+fails_with "malformed XML" \
+  "$x/malformed.xml:8: Opening and ending tag mismatch: day line 7 and days" \
+  "$hvcal" db import xmlcalendar "$x/calendar-2024-ru.xml" "$x/malformed.xml" -o bad1
+fails_with "unknown t" "$x/unknown-t.xml:8: unknown t '4' (1 day off, 2 shortened, 3 working day)" \
+  "$hvcal" db import xmlcalendar "$x/unknown-t.xml" -o bad2
+fails_with "timed event" "$x/timed.ics:11: event 'Office party' has a time of day; only all-day events (DTSTART;VALUE=DATE) are holidays" \
+  "$hvcal" db import ics "$x/timed.ics" --country DE -o bad3
+fails_with "bad country key" "$x/holidays.ics:1: key 'de' is not a country key (upper-case letters, digits, -)" \
+  "$hvcal" db import ics "$x/holidays.ics" --country de -o bad4
+for d in bad1 bad2 bad3 bad4; do [ -e "$d" ] && { echo "FAIL $d was written"; fail=1; }; done
+
+echo "$checks db commands checked"
+exit $fail

@@ -1,0 +1,48 @@
+// hvcal db build SOURCE... -o FILE: a holiday database from text sources.
+#include <iostream>
+
+#include "db_commands.h"
+#include "db_io.h"
+#include "password.h"
+#include "source_io.h"
+#include "source_validate.h"
+
+namespace hvcal::db {
+namespace {
+
+struct BuildArgs {
+  std::vector<std::string> sources;
+  std::string output;
+  PasswordArgs password;
+};
+
+void Run(const BuildArgs& args, const CLI::App& command) {
+  std::string password = ResolvePassword(args.password, command);
+  Problems problems;
+  Source source = ReadSources(args.sources, problems);
+  ValidateSource(source, problems);
+  FailOnProblems(problems, "no database written");
+  WriteDatabase(source, args.output, password);
+  size_t holidays = 0, exceptions = 0;
+  for (const auto& r : source.regions) {
+    holidays += r.holidays.size();
+    exceptions += r.exceptions.size();
+  }
+  std::cout << args.output << ": " << source.regions.size() << " countries and regions, "
+            << holidays << " holidays, " << exceptions << " exceptions"
+            << (password.empty() ? "" : ", encrypted") << "\n";
+}
+
+}  // namespace
+
+void AddBuildCommand(CLI::App& db) {
+  auto args = std::make_shared<BuildArgs>();
+  CLI::App* cmd = db.add_subcommand("build", "Build holidays.hdb from text sources");
+  cmd->add_option("SOURCE", args->sources, "Source directories (docs/holiday-source.md)")
+      ->required();
+  cmd->add_option("-o,--output", args->output, "The database file to write")->required();
+  AddPasswordOptions(*cmd, args->password, true);
+  cmd->callback([args, cmd] { Run(*args, *cmd); });
+}
+
+}  // namespace hvcal::db

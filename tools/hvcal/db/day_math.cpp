@@ -1,0 +1,76 @@
+#include "day_math.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+#include "hvcalendar/hvcalendar.hpp"
+
+namespace hvcal::db {
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+bool IsDate(int year, int month, int day) {
+  return day >= 1 && day <= DaysInMonth(year, month);
+}
+
+std::optional<int> ParseNumber(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return {};
+  return value;
+}
+
+double DayValue(int year, int month, int day) {
+  using namespace std::chrono;
+  return FromCivil(year_month_day{std::chrono::year{year}, std::chrono::month(month),
+                                  std::chrono::day(day)});
+}
+
+std::optional<double> ParseDateTime(const std::string& text) {
+  static const std::regex pattern(R"((\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2}))?)?)");
+  std::smatch m;
+  if (!std::regex_match(text, m, pattern)) return {};
+  int y = std::stoi(m[1]), mo = std::stoi(m[2]), d = std::stoi(m[3]);
+  if (y < 1 || !IsDate(y, mo, d)) return {};
+  int h = m[4].matched ? std::stoi(m[4]) : 0;
+  int mi = m[5].matched ? std::stoi(m[5]) : 0;
+  int s = m[6].matched ? std::stoi(m[6]) : 0;
+  if (h > 23 || mi > 59 || s > 59) return {};
+  using namespace std::chrono;
+  sys_days day{year_month_day{year{y}, month(mo), std::chrono::day(d)}};
+  return FromTimePoint(day + hours{h} + minutes{mi} + seconds{s});
+}
+
+std::string FormatDateTime(double value) {
+  using namespace std::chrono;
+  auto t = ToTimePoint(value);
+  auto day = floor<days>(t);
+  year_month_day ymd{day};
+  long long secs = duration_cast<seconds>(t - day + milliseconds{500}).count();
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  std::string out = buffer;
+  if (secs > 0) {
+    if (secs % 60 == 0) {
+      std::snprintf(buffer, sizeof buffer, "T%02lld:%02lld", secs / 3600, secs / 60 % 60);
+    } else {
+      std::snprintf(buffer, sizeof buffer, "T%02lld:%02lld:%02lld", secs / 3600,
+                    secs / 60 % 60, secs % 60);
+    }
+    out += buffer;
+  }
+  return out;
+}
+
+}  // namespace hvcal::db

@@ -1,0 +1,23 @@
+// Calendar arithmetic and the date texts of the source format.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace hvcal::db {
+
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);  // 0 for a month outside 1..12
+bool IsDate(int year, int month, int day);
+
+// A whole decimal number without sign; nullopt for anything else or beyond int.
+std::optional<int> ParseNumber(const std::string& text);
+
+// "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM[:SS]", years 1..9999, as a TDateTime.
+std::optional<double> ParseDateTime(const std::string& text);
+// The inverse: the time of day only when there is one.
+std::string FormatDateTime(double value);
+// Midnight of a civil day as a TDateTime.
+double DayValue(int year, int month, int day);
+
+}  // namespace hvcal::db

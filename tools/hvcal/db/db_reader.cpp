@@ -1,0 +1,223 @@
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "db_io.h"
+#include "sqlite_handle.h"
+
+namespace hvcal::db {
+namespace {
+
+// The values of one result row, each checked for the kind its column must hold.
+class RowReader {
+ public:
+  RowReader(sqlite3_stmt* stmt, std::string at, Problems& problems)
+      : stmt_(stmt), at_(std::move(at)), problems_(problems) {}
+
+  const std::string& at() const { return at_; }
+  bool ok() const { return ok_; }
+
+  std::string Text(int col, const char* name, bool nullable = true) {
+    int type = sqlite3_column_type(stmt_, col);
+    if (type == SQLITE_NULL && nullable) return "";
+    if (type != SQLITE_TEXT) return Wrong(name, "text"), "";
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return std::string(p, sqlite3_column_bytes(stmt_, col));
+  }
+  int Int(int col, const char* name) {
+    if (sqlite3_column_type(stmt_, col) != SQLITE_INTEGER) return Wrong(name, "an integer"), 0;
+    sqlite3_int64 v = sqlite3_column_int64(stmt_, col);
+    if (v < -1000000 || v > 1000000) return Wrong(name, "a small integer"), 0;
+    return static_cast<int>(v);
+  }
+  double Real(int col, const char* name) {
+    int type = sqlite3_column_type(stmt_, col);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return Wrong(name, "a number"), 0;
+    return sqlite3_column_double(stmt_, col);
+  }
+  void Report(std::string what) {
+    problems_.push_back({at_, std::move(what)});
+    ok_ = false;
+  }
+
+ private:
+  void Wrong(const char* name, const char* kind) {
+    Report(std::string(name) + " is not " + kind);
+  }
+
+  sqlite3_stmt* stmt_;
+  std::string at_;
+  Problems& problems_;
+  bool ok_ = true;
+};
+
+class Reader {
+ public:
+  Reader(Connection& c, std::string file, Problems& problems)
+      : c_(c), file_(std::move(file)), problems_(problems) {}
+
+  Source Run() {
+    Read("Country",
+         "SELECT Sguid, CountryName, CounrtyRefGuid, CountryFirstDayInWeek,"
+         " CountryWorkDayShifr FROM Country ORDER BY rowid",
+         [&](RowReader& r) {
+           CountryRow c;
+           c.at = r.at();
+           c.key = r.Text(0, "Sguid", false);
+           c.name = r.Text(1, "CountryName");
+           c.parent = r.Text(2, "CounrtyRefGuid");
+           c.firstDay = r.Int(3, "CountryFirstDayInWeek");
+           c.week = r.Text(4, "CountryWorkDayShifr");
+           if (r.ok() && (c.firstDay < 1 || c.firstDay > 7)) {
+             r.Report("CountryFirstDayInWeek " + std::to_string(c.firstDay) + " is not 1 to 7");
+           }
+           Region& region = NewRegion(c.key);
+           region.hasCountry = true;
+           region.country = std::move(c);
+         });
+    bool allRows = Read("HD_Holidays",
+         "SELECT guid, HolidaysDay, HolidaysMonth, HolidaysCountry, HolidaysStartYear,"
+         " HolidaysEndYear, HolidaysType FROM HD_Holidays ORDER BY rowid",
+         [&](RowReader& r) {
+           HolidayRow h;
+           h.at = r.at();
+           h.id = r.Text(0, "guid", false);
+           h.day = r.Int(1, "HolidaysDay");
+           h.month = r.Int(2, "HolidaysMonth");
+           std::string country = r.Text(3, "HolidaysCountry", false);
+           h.from = r.Int(4, "HolidaysStartYear");
+           h.to = r.Int(5, "HolidaysEndYear");
+           h.type = r.Text(6, "HolidaysType", false);
+           if (!r.ok()) return Broken(h.id);
+           Region& region = RegionOf(country);
+           rows_[h.id] = {&region, region.holidays.size(), true};
+           region.holidays.push_back(std::move(h));
+         });
+    allRows &= Read("HD_ExceptionsDay",
+         "SELECT guid, ExcepDay, ExceptTypeDay, ExceptCountry FROM HD_ExceptionsDay"
+         " ORDER BY rowid",
+         [&](RowReader& r) {
+           ExceptionRow e;
+           e.at = r.at();
+           e.id = r.Text(0, "guid", false);
+           e.date = r.Real(1, "ExcepDay");
+           int kind = r.Int(2, "ExceptTypeDay");
+           std::string country = r.Text(3, "ExceptCountry", false);
+           if (r.ok() && kind != 0 && kind != 1) r.Report("ExceptTypeDay is not 0 or 1");
+           if (!r.ok()) return Broken(e.id);
+           e.work = kind == 1;
+           Region& region = RegionOf(country);
+           rows_[e.id] = {&region, region.exceptions.size(), false};
+           region.exceptions.push_back(std::move(e));
+         });
+    Read("HD_HolidaysNotes",
+         "SELECT ref_other, Lang, Caption FROM HD_HolidaysNotes ORDER BY rowid",
+         [&](RowReader& r) {
+           NameRow n;
+           n.at = r.at();
+           n.name = r.Text(0, "ref_other", false);
+           n.lang = r.Text(1, "Lang");
+           n.text = r.Text(2, "Caption");
+           if (!r.ok()) return;
+           auto it = rows_.find(n.name);
+           // A row that could not be read has nothing to say about its notes.
+           if (it == rows_.end() && (broken_.count(n.name) || !allRows)) return;
+           if (it == rows_.end()) {
+             r.Report("ref_other '" + n.name + "' names no holiday or exception row");
+             return;
+           }
+           // The row's guid is its name: the validator then sees every note as defined.
+           Region& region = *it->second.region;
+           if (it->second.holiday) {
+             region.holidays[it->second.index].name = n.name;
+           } else {
+             region.exceptions[it->second.index].name = n.name;
+           }
+           region.names.push_back(std::move(n));
+         });
+    Source source;
+    for (auto& region : regions_) source.regions.push_back(std::move(*region));
+    return source;
+  }
+
+ private:
+  struct RowPlace {
+    Region* region;
+    size_t index;
+    bool holiday;
+  };
+
+  // A row with a bad value is reported and left out; its notes are not reported again.
+  void Broken(const std::string& id) { broken_.insert(id); }
+
+  // False when the table cannot be read to its end.
+  template <typename Fn>
+  bool Read(const char* table, const char* sql, Fn&& row) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(c_.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+      problems_.push_back({file_ + ": table " + table,
+                           std::string("cannot be read: ") + sqlite3_errmsg(c_.get())});
+      sqlite3_finalize(stmt);
+      return false;
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(stmt, sqlite3_finalize);
+    int n = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      RowReader r(stmt, file_ + ": table " + table + " row " + std::to_string(++n), problems_);
+      row(r);
+    }
+    if (rc != SQLITE_DONE) {
+      problems_.push_back({file_ + ": table " + table,
+                           std::string("cannot be read: ") + sqlite3_errmsg(c_.get())});
+      return false;
+    }
+    return true;
+  }
+
+  Region& NewRegion(const std::string& key) {
+    regions_.push_back(std::make_unique<Region>());
+    regions_.back()->key = key;
+    byKey_.emplace(key, regions_.back().get());  // the first row of a key keeps its rows
+    return *regions_.back();
+  }
+
+  // Rows of a key without a country row gather in a region without one.
+  Region& RegionOf(const std::string& key) {
+    auto it = byKey_.find(key);
+    return it != byKey_.end() ? *it->second : NewRegion(key);
+  }
+
+  Connection& c_;
+  std::string file_;
+  Problems& problems_;
+  std::vector<std::unique_ptr<Region>> regions_;
+  std::map<std::string, Region*> byKey_;
+  std::map<std::string, RowPlace> rows_;
+  std::set<std::string> broken_;
+};
+
+bool Readable(Connection& c) {
+  return sqlite3_exec(c.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                      nullptr) == SQLITE_OK;
+}
+
+}  // namespace
+
+Source ReadDatabase(const std::string& file, const std::string& password, Problems& problems) {
+  // A plain file opens whatever the password, as the library opens it.
+  auto c = std::make_unique<Connection>(file, SQLITE_OPEN_READONLY, "");
+  if (!Readable(*c) && !password.empty()) {
+    c = std::make_unique<Connection>(file, SQLITE_OPEN_READONLY, password);
+  }
+  if (!Readable(*c)) {
+    problems.push_back({file, password.empty()
+                                  ? "is not a database, or is encrypted and needs its password"
+                                  : "is not a database, or the password is wrong"});
+    return {};
+  }
+  return Reader(*c, file, problems).Run();
+}
+
+}  // namespace hvcal::db

@@ -1,0 +1,120 @@
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "db_io.h"
+#include "db_schema.h"
+#include "sqlite_handle.h"
+
+namespace hvcal::db {
+namespace fs = std::filesystem;
+namespace {
+
+class Inserter {
+ public:
+  explicit Inserter(Connection& c)
+      : country_(c, "INSERT INTO Country VALUES (?, ?, ?, ?, ?)"),
+        holiday_(c, "INSERT INTO HD_Holidays VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        exception_(c, "INSERT INTO HD_ExceptionsDay VALUES (?, ?, ?, ?)"),
+        note_(c, "INSERT INTO HD_HolidaysNotes VALUES (?, ?, ?)") {}
+
+  void Region(const hvcal::db::Region& region) {
+    const CountryRow& c = region.country;
+    country_.Text(1, c.key);
+    country_.Text(2, c.name);
+    country_.Text(3, c.parent);
+    country_.Int(4, c.firstDay);
+    country_.Text(5, c.week);
+    country_.Run();
+    std::multimap<std::string, const NameRow*> names;
+    for (const auto& n : region.names) names.emplace(n.name, &n);
+    for (const auto& h : region.holidays) {
+      holiday_.Text(1, h.id);
+      holiday_.Int(2, h.day);
+      holiday_.Int(3, h.month);
+      holiday_.Text(4, c.key);
+      holiday_.Int(5, h.from);
+      holiday_.Int(6, h.to);
+      holiday_.Text(7, h.type);
+      holiday_.Run();
+      Notes(names, h.id, h.name);
+    }
+    for (const auto& e : region.exceptions) {
+      exception_.Text(1, e.id);
+      exception_.Real(2, e.date);
+      exception_.Int(3, e.work ? 1 : 0);
+      exception_.Text(4, c.key);
+      exception_.Run();
+      Notes(names, e.id, e.name);
+    }
+  }
+
+ private:
+  void Notes(const std::multimap<std::string, const NameRow*>& names, const std::string& id,
+             const std::string& name) {
+    if (name.empty()) return;
+    auto [begin, end] = names.equal_range(name);
+    for (auto it = begin; it != end; ++it) {
+      note_.Text(1, id);
+      note_.Text(2, it->second->lang);
+      note_.Text(3, it->second->text);
+      note_.Run();
+    }
+  }
+
+  Statement country_, holiday_, exception_, note_;
+};
+
+void Fill(const Source& source, const std::string& file, const std::string& password) {
+  Connection c(file, SQLITE_OPEN_READWRITE, password);
+  // The file is thrown away on any failure, so it needs no journal while it is built.
+  c.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+  c.Exec(kCreateTables);
+  c.Exec("BEGIN");
+  {
+    Inserter insert(c);
+    for (const auto& region : source.regions) insert.Region(region);
+  }
+  c.Exec(kCreateIndexes);
+  c.Exec("COMMIT");
+  c.Close();
+}
+
+void SyncFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0 || fsync(fd) != 0) {
+    if (fd >= 0) close(fd);
+    throw std::runtime_error(path + ": cannot be flushed to disk");
+  }
+  close(fd);
+}
+
+}  // namespace
+
+void WriteDatabase(const Source& source, const std::string& file, const std::string& password) {
+  fs::path target(file);
+  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = mkstemp(temp.data());
+  if (fd < 0) throw std::runtime_error(file + ": cannot make a temporary file in " + dir.string());
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);  // as a plainly created file would be, not mkstemp's 0600
+  close(fd);
+  try {
+    Fill(source, temp, password);
+    SyncFile(temp);
+    if (rename(temp.c_str(), file.c_str()) != 0) {
+      throw std::runtime_error(file + ": cannot be replaced");
+    }
+  } catch (...) {
+    unlink(temp.c_str());
+    throw;
+  }
+}
+
+}  // namespace hvcal::db

@@ -1,0 +1,64 @@
+// A holiday source in memory: the rows of each country or region, typed, each with the
+// place it came from. Read from text (source_reader), from a database (db_reader) or made
+// by an importer; checked by ValidateSource; written as text (source_writer) or as a
+// database (db_writer).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "problems.h"
+
+namespace hvcal::db {
+
+struct CountryRow {
+  std::string at;
+  std::string key;
+  std::string parent;  // "root" for a top-level country
+  std::string name;
+  int firstDay = 0;    // CountryFirstDayInWeek: 1 = Sunday, 2 = Monday, ... 7 = Saturday
+  std::string week;    // seven '0'/'1', Monday first
+};
+
+struct HolidayRow {
+  std::string at;
+  std::string id;
+  int day = 0, month = 0, from = 0, to = 0;
+  std::string type;  // "0" .. "3"
+  std::string name;  // key into the region's names; empty for none
+};
+
+struct ExceptionRow {
+  std::string at;
+  std::string id;
+  double date = 0;   // TDateTime
+  bool work = false;  // true: a working day; false: a day off
+  std::string name;
+};
+
+struct NameRow {
+  std::string at;
+  std::string name;
+  std::string lang;
+  std::string text;
+};
+
+// One directory of a source (or, read from a database, the rows of one country key).
+struct Region {
+  std::string key;        // the directory name
+  std::string countryAt;  // where a missing country row is reported
+  bool hasCountry = false;
+  CountryRow country;
+  std::vector<HolidayRow> holidays;
+  std::vector<ExceptionRow> exceptions;
+  std::vector<NameRow> names;
+};
+
+struct Source {
+  std::vector<Region> regions;
+};
+
+// The fixed vocabulary of the text form.
+inline const char* const kWeekDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+
+}  // namespace hvcal::db

@@ -1,0 +1,181 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "csv.h"
+#include "day_math.h"
+#include "source_io.h"
+#include "utf8.h"
+
+namespace hvcal::db {
+namespace fs = std::filesystem;
+namespace {
+
+using Fields = std::vector<std::string>;  // in the order of the columns asked for
+
+// Reads one CSV file of a region; calls `row` with each record's fields in the order of
+// `columns`. A missing file has no rows.
+void ReadFile(const fs::path& path, const std::vector<std::string>& columns,
+              Problems& problems, const std::function<void(const std::string&, Fields)>& row) {
+  std::string file = path.string();
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (!in) {
+    problems.push_back({file, "cannot be read"});
+    return;
+  }
+  CsvTable table = ParseCsv(buffer.str());
+  for (const auto& e : table.errors) problems.push_back({At(file, e.line), e.what});
+  if (table.records.empty()) {
+    if (table.errors.empty()) problems.push_back({At(file, 1), "no header line"});
+    return;
+  }
+  const CsvRecord& header = table.records.front();
+  std::vector<int> index(columns.size(), -1);
+  bool complete = true;
+  for (size_t i = 0; i < header.fields.size(); ++i) {
+    auto it = std::find(columns.begin(), columns.end(), header.fields[i]);
+    if (it == columns.end()) {
+      problems.push_back({At(file, header.line), "unknown column '" + header.fields[i] + "'"});
+      complete = false;
+    } else if (index[it - columns.begin()] >= 0) {
+      problems.push_back({At(file, header.line), "column '" + *it + "' stands twice"});
+      complete = false;
+    } else {
+      index[it - columns.begin()] = static_cast<int>(i);
+    }
+  }
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (index[c] < 0) {
+      problems.push_back({At(file, header.line), "missing column '" + columns[c] + "'"});
+      complete = false;
+    }
+  }
+  if (!complete) return;
+  for (size_t r = 1; r < table.records.size(); ++r) {
+    const CsvRecord& record = table.records[r];
+    std::string at = At(file, record.line);
+    if (record.fields.size() != header.fields.size()) {
+      problems.push_back({at, std::to_string(record.fields.size()) + " fields where the header has " +
+                                  std::to_string(header.fields.size())});
+      continue;
+    }
+    if (!std::all_of(record.fields.begin(), record.fields.end(), IsUtf8)) {
+      problems.push_back({at, "the line is not UTF-8"});
+      continue;
+    }
+    Fields fields;
+    for (int i : index) fields.push_back(record.fields[i]);
+    row(at, std::move(fields));
+  }
+}
+
+int Number(const std::string& at, const std::string& column, const std::string& text,
+           Problems& problems) {
+  auto value = ParseNumber(text);
+  if (!value) {
+    problems.push_back({at, column + " '" + text + "' is not a number"});
+    return -1;
+  }
+  return *value;
+}
+
+void ReadRegion(const fs::path& dir, Region& region, Problems& problems) {
+  region.countryAt = At((dir / "country.csv").string(), 1);
+  ReadFile(dir / "country.csv", {"key", "parent", "name", "first_day", "week"}, problems,
+           [&](const std::string& at, Fields f) {
+             if (region.hasCountry) {
+               problems.push_back({at, "a second country row; country.csv holds one"});
+               return;
+             }
+             CountryRow& c = region.country;
+             region.hasCountry = true;
+             c.at = at;
+             c.key = f[0];
+             c.parent = f[1];
+             c.name = f[2];
+             c.week = f[4];
+             for (int d = 0; d < 7; ++d) {
+               if (f[3] == kWeekDays[d]) c.firstDay = d + 1;
+             }
+             // An unknown first_day is reported here; 0 tells the validator it was.
+             if (c.firstDay == 0) {
+               problems.push_back({at, "unknown first_day '" + f[3] + "' (mon, tue, ... sun)"});
+             }
+           });
+  ReadFile(dir / "holidays.csv", {"id", "day", "month", "from", "to", "type", "name"},
+           problems, [&](const std::string& at, Fields f) {
+             HolidayRow h;
+             h.at = at;
+             h.id = f[0];
+             h.day = Number(at, "day", f[1], problems);
+             h.month = Number(at, "month", f[2], problems);
+             h.from = Number(at, "from", f[3], problems);
+             h.to = Number(at, "to", f[4], problems);
+             h.type = f[5];
+             h.name = f[6];
+             if (h.day >= 0 && h.month >= 0 && h.from >= 0 && h.to >= 0) {
+               region.holidays.push_back(std::move(h));
+             }
+           });
+  ReadFile(dir / "exceptions.csv", {"id", "date", "kind", "name"}, problems,
+           [&](const std::string& at, Fields f) {
+             ExceptionRow e;
+             e.at = at;
+             e.id = f[0];
+             auto date = ParseDateTime(f[1]);
+             if (!date) {
+               problems.push_back({at, "date '" + f[1] +
+                                           "' is no day (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS])"});
+             }
+             if (f[2] != "work" && f[2] != "off") {
+               problems.push_back({at, "unknown kind '" + f[2] + "' (work or off)"});
+             }
+             if (!date || (f[2] != "work" && f[2] != "off")) return;
+             e.date = *date;
+             e.work = f[2] == "work";
+             e.name = f[3];
+             region.exceptions.push_back(std::move(e));
+           });
+  ReadFile(dir / "names.csv", {"name", "lang", "text"}, problems,
+           [&](const std::string& at, Fields f) {
+             region.names.push_back({at, f[0], f[1], f[2]});
+           });
+}
+
+}  // namespace
+
+Source ReadSources(const std::vector<std::string>& dirs, Problems& problems) {
+  Source source;
+  for (const auto& dirText : dirs) {
+    fs::path dir(dirText);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+      problems.push_back({dirText, "is not a directory"});
+      continue;
+    }
+    std::vector<fs::path> regions;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+      if (entry.is_directory() && fs::exists(entry.path() / "country.csv")) {
+        regions.push_back(entry.path());
+      }
+    }
+    if (ec) problems.push_back({dirText, "cannot be listed: " + ec.message()});
+    std::sort(regions.begin(), regions.end());
+    for (const auto& path : regions) {
+      Region region;
+      region.key = path.filename().string();
+      ReadRegion(path, region, problems);
+      source.regions.push_back(std::move(region));
+    }
+  }
+  return source;
+}
+
+}  // namespace hvcal::db

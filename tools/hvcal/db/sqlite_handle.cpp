@@ -1,0 +1,60 @@
+#include "sqlite_handle.h"
+
+namespace hvcal::db {
+
+Connection::Connection(const std::string& file, int flags, const std::string& password) {
+  if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    throw SqliteError(file + ": cannot be opened: " + why);
+  }
+  if (!password.empty() &&
+      sqlite3_key(db_, password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
+    sqlite3_close(db_);
+    throw SqliteError(file + ": cannot be keyed");
+  }
+}
+
+Connection::~Connection() { sqlite3_close_v2(db_); }
+
+void Connection::Exec(const char* sql) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
+}
+
+void Connection::Fail(const std::string& doing) const {
+  throw SqliteError(doing + ": " + sqlite3_errmsg(db_));
+}
+
+void Connection::Close() {
+  if (sqlite3_close(db_) != SQLITE_OK) Fail("closing the database");
+  db_ = nullptr;
+}
+
+Statement::Statement(Connection& connection, const char* sql) : connection_(connection) {
+  if (sqlite3_prepare_v2(connection.get(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+    connection.Fail(sql);
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::Text(int index, const std::string& value) {
+  sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+}
+void Statement::Int(int index, int value) { sqlite3_bind_int(stmt_, index, value); }
+void Statement::Real(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
+
+bool Statement::Step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  connection_.Fail(sqlite3_sql(stmt_));
+}
+
+void Statement::Run() {
+  while (Step()) {
+  }
+  sqlite3_reset(stmt_);
+}
+
+}  // namespace hvcal::db
