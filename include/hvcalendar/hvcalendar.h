@@ -286,7 +286,7 @@ HV_API void CalcTwoDays(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResult
 ** Errors: HV_ERR_ARGUMENT for a NULL Res or a date out of range (nothing written);
 **   HV_ERR_RANGE when SecondDate lies two or more days before the first counted day
 **   (DaysCount holds the negative count, nothing else is written); HV_ERR_STORE,
-**   HV_ERR_CONVERT and HV_ERR_DATE_ENCODE as for CalcTwoDays (an empty day, month or year
+**   HV_ERR_CONVERT and HV_ERR_DATE_ENCODE as for CalcTwoDays (a null day, month or year
 **   reads as 0). What was written before the error stays written.
 */
 HV_API void CalcTwoDays2(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc2* Res,

@@ -3,11 +3,8 @@
 # bad input.
 set -uo pipefail
 hvcal=$1
-fixture=$2
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-"$fixture" "$dir" || { echo "FAIL cannot write the fixture"; exit 1; }
-db=(--db "$dir/")
+db_dir=$2   # built from tests/fixtures/calendar by hvcal db build
+db=(--db "$db_dir")
 fail=0
 check() {  # description, expected substring, command...
   local what=$1 want=$2; shift 2
@@ -29,7 +26,7 @@ check "calendar days off" "InPerHoliDays   11" "$hvcal" count ZZ 2024-05-01 2024
 check "transfer listed" "2024-05-10  day off by transfer  fri10" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
 check "holidays named" "Labour Day" "$hvcal" count ZZ 2024-05-01 2024-05-31 --lang en "${db[@]}"
 check "week option" "InPerWorkDays   24" "$hvcal" count ZZ 2024-05-01 2024-05-31 --week 1111110 "${db[@]}"
-check "the country's week" "InPerWorkDays   27" "$hvcal" count SUN 2024-05-01 2024-05-31 "${db[@]}"
+check "the country's week" "InPerWorkDays   27" "$hvcal" count ZS 2024-05-01 2024-05-31 "${db[@]}"
 check "count json" '"ExceptionIS": true' "$hvcal" count ZZ 2024-04-27 2024-05-31 --format json "${db[@]}"
 check "30/360 still without a country" "InPerDays       61" "$hvcal" count --mode 30360e 2021-01-31 2021-03-31
 
@@ -51,13 +48,13 @@ check "month header" " Mo  Tu  We  Th  Fr  Sa  Su" "$hvcal" month ZZ 2024-05 "${
 check "month marks" "  1*  2   3!  4.  5." "$hvcal" month ZZ 2024-05 "${db[@]}"
 check "month transfer mark" "  6   7   8!  9* 10~ 11. 12." "$hvcal" month ZZ 2024-05 "${db[@]}"
 check "month legend" "12~ day off by transfer" "$hvcal" month ZZ 2024-05 "${db[@]}"
-check "month on Sunday" " Su  Mo  Tu  We  Th  Fr  Sa" "$hvcal" month SUN 2024-05 "${db[@]}"
+check "month on Sunday" " Su  Mo  Tu  We  Th  Fr  Sa" "$hvcal" month ZS 2024-05 "${db[@]}"
 check "month first day option" " Su  Mo  Tu" "$hvcal" month ZZ 2024-05 --first-day-of-week sun "${db[@]}"
 
 fails "unknown country" "no holidays or country row for 'QQ'" "$hvcal" count QQ 2024-05-01 2024-05-31 "${db[@]}"
 fails "bad month" "is not a month" "$hvcal" month ZZ 2024-13 "${db[@]}"
 fails "bad week" "--week" "$hvcal" days ZZ 2024-05-01 2024-05-02 --week 11111 "${db[@]}"
 fails "period backwards" "before its first counted day" "$hvcal" days ZZ 2024-05-10 2024-05-01 "${db[@]}"
-fails "missing database" "holidays.hdb" "$hvcal" count ZZ 2024-05-01 2024-05-31 --db "$dir/none/"
+fails "missing database" "holidays.hdb" "$hvcal" count ZZ 2024-05-01 2024-05-31 --db "$db_dir/none/"
 fails "calendar count without a country" "COUNTRY FROM TO" "$hvcal" count 2024-05-01 2024-05-31 "${db[@]}"
 exit $fail

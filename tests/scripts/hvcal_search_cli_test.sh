@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# hvcal next, shift and period on the small database of hv_cli_fixture: results, formats,
+# hvcal next, shift and period on the small calendar database: results, formats,
 # one clear line for bad input.
 set -uo pipefail
 hvcal=$1
-fixture=$2
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-"$fixture" "$dir" || { echo "FAIL cannot write the fixture"; exit 1; }
-db=(--db "$dir/")
+db_dir=$2   # built from tests/fixtures/calendar by hvcal db build
+db=(--db "$db_dir")
 fail=0
 check() {  # description, expected substring, command...
   local what=$1 want=$2; shift 2
