@@ -1,5 +1,7 @@
 // The exports that search for days: the next working day, the period statistics with
 // working-day ends, and date shifting.
+#include <string>
+
 #include "calc/calc_date.h"
 #include "calc/dates.h"
 #include "calc/fcalc.h"
