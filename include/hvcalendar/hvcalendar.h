@@ -342,12 +342,15 @@ HV_API void CalcTwoDays2(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResul
 **             Any week is searched: in a week of seven working days the days off are
 **             the holidays and transferred days off, in one without working days every
 **             day but a transferred working day is off. The result keeps the time of
-**             day of *StartDate.
+**             day of *StartDate. The candidate moves away in steps of 50, 25, 15, 5 and
+**             1 days while more than 100, 50, 30, 10 and 0 days remain to be counted;
+**             since a day counts once, no step passes the amount.
 **   Errors (the function then returns *StartDate, or 0 for a NULL pointer):
 **     HV_ERR_ARGUMENT  NULL StartDate, a date out of range, UnitType above 5, a result
 **                      outside the years 100 to 9999
 **     HV_ERR_LIMIT     UnitType 1 or 2 with CalcType other than 1; an Amount whose
-**                      period would hold more than 65535 days (the 16-bit counts)
+**                      period would hold more than 65535 days (the 16-bit counts); a
+**                      search that counts nothing more over ten years (3653 days)
 **     and those of CalcTwoDays.
 */
 HV_API TDateTime CalcNextWorkDay(HVCalcOptions Options, TWorkWeekMask WorkWeek,

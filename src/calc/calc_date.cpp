@@ -68,15 +68,14 @@ class CandidateCounter {
   HVRResultCalc res_{};
 };
 
-// The first candidate, moving away from the start a day at a time, whose period counts
-// `amount` days: the end of a staged search with a last stage of 1-day steps.
-//
-// Each day adds at most one to the count, so from a candidate that counts c < amount no
-// candidate nearer than amount - c days can reach it, and one that far away that does
-// reach it is the first. Stepping by what remains is thus exact and takes few evaluations
-// (+250 working days: about 8). Where a step counts nothing (a week without working days,
-// long runs of holidays) the next step doubles, and a step that then passes the amount is
-// halved back; so even hopeless searches end after a few dozen evaluations.
+// A search that has not counted one more day over this many days cannot succeed: a week
+// without working days and no transfer ahead, or holidays over every working day.
+constexpr int64_t kNoProgressDays = 3653;
+
+// The staged search: candidates move away from the start in steps of 50, 25, 15, 5 and 1
+// days while more than 100, 50, 30, 10 and 0 days remain to be counted, every evaluation
+// counting the whole period from the start. Each day adds at most one to the count, so no
+// step passes the amount: the search ends on the first day at which it is reached.
 TDateTime SearchCountedDays(const CalcOptions& options, const WeekMask& week, bool backward,
                             uint8_t unit, int32_t amount, TDateTime startDate) {
   if (options.CalcType != HV_CALC_CALENDAR) {
@@ -91,40 +90,41 @@ TDateTime SearchCountedDays(const CalcOptions& options, const WeekMask& week, bo
   const int64_t calendarEnd = backward ? start - DayNumber(MakeDate(100, 1, 1))
                                        : DayNumber(MakeDate(9999, 12, 31)) - start;
   const int64_t farthest = std::min(periodEnd, calendarEnd);
-  const auto beyond = [&] {
-    if (calendarEnd < periodEnd) {
-      Fail(ErrorKind::Argument, "the moved date would lie outside the years 100 to 9999");
-    }
-    Fail(ErrorKind::Limit, "the period to count would hold more than " +
-                               std::to_string(kMaxCountedPeriodDays) + " days");
+
+  struct Stage {
+    int64_t above, step;
   };
+  static constexpr Stage kStages[] = {{100, 50}, {50, 25}, {30, 15}, {10, 5}, {0, 1}};
 
   CandidateCounter counter(options, week, backward, unit, startDate);
-  int64_t below = 0;                              // counts too few (0: the start itself)
-  int64_t counted = options.CalcFirstDay ? 1 : 0; // at most what `below` counts
-  int64_t lastStep = 0;
-  bool stood = false;  // the last step counted nothing
-  for (;;) {
-    const int64_t exact = std::max<int64_t>(1, amount - counted);
-    if (below + exact > farthest) beyond();
-    const int64_t step = stood ? std::max(exact, 2 * lastStep) : exact;
-    const int64_t k = std::min(below + step, farthest);
-    const int64_t count = counter.CountAt(k);
-    if (count >= amount) {
-      if (k - below == exact) return counter.Candidate(k);
-      int64_t reached = k;  // a doubled step: halve back to the first that reaches it
-      while (reached - below > 1) {
-        const int64_t middle = below + (reached - below) / 2;
-        (counter.CountAt(middle) >= amount ? reached : below) = middle;
+  int64_t k = 0;
+  int64_t remaining = amount;
+  int64_t counted = 0;
+  int64_t lastGrowth = 0;  // the candidate at which the count last grew
+  for (const Stage& stage : kStages) {
+    while (remaining > stage.above) {
+      k += stage.step;
+      if (k > farthest) {
+        if (calendarEnd < periodEnd) {
+          Fail(ErrorKind::Argument, "the moved date would lie outside the years 100 to 9999");
+        }
+        Fail(ErrorKind::Limit, "the period to count would hold more than " +
+                                   std::to_string(kMaxCountedPeriodDays) + " days");
       }
-      return counter.Candidate(reached);
+      const int64_t count = counter.CountAt(k);
+      if (count > counted) {
+        counted = count;
+        lastGrowth = k;
+      } else if (k - lastGrowth > kNoProgressDays) {
+        Fail(ErrorKind::Limit, std::string("no ") +
+                                   (unit == kUnitWorkDays ? "working day" : "day off") +
+                                   " counted within " + std::to_string(kNoProgressDays) +
+                                   " days");
+      }
+      remaining = amount - count;
     }
-    if (k == farthest) beyond();
-    stood = count <= counted;
-    lastStep = k - below;
-    below = k;
-    counted = count;
   }
+  return counter.Candidate(k);
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ inline constexpr int64_t kMaxCountedPeriodDays = 65535;
 //    period statistics between startDate and it count amount such days; an amount of 0
 //    or less leaves startDate as it is.
 // Errors: HV_ERR_ARGUMENT for a unit above 5 or a result outside the years 100 to 9999;
-// HV_ERR_LIMIT for a counted unit outside calendar mode, or one whose period would hold
-// more days than the 16-bit counts can.
+// HV_ERR_LIMIT for a counted unit outside calendar mode, one whose period would hold
+// more days than the 16-bit counts can, or a search that counts nothing more over ten
+// years (3653 days).
 TDateTime CalcDate(const CalcOptions& options, const WeekMask& week, bool backward,
                    uint8_t unit, int32_t amount, TDateTime startDate);
 

@@ -92,10 +92,11 @@ void HolidayPass(store::TDM_halvern& dm, const CalcOptions& options, const WeekM
   for (; !holidays.Eof(); holidays.Next()) {
     int64_t from = holidays.Field("HolidaysStartYear").AsInteger();
     int64_t to = holidays.Field("HolidaysEndYear").AsInteger();
-    const int64_t day = store::TextToInteger(holidays.FieldAsText("HolidaysDay"), "HolidaysDay");
-    const int64_t month =
-        store::TextToInteger(holidays.FieldAsText("HolidaysMonth"), "HolidaysMonth");
-    std::u16string name = holidays.FieldAsText("guid");
+    const int64_t day = holidays.Field("HolidaysDay").TextAsInteger();
+    const int64_t month = holidays.Field("HolidaysMonth").TextAsInteger();
+    // The row's key names its entries, which exist only with GetHolidaysInfo.
+    std::u16string name;
+    if (options.GetHolidaysInfo) name = holidays.FieldAsText("guid");
     from = std::max(from, firstYear);
     to = std::min(to, lastYear);
     if (options.GetHolidaysInfo) name = dm.GetHolidayCaption(name, options.HolidaysInfoLang);

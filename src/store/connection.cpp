@@ -64,6 +64,7 @@ void Connection::Open() {
 }
 
 void Connection::Close() {
+  ++generation_;
   results_.clear();
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
@@ -88,9 +89,9 @@ sqlite3_stmt* Connection::Prepare(const std::string& sql) {
 
 namespace {
 
-// The cache key of a query run: its text and every bound value with its kind.
-std::string ResultKey(const std::string& sql, const std::vector<QueryParam>& params) {
-  std::string key = sql;
+// The cache key of a query run: its statement and every bound value with its kind.
+std::string ResultKey(sqlite3_stmt* stmt, const std::vector<QueryParam>& params) {
+  std::string key(reinterpret_cast<const char*>(&stmt), sizeof stmt);
   for (const QueryParam& p : params) {
     key += '\x1f';
     key += static_cast<char>('0' + p.index());
@@ -110,20 +111,19 @@ constexpr size_t kMaxKeptResults = 50000;
 
 }  // namespace
 
-std::shared_ptr<const ResultSet> Connection::Run(const std::string& sql,
+std::shared_ptr<const ResultSet> Connection::Run(sqlite3_stmt* stmt,
                                                  const std::vector<QueryParam>& params) {
-  std::string key = ResultKey(sql, params);
+  std::string key = ResultKey(stmt, params);
   auto it = results_.find(key);
   if (it != results_.end()) return it->second;
-  std::shared_ptr<const ResultSet> result = Execute(sql, params);
+  std::shared_ptr<const ResultSet> result = Execute(stmt, params);
   if (results_.size() >= kMaxKeptResults) results_.clear();
   results_.emplace(std::move(key), result);
   return result;
 }
 
-std::shared_ptr<const ResultSet> Connection::Execute(const std::string& sql,
+std::shared_ptr<const ResultSet> Connection::Execute(sqlite3_stmt* stmt,
                                                      const std::vector<QueryParam>& params) {
-  sqlite3_stmt* stmt = Prepare(sql);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   for (size_t i = 0; i < params.size(); ++i) {

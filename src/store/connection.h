@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,17 +39,22 @@ class Connection {
   // The rows of a query text with '?' parameters bound by position. The file is opened
   // read-only and its shared lock held while connected, so it cannot change under us:
   // results are kept and a repeated query costs a lookup. Throws HV_ERR_STORE.
-  std::shared_ptr<const ResultSet> Run(const std::string& sql,
+  std::shared_ptr<const ResultSet> Run(sqlite3_stmt* stmt,
                                        const std::vector<QueryParam>& params);
 
+  // Grows whenever the connection closes, which finalizes its statements: a statement
+  // from Prepare is valid while the generation stays the same.
+  uint64_t Generation() const { return generation_; }
+
  private:
-  std::shared_ptr<const ResultSet> Execute(const std::string& sql,
+  std::shared_ptr<const ResultSet> Execute(sqlite3_stmt* stmt,
                                            const std::vector<QueryParam>& params);
 
   std::u16string connectionString_;
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> statements_;
   std::unordered_map<std::string, std::shared_ptr<const ResultSet>> results_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace hv::store

@@ -66,8 +66,6 @@ Dataset::Dataset(Connection& connection, std::string name, std::vector<FieldDef>
 void Dataset::Close() {
   active_ = false;
   result_.reset();
-  exposed_.clear();
-  lookups_.clear();
   row_ = 0;
 }
 
@@ -76,6 +74,9 @@ void Dataset::SetCommandText(std::string sql) {
   if (sql == sql_) return;
   sql_ = std::move(sql);
   fieldsChecked_ = false;
+  stmt_ = nullptr;
+  lookups_.clear();
+  exposed_.clear();
   prepared_.clear();
   params_.clear();
   char quote = 0;
@@ -130,19 +131,26 @@ void Dataset::CheckDeclaredFields(sqlite3_stmt* stmt) const {
 
 void Dataset::Open() {
   if (active_) return;
+  if (!stmt_ || stmtGeneration_ != connection_.Generation() || !connection_.Connected()) {
+    stmt_ = nullptr;
+    sqlite3_stmt* stmt = connection_.Prepare(prepared_);  // opens the connection if needed
+    stmtGeneration_ = connection_.Generation();
+    stmt_ = stmt;
+  }
   if (!fieldsChecked_) {
-    CheckDeclaredFields(connection_.Prepare(prepared_));
+    CheckDeclaredFields(stmt_);
     fieldsChecked_ = true;
   }
-  std::shared_ptr<const ResultSet> result = connection_.Run(prepared_, params_);
-  exposed_.assign(result->columns.size(), declared_.empty());
-  for (size_t i = 0; i < result->columns.size(); ++i) {
-    for (const FieldDef& def : declared_) {
-      if (SameName(def.name, result->columns[i])) exposed_[i] = true;
+  std::shared_ptr<const ResultSet> result = connection_.Run(stmt_, params_);
+  if (exposed_.size() != result->columns.size()) {
+    exposed_.assign(result->columns.size(), declared_.empty());
+    for (size_t i = 0; i < result->columns.size(); ++i) {
+      for (const FieldDef& def : declared_) {
+        if (SameName(def.name, result->columns[i])) exposed_[i] = true;
+      }
     }
   }
   result_ = std::move(result);
-  lookups_.clear();
   row_ = 0;
   active_ = true;
 }
@@ -156,11 +164,11 @@ size_t Dataset::FindColumn(std::string_view field) const {
 }
 
 size_t Dataset::ColumnIndex(std::string_view field) const {
-  for (const auto& [name, index] : lookups_) {
-    if (name == field.data() && SameName(result_->columns[index], field)) return index;
+  for (const Lookup& l : lookups_) {
+    if (l.spelling == field) return l.index;
   }
   size_t index = FindColumn(field);
-  if (lookups_.size() < 16) lookups_.emplace_back(field.data(), index);
+  if (lookups_.size() < 32) lookups_.push_back({std::string(field), index});
   return index;
 }
 

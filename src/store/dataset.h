@@ -88,10 +88,17 @@ class Dataset {
   std::vector<Param> params_;
   bool active_ = false;
   bool fieldsChecked_ = false;  // the declared fields, checked once per query text
+  sqlite3_stmt* stmt_ = nullptr;  // of the query text, while the generation holds
+  uint64_t stmtGeneration_ = 0;
   std::shared_ptr<const ResultSet> result_;
   std::vector<bool> exposed_;  // declared datasets expose only their declared fields
-  // The last lookups by call site: readers ask for the same literal names row after row.
-  mutable std::vector<std::pair<const char*, size_t>> lookups_;
+  // Names already looked up for this query text, as the caller spelled them: readers ask
+  // for the same names row after row, call after call.
+  struct Lookup {
+    std::string spelling;
+    size_t index;
+  };
+  mutable std::vector<Lookup> lookups_;
   size_t row_ = 0;
 };
 

@@ -71,6 +71,11 @@ double FieldValue::AsDateTime() const {
   return out;
 }
 
+int64_t FieldValue::TextAsInteger() const {
+  if (auto* i = std::get_if<int64_t>(&value_)) return *i;
+  return TextToInteger(TextOrEmpty(), field_);
+}
+
 int64_t FieldValue::IntegerOrZero() const { return IsNull() ? 0 : AsInteger(); }
 
 std::u16string FieldValue::TextOrEmpty() const {

@@ -24,6 +24,10 @@ class FieldValue {
   int64_t AsInteger() const;
   double AsDateTime() const;
 
+  // The value read as text, then converted to an integer: an integer as it is, a null
+  // (the empty text) or a text or number that is no integer fails with HV_ERR_CONVERT.
+  int64_t TextAsInteger() const;
+
   // The lenient readers: a null gives 0 or the empty text.
   int64_t IntegerOrZero() const;
   std::u16string TextOrEmpty() const;

@@ -56,7 +56,7 @@ check "period --exclude-first" "InPerDays       13" \
 fails "unknown unit" "is not days, workdays" "$hvcal" shift ZZ 2024-05-01 3 fortnights "${db[@]}"
 fails "bad amount" "AMOUNT: '3x'" "$hvcal" shift ZZ 2024-05-01 3x days "${db[@]}"
 fails "no working day ahead" "no working day within" "$hvcal" next ZZ 2024-06-01 --week 0000000 "${db[@]}"
-fails "no workdays to count" "more than 65535 days" "$hvcal" shift ZZ 2024-06-01 2 workdays --week 0000000 "${db[@]}"
+fails "no workdays to count" "no working day counted within" "$hvcal" shift ZZ 2024-06-01 2 workdays --week 0000000 "${db[@]}"
 fails "past the calendar" "outside the years 100 to 9999" "$hvcal" shift ZZ 9999-12-01 2 months "${db[@]}"
 fails "next without a date" "next: give COUNTRY and DATE" "$hvcal" next ZZ "${db[@]}"
 exit $fail
