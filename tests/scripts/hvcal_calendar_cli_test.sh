@@ -23,7 +23,8 @@ fails() {  # description, expected substring, command... (must exit non-zero, on
 # May 2024: 23 weekdays, holidays on Wednesday 1 and Thursday 9, a day off on Friday 10.
 check "calendar count" "InPerWorkDays   20" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
 check "calendar days off" "InPerHoliDays   11" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
-check "transfer listed" "2024-05-10  day off by transfer  fri10" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
+check "transfer listed" "2024-05-10  day off by transfer  Rest for 27 April" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
+check "transfer by key" "2024-05-10  day off by transfer  fri10" "$hvcal" count ZZ 2024-05-01 2024-05-31 --lang "" "${db[@]}"
 check "holidays named" "Labour Day" "$hvcal" count ZZ 2024-05-01 2024-05-31 --lang en "${db[@]}"
 check "week option" "InPerWorkDays   24" "$hvcal" count ZZ 2024-05-01 2024-05-31 --week 1111110 "${db[@]}"
 check "the country's week" "InPerWorkDays   27" "$hvcal" count ZS 2024-05-01 2024-05-31 "${db[@]}"

@@ -35,7 +35,7 @@ TWorkWeekMask ParseWeek(const std::string& pattern) {
 void AddCountryOptions(CLI::App& command, CountryArgs& args, bool withExclude) {
   command.add_option("--week", args.week,
                      "Working days, Monday first, e.g. 1111100 (default: the country's)");
-  command.add_option("--lang", args.lang, "Language of the holiday names, e.g. en or ru");
+  command.add_option("--lang", args.lang, "Language of the holiday names, e.g. ru (default en; \"\" names rows by their keys)");
   command.add_option("--first-day-of-week", args.firstDayOfWeek,
                      "1 (Sunday) .. 7 (Saturday), or mon .. sun (default: the country's)");
   if (withExclude) command.add_flag("--exclude-first", args.excludeFirst, "Leave the first date out");

@@ -11,7 +11,7 @@ namespace hvcal::cli {
 
 struct CountryArgs {
   std::string week;            // "1111100"; empty: the country's
-  std::string lang;            // language of the names
+  std::string lang = "en";     // language of the names; empty: row keys, no holidays listed
   std::string firstDayOfWeek;  // 1 = Sunday, 2 = Monday ... 7, or mon .. sun; empty: the country's
   bool excludeFirst = false;
   std::string dbDir;
