@@ -50,8 +50,8 @@ TEST(DbCheck, EachSpoiltRowIsReportedWithItsTableAndRow) {
        "table HD_NoteRefs row 2", "text_id is not an integer"},
       {"UPDATE HD_NoteTexts SET Lang = 'English' WHERE rowid = 2",
        "table HD_NoteTexts row 2", "language 'English' is not a language code"},
-      {"UPDATE HD_NoteTexts SET Lang = x'656e' WHERE rowid = 1",
-       "table HD_NoteTexts row 1", "Lang is not text"},
+      {"UPDATE HD_NoteTexts SET Lang = x'656e' WHERE rowid = 5",
+       "table HD_NoteTexts row 5", "Lang is not text"},  // the only text of 'moved'
       {"UPDATE Country SET CounrtyRefGuid = 'ZZ' WHERE Sguid = 'RU-MOW'", "table Country row 2",
        "parent 'ZZ' is no country (give root or another key)"},
       {"UPDATE Country SET CountryFirstDayInWeek = 0 WHERE Sguid = 'DE'", "table Country row 3",

@@ -165,6 +165,7 @@ class Reader {
       return;
     }
     std::map<int, std::vector<NameRow>> texts;
+    std::set<int> brokenTexts;  // reported already; the rows that use them are not
     Read("HD_NoteTexts", "SELECT text_id, Lang, Caption FROM HD_NoteTexts ORDER BY rowid",
          [&](RowReader& r) {
            NameRow n;
@@ -172,7 +173,10 @@ class Reader {
            int id = r.Int(0, "text_id");
            n.lang = r.Text(1, "Lang", false);
            n.text = r.Text(2, "Caption");
-           if (!r.ok()) return;
+           if (!r.ok()) {
+             brokenTexts.insert(id);
+             return;
+           }
            n.name = "text " + std::to_string(id);
            texts[id].push_back(std::move(n));
          });
@@ -182,7 +186,7 @@ class Reader {
          [&](RowReader& r) {
            std::string ref = r.Text(0, "ref_other", false);
            int id = r.Int(1, "text_id");
-           if (!r.ok()) return;
+           if (!r.ok() || brokenTexts.count(id)) return;
            auto text = texts.find(id);
            if (text == texts.end()) {
              r.Report("text_id " + std::to_string(id) + " names no HD_NoteTexts row");
