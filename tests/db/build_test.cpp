@@ -37,14 +37,14 @@ TEST(DbBuild, EveryRowOfTheSourceStandsInItsTable) {
             (Rows{{"ru-2024-04-27", "45409.0", "1", "RU"},
                   {"ru-2024-04-29", "45411.0", "0", "RU"},
                   {"ru-2024-12-31", "45657.5", "0", "RU"}}));
-  EXPECT_EQ(db("SELECT * FROM HD_HolidaysNotes ORDER BY rowid"),
-            (Rows{{"ru-newyear", "ru", "Новый год"},
-                  {"ru-newyear", "en", "New Year's Day"},
-                  {"ru-feb23", "ru", "День защитника Отечества, выходной"},
-                  {"ru-feb23", "en", "Defender of the Fatherland Day"},
+  EXPECT_EQ(db("SELECT * FROM HD_HolidaysNotes ORDER BY ref_other, Lang"),
+            (Rows{{"de-unity", "de", "Tag der Deutschen Einheit"},
+                  {"de-unity", "pt-BR", "Dia da Unidade Alemã"},
                   {"ru-2024-04-29", "en", "Day off\nmoved from Saturday \"27 April\""},
-                  {"de-unity", "de", "Tag der Deutschen Einheit"},
-                  {"de-unity", "pt-BR", "Dia da Unidade Alemã"}}));
+                  {"ru-feb23", "en", "Defender of the Fatherland Day"},
+                  {"ru-feb23", "ru", "День защитника Отечества, выходной"},
+                  {"ru-newyear", "en", "New Year's Day"},
+                  {"ru-newyear", "ru", "Новый год"}}));
 }
 
 TEST(DbBuild, ColumnsHoldTheKindsTheLibraryReads) {
@@ -56,9 +56,36 @@ TEST(DbBuild, ColumnsHoldTheKindsTheLibraryReads) {
   EXPECT_EQ(db("SELECT DISTINCT typeof(ExcepDay), typeof(ExceptTypeDay) FROM HD_ExceptionsDay"),
             (Rows{{"real", "integer"}}));
   EXPECT_EQ(db("SELECT DISTINCT typeof(CountryFirstDayInWeek) FROM Country"), (Rows{{"integer"}}));
+  EXPECT_EQ(db("SELECT DISTINCT typeof(text_id), typeof(Lang), typeof(Caption) FROM HD_NoteTexts"),
+            (Rows{{"integer", "text", "text"}}));
+  EXPECT_EQ(db("SELECT DISTINCT typeof(ref_other), typeof(text_id) FROM HD_NoteRefs"),
+            (Rows{{"text", "integer"}}));
   EXPECT_EQ(db("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"),
             (Rows{{"Country_Key"}, {"Country_Parent"}, {"HD_ExceptionsDay_Country"},
-                  {"HD_HolidaysNotes_Ref"}, {"HD_Holidays_Country"}, {"HD_Holidays_Day"}}));
+                  {"HD_Holidays_Country"}, {"HD_Holidays_Day"}, {"HD_NoteRefs_Ref"},
+                  {"HD_NoteRefs_Text"}, {"HD_NoteTexts_Lang"}}));
+}
+
+// The library's two queries on HD_HolidaysNotes, and the plan each must keep: one index
+// lookup per description, the languages in index order without sorting.
+TEST(DbBuild, TheLibrarysQueriesUseTheIndexes) {
+  OpenDb db(kGoodDb);
+  auto plan = [&](const std::string& sql) {
+    std::string text;
+    for (const auto& row : db("EXPLAIN QUERY PLAN " + sql)) text += row.back() + "\n";
+    return text;
+  };
+  std::string caption =
+      plan("select * from HD_HolidaysNotes where (ref_other='ru-feb23') and (Lang='en')");
+  EXPECT_NE(caption.find("INDEX HD_NoteRefs_Ref (ref_other=?)"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("INDEX HD_NoteTexts_Lang (Lang=? AND text_id=?)"), std::string::npos)
+      << caption;
+  std::string langs = plan("select  Lang from HD_HolidaysNotes  group by Lang");
+  EXPECT_NE(langs.find("INDEX HD_NoteTexts_Lang"), std::string::npos) << langs;
+  EXPECT_NE(langs.find("INDEX HD_NoteRefs_Text (text_id=?)"), std::string::npos) << langs;
+  EXPECT_EQ(langs.find("TEMP B-TREE"), std::string::npos) << langs;
+  EXPECT_EQ(db("select  Lang from HD_HolidaysNotes  group by Lang"),
+            (Rows{{"de"}, {"en"}, {"pt-BR"}, {"ru"}}));
 }
 
 Source GoodSource() {
@@ -67,6 +94,51 @@ Source GoodSource() {
   ValidateSource(source, problems);
   EXPECT_TRUE(problems.empty());
   return source;
+}
+
+// Rows and regions whose names hold the same texts share one stored copy; the rows of one
+// language keep the order of names.csv, so the first of them is the one a lookup finds.
+TEST(DbBuild, SameTextsAreStoredOnce) {
+  Source source = GoodSource();
+  Region& ru = source.regions[0];
+  Region& bremerhaven = source.regions[3];
+  ASSERT_EQ(ru.key, "RU");
+  ASSERT_EQ(bremerhaven.key, "DE-BREMERHAVEN");
+  ru.exceptions[2].name = "newyear";  // a second row of the same name
+  ru.names.push_back({"", "twice", "en", "first"});
+  ru.names.push_back({"", "twice", "en", "second"});
+  ru.holidays[3].name = "twice";
+  bremerhaven.names = source.regions[2].names;  // DE's texts under the same name
+  bremerhaven.holidays.push_back({"", "hb-unity", 3, 10, 1990, 9999, "2", "unity"});
+  bremerhaven.names.push_back({"", "other", "de", "Tag der Deutschen Einheit"});
+  bremerhaven.exceptions.push_back({"", "hb-x", 45000, false, "other"});  // a different set
+
+  hvtest::TempDir dir;
+  const std::string file = dir / "holidays.hdb";
+  WriteDatabase(source, file, "");
+  OpenDb db(file);
+  EXPECT_EQ(db("SELECT text_id, Lang, Caption FROM HD_NoteTexts ORDER BY rowid"),
+            (Rows{{"1", "ru", "Новый год"},
+                  {"1", "en", "New Year's Day"},
+                  {"2", "ru", "День защитника Отечества, выходной"},
+                  {"2", "en", "Defender of the Fatherland Day"},
+                  {"3", "en", "first"},
+                  {"3", "en", "second"},
+                  {"4", "en", "Day off\nmoved from Saturday \"27 April\""},
+                  {"5", "de", "Tag der Deutschen Einheit"},
+                  {"5", "pt-BR", "Dia da Unidade Alemã"},
+                  {"6", "de", "Tag der Deutschen Einheit"}}));
+  EXPECT_EQ(db("SELECT ref_other, text_id FROM HD_NoteRefs ORDER BY rowid"),
+            (Rows{{"ru-newyear", "1"}, {"ru-feb23", "2"}, {"ru-may1", "3"},
+                  {"ru-2024-04-29", "4"}, {"ru-2024-12-31", "1"}, {"de-unity", "5"},
+                  {"hb-unity", "5"}, {"hb-x", "6"}}));
+  EXPECT_EQ(db("select * from HD_HolidaysNotes where (ref_other='ru-may1') and (Lang='en')"),
+            (Rows{{"ru-may1", "en", "first"}, {"ru-may1", "en", "second"}}));
+  EXPECT_EQ(db("select * from HD_HolidaysNotes where (ref_other='hb-unity') and (Lang='pt-BR')"),
+            (Rows{{"hb-unity", "pt-BR", "Dia da Unidade Alemã"}}));
+  Problems problems;
+  ValidateSource(ReadDatabase(file, "", problems), problems);
+  EXPECT_TRUE(problems.empty()) << problems[0].at << ": " << problems[0].what;
 }
 
 TEST(DbBuild, AnEncryptedDatabaseOpensOnlyWithItsKey) {

@@ -42,18 +42,26 @@ TEST(DbCheck, EachSpoiltRowIsReportedWithItsTableAndRow) {
        "table HD_ExceptionsDay row 1", "ExceptTypeDay is not 0 or 1"},
       {"UPDATE HD_ExceptionsDay SET ExcepDay = 'soon' WHERE guid = 'ru-2024-04-29'",
        "table HD_ExceptionsDay row 2", "ExcepDay is not a number"},
-      {"INSERT INTO HD_HolidaysNotes VALUES ('nobody', 'en', 'x')",
-       "table HD_HolidaysNotes row 8", "ref_other 'nobody' names no holiday or exception row"},
-      {"UPDATE HD_HolidaysNotes SET Lang = 'English' WHERE rowid = 2",
-       "table HD_HolidaysNotes row 2", "language 'English' is not a language code"},
+      {"INSERT INTO HD_NoteRefs VALUES ('nobody', 1)",
+       "table HD_NoteRefs row 5", "ref_other 'nobody' names no holiday or exception row"},
+      {"UPDATE HD_NoteRefs SET text_id = 99 WHERE ref_other = 'ru-feb23'",
+       "table HD_NoteRefs row 2", "text_id 99 names no HD_NoteTexts row"},
+      {"UPDATE HD_NoteRefs SET text_id = 'one' WHERE ref_other = 'ru-feb23'",
+       "table HD_NoteRefs row 2", "text_id is not an integer"},
+      {"UPDATE HD_NoteTexts SET Lang = 'English' WHERE rowid = 2",
+       "table HD_NoteTexts row 2", "language 'English' is not a language code"},
+      {"UPDATE HD_NoteTexts SET Lang = x'656e' WHERE rowid = 5",
+       "table HD_NoteTexts row 5", "Lang is not text"},  // the only text of 'moved'
       {"UPDATE Country SET CounrtyRefGuid = 'ZZ' WHERE Sguid = 'RU-MOW'", "table Country row 2",
        "parent 'ZZ' is no country (give root or another key)"},
       {"UPDATE Country SET CountryFirstDayInWeek = 0 WHERE Sguid = 'DE'", "table Country row 3",
        "CountryFirstDayInWeek 0 is not 1 to 7"},
       {"UPDATE Country SET CountryWorkDayShifr = '1111' WHERE Sguid = 'DE'", "table Country row 3",
        "week '1111' is not seven 0/1, Monday first"},
-      {"DROP TABLE HD_HolidaysNotes", "table HD_HolidaysNotes",
+      {"DROP VIEW HD_HolidaysNotes", "table HD_HolidaysNotes",
        "cannot be read: no such table: HD_HolidaysNotes"},
+      {"DROP TABLE HD_NoteTexts", "table HD_HolidaysNotes",
+       "cannot be read: no such table: main.HD_NoteTexts"},
       {"DROP TABLE HD_Holidays; CREATE TABLE HD_Holidays (guid TEXT, HolidaysDay INTEGER,"
        " HolidaysMonth INTEGER, HolidaysCountry TEXT, HolidaysEndYear INTEGER, HolidaysType TEXT)",
        "table HD_Holidays",
@@ -74,6 +82,48 @@ TEST(DbCheck, EachSpoiltRowIsReportedWithItsTableAndRow) {
     if (auto db = what.find("DB:"); db != std::string::npos) what.replace(db, 2, file);
     EXPECT_EQ(problems[0].what, what) << c.sql;
   }
+}
+
+// A copy of the good database with one change made by `sql`.
+class Spoilt {
+ public:
+  explicit Spoilt(const std::string& sql) : file_(dir_ / "holidays.hdb") {
+    std::filesystem::copy_file(kGoodDb, file_);
+    hvtest::OpenDb db(file_);
+    EXPECT_EQ(sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  }
+  const std::string& file() const { return file_; }
+
+ private:
+  hvtest::TempDir dir_;
+  std::string file_;
+};
+
+TEST(DbCheck, TextsThatNoRowUsesAreSound) {
+  Spoilt db("INSERT INTO HD_NoteTexts VALUES (99, 'xx', 'unused')");
+  EXPECT_TRUE(Check(db.file()).empty());
+}
+
+// Databases built before descriptions were shared hold HD_HolidaysNotes as a table of
+// their own, one row per described row and language: hosts may still have them.
+TEST(DbCheck, ADatabaseWithANotesTableIsCheckedAsSuch) {
+  const std::string toTable =
+      "CREATE TABLE notes AS SELECT * FROM HD_HolidaysNotes;"
+      "DROP VIEW HD_HolidaysNotes; DROP TABLE HD_NoteRefs; DROP TABLE HD_NoteTexts;"
+      "CREATE TABLE HD_HolidaysNotes (ref_other TEXT, Lang TEXT, Caption TEXT);"
+      "INSERT INTO HD_HolidaysNotes SELECT * FROM notes ORDER BY ref_other, Lang;"
+      "DROP TABLE notes;";
+  EXPECT_TRUE(Check(Spoilt(toTable).file()).empty());
+
+  Spoilt bad(toTable +
+             "INSERT INTO HD_HolidaysNotes VALUES ('nobody', 'en', 'x');"
+             "UPDATE HD_HolidaysNotes SET Lang = 'English' WHERE rowid = 2;");
+  Problems problems = Check(bad.file());
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].at, bad.file() + ": table HD_HolidaysNotes row 8");
+  EXPECT_EQ(problems[0].what, "ref_other 'nobody' names no holiday or exception row");
+  EXPECT_EQ(problems[1].at, bad.file() + ": table HD_HolidaysNotes row 2");
+  EXPECT_EQ(problems[1].what, "language 'English' is not a language code");
 }
 
 TEST(DbCheck, AFileThatIsNoDatabaseIsOneProblem) {

@@ -53,6 +53,12 @@ class RowReader {
 };
 
 class Reader {
+  struct RowPlace {
+    Region* region;
+    size_t index;
+    bool holiday;
+  };
+
  public:
   Reader(Connection& c, std::string file, Problems& problems)
       : c_(c), file_(std::move(file)), problems_(problems) {}
@@ -111,6 +117,28 @@ class Reader {
            rows_[e.id] = {&region, region.exceptions.size(), false};
            region.exceptions.push_back(std::move(e));
          });
+    if (NotesAreAView()) {
+      ReadNoteTexts(allRows);
+    } else {
+      ReadNotesTable(allRows);
+    }
+    Source source;
+    for (auto& region : regions_) source.regions.push_back(std::move(*region));
+    return source;
+  }
+
+ private:
+  // Databases built before descriptions were shared hold HD_HolidaysNotes as a table.
+  bool NotesAreAView() {
+    Statement type(c_, "SELECT type FROM sqlite_master WHERE name = 'HD_HolidaysNotes'"
+                       " COLLATE NOCASE");
+    return type.Step() && sqlite3_column_type(type.get(), 0) == SQLITE_TEXT &&
+           std::string(reinterpret_cast<const char*>(sqlite3_column_text(type.get(), 0))) ==
+               "view";
+  }
+
+  // One HD_HolidaysNotes row per described row and language.
+  void ReadNotesTable(bool allRows) {
     Read("HD_HolidaysNotes",
          "SELECT ref_other, Lang, Caption FROM HD_HolidaysNotes ORDER BY rowid",
          [&](RowReader& r) {
@@ -120,33 +148,73 @@ class Reader {
            n.lang = r.Text(1, "Lang");
            n.text = r.Text(2, "Caption");
            if (!r.ok()) return;
-           auto it = rows_.find(n.name);
-           // A row that could not be read has nothing to say about its notes.
-           if (it == rows_.end() && (broken_.count(n.name) || !allRows)) return;
-           if (it == rows_.end()) {
-             r.Report("ref_other '" + n.name + "' names no holiday or exception row");
-             return;
-           }
+           RowPlace* row = DescribedRow(r, n.name, allRows);
+           if (!row) return;
            // The row's guid is its name: the validator then sees every note as defined.
-           Region& region = *it->second.region;
-           if (it->second.holiday) {
-             region.holidays[it->second.index].name = n.name;
-           } else {
-             region.exceptions[it->second.index].name = n.name;
-           }
-           region.names.push_back(std::move(n));
+           NameOf(*row) = n.name;
+           row->region->names.push_back(std::move(n));
          });
-    Source source;
-    for (auto& region : regions_) source.regions.push_back(std::move(*region));
-    return source;
   }
 
- private:
-  struct RowPlace {
-    Region* region;
-    size_t index;
-    bool holiday;
-  };
+  // Shared texts (HD_NoteTexts) and the rows that refer to them (HD_NoteRefs). Texts that
+  // no row refers to are allowed: the view leaves them out.
+  void ReadNoteTexts(bool allRows) {
+    // The view fails on its own when a table or column behind it is missing.
+    if (!Read("HD_HolidaysNotes", "SELECT ref_other, Lang, Caption FROM HD_HolidaysNotes LIMIT 0",
+              [](RowReader&) {})) {
+      return;
+    }
+    std::map<int, std::vector<NameRow>> texts;
+    std::set<int> brokenTexts;  // reported already; the rows that use them are not
+    Read("HD_NoteTexts", "SELECT text_id, Lang, Caption FROM HD_NoteTexts ORDER BY rowid",
+         [&](RowReader& r) {
+           NameRow n;
+           n.at = r.at();
+           int id = r.Int(0, "text_id");
+           n.lang = r.Text(1, "Lang", false);
+           n.text = r.Text(2, "Caption");
+           if (!r.ok()) {
+             brokenTexts.insert(id);
+             return;
+           }
+           n.name = "text " + std::to_string(id);
+           texts[id].push_back(std::move(n));
+         });
+    // Each region takes in the texts its rows use, once.
+    std::set<std::pair<Region*, int>> taken;
+    Read("HD_NoteRefs", "SELECT ref_other, text_id FROM HD_NoteRefs ORDER BY rowid",
+         [&](RowReader& r) {
+           std::string ref = r.Text(0, "ref_other", false);
+           int id = r.Int(1, "text_id");
+           if (!r.ok() || brokenTexts.count(id)) return;
+           auto text = texts.find(id);
+           if (text == texts.end()) {
+             r.Report("text_id " + std::to_string(id) + " names no HD_NoteTexts row");
+             return;
+           }
+           RowPlace* row = DescribedRow(r, ref, allRows);
+           if (!row) return;
+           NameOf(*row) = text->second.front().name;
+           if (!taken.insert({row->region, id}).second) return;
+           for (const NameRow& n : text->second) row->region->names.push_back(n);
+         });
+  }
+
+  // The row a description refers to; null, with the problem reported, when there is none.
+  RowPlace* DescribedRow(RowReader& r, const std::string& ref, bool allRows) {
+    auto it = rows_.find(ref);
+    if (it != rows_.end()) return &it->second;
+    // A row that could not be read has nothing to say about its notes.
+    if (!broken_.count(ref) && allRows) {
+      r.Report("ref_other '" + ref + "' names no holiday or exception row");
+    }
+    return nullptr;
+  }
+
+  std::string& NameOf(const RowPlace& row) {
+    return row.holiday ? row.region->holidays[row.index].name
+                       : row.region->exceptions[row.index].name;
+  }
 
   // A row with a bad value is reported and left out; its notes are not reported again.
   void Broken(const std::string& id) { broken_.insert(id); }

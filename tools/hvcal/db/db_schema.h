@@ -3,6 +3,8 @@
 
 namespace hvcal::db {
 
+// Descriptions are stored once per distinct name (HD_NoteTexts) and referred to by each
+// described row (HD_NoteRefs); HD_HolidaysNotes, the form the library queries, joins them.
 inline constexpr const char* kCreateTables =
     "CREATE TABLE Country (Sguid TEXT NOT NULL, CountryName TEXT, CounrtyRefGuid TEXT,"
     " CountryFirstDayInWeek INTEGER, CountryWorkDayShifr TEXT);"
@@ -11,15 +13,24 @@ inline constexpr const char* kCreateTables =
     " HolidaysType TEXT);"
     "CREATE TABLE HD_ExceptionsDay (guid TEXT NOT NULL, ExcepDay REAL, ExceptTypeDay INTEGER,"
     " ExceptCountry TEXT);"
-    "CREATE TABLE HD_HolidaysNotes (ref_other TEXT, Lang TEXT, Caption TEXT);";
+    "CREATE TABLE HD_NoteTexts (text_id INTEGER NOT NULL, Lang TEXT NOT NULL, Caption TEXT);"
+    "CREATE TABLE HD_NoteRefs (ref_other TEXT NOT NULL, text_id INTEGER NOT NULL);"
+    "CREATE VIEW HD_HolidaysNotes AS"
+    " SELECT r.ref_other AS ref_other, t.Lang AS Lang, t.Caption AS Caption"
+    " FROM HD_NoteRefs r JOIN HD_NoteTexts t ON t.text_id = r.text_id;";
 
 // Made after the rows are in: faster than keeping them up to date row by row.
+// A description lookup goes HD_NoteRefs_Ref (unique: row ids are unique in the database,
+// which keeps the planner on it without statistics), then HD_NoteTexts_Lang; the list of
+// languages walks HD_NoteTexts_Lang in order, so it needs no sorting.
 inline constexpr const char* kCreateIndexes =
     "CREATE INDEX HD_Holidays_Country ON HD_Holidays (HolidaysCountry);"
     "CREATE INDEX HD_Holidays_Day ON HD_Holidays (HolidaysCountry, HolidaysMonth, HolidaysDay);"
     "CREATE INDEX HD_ExceptionsDay_Country ON HD_ExceptionsDay"
     " (ExceptCountry, ExceptTypeDay, ExcepDay);"
-    "CREATE INDEX HD_HolidaysNotes_Ref ON HD_HolidaysNotes (ref_other, Lang);"
+    "CREATE UNIQUE INDEX HD_NoteRefs_Ref ON HD_NoteRefs (ref_other);"
+    "CREATE INDEX HD_NoteRefs_Text ON HD_NoteRefs (text_id);"
+    "CREATE INDEX HD_NoteTexts_Lang ON HD_NoteTexts (Lang, text_id);"
     "CREATE INDEX Country_Parent ON Country (CounrtyRefGuid);"
     "CREATE INDEX Country_Key ON Country (Sguid);";
 

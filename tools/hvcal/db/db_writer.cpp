@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "db_io.h"
 #include "db_schema.h"
@@ -15,12 +17,20 @@ namespace fs = std::filesystem;
 namespace {
 
 class Inserter {
+  // The texts of one name in every language, in the order names.csv gives them.
+  using Texts = std::vector<std::pair<std::string, std::string>>;
+  struct Name {
+    Texts texts;
+    int textId = 0;  // 0 until a row of the region refers to it
+  };
+
  public:
   explicit Inserter(Connection& c)
       : country_(c, "INSERT INTO Country VALUES (?, ?, ?, ?, ?)"),
         holiday_(c, "INSERT INTO HD_Holidays VALUES (?, ?, ?, ?, ?, ?, ?)"),
         exception_(c, "INSERT INTO HD_ExceptionsDay VALUES (?, ?, ?, ?)"),
-        note_(c, "INSERT INTO HD_HolidaysNotes VALUES (?, ?, ?)") {}
+        text_(c, "INSERT INTO HD_NoteTexts VALUES (?, ?, ?)"),
+        ref_(c, "INSERT INTO HD_NoteRefs VALUES (?, ?)") {}
 
   void Region(const hvcal::db::Region& region) {
     const CountryRow& c = region.country;
@@ -30,8 +40,8 @@ class Inserter {
     country_.Int(4, c.firstDay);
     country_.Text(5, c.week);
     country_.Run();
-    std::multimap<std::string, const NameRow*> names;
-    for (const auto& n : region.names) names.emplace(n.name, &n);
+    std::map<std::string, Name> names;
+    for (const auto& n : region.names) names[n.name].texts.emplace_back(n.lang, n.text);
     for (const auto& h : region.holidays) {
       holiday_.Text(1, h.id);
       holiday_.Int(2, h.day);
@@ -41,7 +51,7 @@ class Inserter {
       holiday_.Int(6, h.to);
       holiday_.Text(7, h.type);
       holiday_.Run();
-      Notes(names, h.id, h.name);
+      Refer(names, h.id, h.name);
     }
     for (const auto& e : region.exceptions) {
       exception_.Text(1, e.id);
@@ -49,24 +59,37 @@ class Inserter {
       exception_.Int(3, e.work ? 1 : 0);
       exception_.Text(4, c.key);
       exception_.Run();
-      Notes(names, e.id, e.name);
+      Refer(names, e.id, e.name);
     }
   }
 
  private:
-  void Notes(const std::multimap<std::string, const NameRow*>& names, const std::string& id,
+  void Refer(std::map<std::string, Name>& names, const std::string& rowId,
              const std::string& name) {
     if (name.empty()) return;
-    auto [begin, end] = names.equal_range(name);
-    for (auto it = begin; it != end; ++it) {
-      note_.Text(1, id);
-      note_.Text(2, it->second->lang);
-      note_.Text(3, it->second->text);
-      note_.Run();
-    }
+    Name& n = names.at(name);
+    if (n.textId == 0) n.textId = TextId(n.texts);
+    ref_.Text(1, rowId);
+    ref_.Int(2, n.textId);
+    ref_.Run();
   }
 
-  Statement country_, holiday_, exception_, note_;
+  // Names with the same texts, in any country, share one text id.
+  int TextId(const Texts& texts) {
+    auto [it, fresh] = textIds_.emplace(texts, static_cast<int>(textIds_.size()) + 1);
+    if (fresh) {
+      for (const auto& [lang, caption] : texts) {
+        text_.Int(1, it->second);
+        text_.Text(2, lang);
+        text_.Text(3, caption);
+        text_.Run();
+      }
+    }
+    return it->second;
+  }
+
+  std::map<Texts, int> textIds_;
+  Statement country_, holiday_, exception_, text_, ref_;
 };
 
 void Fill(const Source& source, const std::string& file, const std::string& password) {

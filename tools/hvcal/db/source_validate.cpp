@@ -33,7 +33,9 @@ class Validator {
   }
 
  private:
+  // Once per place: a description read from a database may serve several regions.
   void Report(const std::string& at, std::string what) {
+    if (!reported_.insert(at + '\0' + what).second) return;
     problems_.push_back({at, std::move(what)});
   }
 
@@ -132,6 +134,7 @@ class Validator {
   ValidateOptions options_;
   std::map<std::string, std::string> keys_;
   std::map<std::string, std::string> ids_;
+  std::set<std::string> reported_;
 };
 
 }  // namespace
