@@ -31,10 +31,10 @@ check "the country's week" "InPerWorkDays   27" "$hvcal" count ZS 2024-05-01 202
 check "count json" '"ExceptionIS": true' "$hvcal" count ZZ 2024-04-27 2024-05-31 --format json "${db[@]}"
 check "30/360 still without a country" "InPerDays       61" "$hvcal" count --mode 30360e 2021-01-31 2021-03-31
 
-check "days table" "2024-05-09  Thu  day off     holiday       Victory Day" \
+check "days table" "2024-05-09  Thu  day off      holiday        Victory Day" \
   "$hvcal" days ZZ 2024-05-08 2024-05-10 --lang en "${db[@]}"
-check "days pre-holiday" "2024-05-08  Wed  pre-holiday week" "$hvcal" days ZZ 2024-05-08 2024-05-10 "${db[@]}"
-check "days transfer" "2024-04-27  Sat  pre-holiday transfer-work Worked for 10 May" \
+check "days pre-holiday" "2024-05-08  Wed  pre-holiday  week" "$hvcal" days ZZ 2024-05-08 2024-05-10 "${db[@]}"
+check "days transfer" "2024-04-27  Sat  pre-holiday  transfer-work  Worked for 10 May" \
   "$hvcal" days ZZ 2024-04-27 2024-04-28 --lang en "${db[@]}"
 check "days csv quotes" '2024-05-09,Thu,day off,holiday,"Victory Day, ""the"" feast"' \
   "$hvcal" days ZZ 2024-05-09 2024-05-09 --lang en --format csv "${db[@]}"

@@ -32,8 +32,8 @@ void Print(const ResultCalc2& res, Format format) {
     const HVPeriodItem& d = res.day(i);
     const std::string name = WideToUtf8(d.Name);
     std::string kind = KindText(d.DateType), reason = ReasonText(d.hvException);
-    kind.resize(12, ' ');
-    reason.resize(14, ' ');
+    kind.resize(13, ' ');
+    reason.resize(15, ' ');
     std::string line = FormatDate(d.Date) + "  " + WeekdayName(d.WeekDay) + "  " + kind +
                        reason + name;
     while (!line.empty() && line.back() == ' ') line.pop_back();
