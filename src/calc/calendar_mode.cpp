@@ -11,7 +11,6 @@
 #include "interface/text.h"
 #include "store/dm_halvern_unit.h"
 #include "store/field_value.h"
-#include "store/queries.h"
 
 namespace hv::calc {
 namespace {
@@ -154,11 +153,7 @@ void TransferPass(store::TDM_halvern& dm, const CalcOptions& options, const Week
 void CalcCalendarMode(const CalcOptions& options, const WeekMask& week, HVRResultCalc& res,
                       TDateTime first, TDateTime second) {
   store::TDM_halvern& dm = store::CurrentModule();
-  store::Dataset& holidays = dm.adsHolidays;
-  holidays.Close();
-  holidays.SetCommandText(store::queries::kHolidaysOfCountry);
-  holidays.SetParamText(0, options.country);
-  holidays.Open();
+  OpenHolidays(dm.adsHolidays, options.country);
 
   res.InPerWorkDays = 0;
   res.InPerWeak = 0;

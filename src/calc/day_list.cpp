@@ -10,7 +10,6 @@
 #include "interface/error.h"
 #include "interface/text.h"
 #include "store/dm_halvern_unit.h"
-#include "store/queries.h"
 
 namespace hv::calc {
 namespace {
@@ -116,11 +115,7 @@ void CalcTwoDays2(const CalcOptions& options, const WeekMask& week, HVRResultCal
            ShortDateText(second));
   const TDateTime s = options.CalcFirstDay ? first : AddDays(first, 1);
   store::TDM_halvern& dm = store::CurrentModule();
-  store::Dataset& holidays = dm.adsHolidays;
-  holidays.Close();
-  holidays.SetCommandText(store::queries::kHolidaysOfCountry);
-  holidays.SetParamText(0, options.country);
-  holidays.Open();
+  OpenHolidays(dm.adsHolidays, options.country);
 
   const int64_t firstDay = DayNumber(s);
   const int64_t lastDay = DayNumber(second);

@@ -1,5 +1,7 @@
 #include "calc/transfer_query.h"
 
+#include "store/queries.h"
+
 namespace hv::calc {
 
 DayBounds BoundsOfDays(int64_t firstDay, int64_t lastDay) {
@@ -21,6 +23,13 @@ void OpenTransfers(store::Dataset& transfers, std::u16string_view country,
   transfers.SetParamDateTime(2, bounds.high);
   transfers.SetParamBoolean(3, workingDays);
   transfers.Open();
+}
+
+void OpenHolidays(store::Dataset& holidays, std::u16string_view country) {
+  holidays.Close();
+  holidays.SetCommandText(store::queries::kHolidaysOfCountry);
+  holidays.SetParamText(0, country);
+  holidays.Open();
 }
 
 }  // namespace hv::calc

@@ -23,4 +23,8 @@ DayBounds BoundsOfDays(int64_t firstDay, int64_t lastDay);
 void OpenTransfers(store::Dataset& transfers, std::u16string_view country,
                    const DayBounds& bounds, bool workingDays);
 
+// Closes adsHolidays, installs the query of every recurring holiday of the country,
+// binds it and opens it.
+void OpenHolidays(store::Dataset& holidays, std::u16string_view country);
+
 }  // namespace hv::calc

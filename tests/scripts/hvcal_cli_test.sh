@@ -2,12 +2,7 @@
 # hvcal as a user runs it: results, JSON, and one clear line for bad input.
 set -uo pipefail
 hvcal=$1
-fail=0
-check() {  # description, expected substring, command...
-  local what=$1 want=$2; shift 2
-  local out; out=$("$@" 2>&1)
-  if [[ "$out" != *"$want"* ]]; then echo "FAIL $what: wanted '$want', got: $out"; fail=1; fi
-}
+. "$(dirname "$0")/cli_checks.sh"
 check "30E/360 count" "InPerDays       61" "$hvcal" count --mode 30360e 2021-01-31 2021-03-31
 check "exclude first" "InPerDays       60" "$hvcal" count --mode 30360e --exclude-first 2021-01-31 2021-03-31
 check "json keys" '"InPerDays": 17' "$hvcal" count --mode 30360 2021-03-15 2021-03-31 --format json

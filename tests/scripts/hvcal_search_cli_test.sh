@@ -5,20 +5,7 @@ set -uo pipefail
 hvcal=$1
 db_dir=$2   # built from tests/fixtures/calendar by hvcal db build
 db=(--db "$db_dir")
-fail=0
-check() {  # description, expected substring, command...
-  local what=$1 want=$2; shift 2
-  local out; out=$("$@" 2>&1)
-  if [[ "$out" != *"$want"* ]]; then echo "FAIL $what: wanted '$want', got: $out"; fail=1; fi
-}
-fails() {  # description, expected substring, command... (must exit non-zero, one line)
-  local what=$1 want=$2; shift 2
-  local out; out=$("$@" 2>&1)
-  local rc=$?
-  [ "$rc" -ne 0 ] || { echo "FAIL $what: exit status 0"; fail=1; }
-  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || { echo "FAIL $what: not one line: $out"; fail=1; }
-  [[ "$out" == *"$want"* ]] || { echo "FAIL $what: wanted '$want', got: $out"; fail=1; }
-}
+. "$(dirname "$0")/cli_checks.sh"
 
 # ZZ, Monday to Friday: holidays on Wednesday 1 and Thursday 9 May 2024, Saturday 27 April
 # worked, Friday 10 May off.

@@ -1,5 +1,7 @@
 #include "fixture_db.h"
 
+#include "hvcalendar/hvcalendar.hpp"
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -165,28 +167,7 @@ std::string FixtureDb::Write(const std::string& password) const {
   return dir.string() + "/";
 }
 
-std::u16string U16(const std::string& utf8) {
-  std::u16string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t c;
-    size_t n;
-    if (b < 0x80) c = b, n = 1;
-    else if ((b & 0xE0) == 0xC0) c = b & 0x1F, n = 2;
-    else if ((b & 0xF0) == 0xE0) c = b & 0x0F, n = 3;
-    else c = b & 0x07, n = 4;
-    for (size_t k = 1; k < n && i + k < utf8.size(); ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
-    i += n;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
+std::u16string U16(const std::string& utf8) { return hvcal::ToUtf16(utf8); }
 
 double MakeDay(int y, unsigned m, unsigned d) {
   using namespace std::chrono;
