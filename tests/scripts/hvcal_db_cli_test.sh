@@ -75,6 +75,21 @@ ok "re-import replaces its own directory" "$hvcal" db import xmlcalendar "$x"/ca
 grep -q "2025" src/RU/holidays.csv && { echo "FAIL the old RU rows survived a re-import"; fail=1; }
 ok "build the imported source" "$hvcal" db build src -o imported.hdb
 ok "check it" "$hvcal" db check imported.hdb
+# ... and counts what its days say. RU, January to April 2024: 87 weekdays less the
+# holidays of 1, 2 January and 23 February and the moved day off of 29 April, plus the
+# working Saturday of 27 April. DE, October to December 2024: 66 weekdays less 3 October,
+# the bridge day of 4 October and 25, 26 December.
+mkdir -p imp && cp imported.hdb imp/holidays.hdb
+counts() {  # what, expected "work off", hvcal count arguments...
+  local what=$1 want=$2; shift 2
+  local got
+  got=$("$hvcal" count "$@" --week 1111100 --db "$PWD/imp/" --format json |
+        grep -oE '"InPer(WorkDays|HoliDays)": [0-9]+' | grep -oE '[0-9]+' | tr '\n' ' ')
+  checks=$((checks + 1))
+  [ "$got" = "$want " ] || { echo "FAIL $what: wanted '$want', got '$got'"; fail=1; }
+}
+counts "imported production calendar counts" "84 37" RU 2024-01-01 2024-04-30
+counts "imported iCalendar feed counts" "62 30" DE 2024-10-01 2024-12-31
 
 # Bad input: its line, and nothing written.
 fails_with "malformed XML" \
