@@ -52,15 +52,18 @@ export class NameTable {
   }
 }
 
+// A readable key of at most 32 characters, cut between words.
 function slug(text) {
-  return String(text)
+  const full = String(text)
     .normalize('NFKD')
     .replace(/[\u0300-\u036f]/g, '')
     .toLowerCase()
     .replace(/[^a-z0-9]+/g, '-')
     .replace(/^-+|-+$/g, '')
-    .slice(0, 32)
-    .replace(/-+$/, '')
+  if (full.length <= 32) return full
+  const head = full.slice(0, 33)
+  const lastDash = head.lastIndexOf('-')
+  return (lastDash > 0 ? head.slice(0, lastDash) : head.slice(0, 32)).replace(/-+$/, '')
 }
 
 function checkedId(id) {
