@@ -16,10 +16,12 @@ int TryOpen(const std::string& path, const std::string* key, sqlite3** out) {
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc == SQLITE_OK && key) rc = sqlite3_key(db, key->data(), static_cast<int>(key->size()));
-  // We never write, and the builder replaces files by renaming: holding the shared lock
-  // for the life of the connection keeps the page cache valid between queries.
+  // We never write, and the builder replaces files by renaming: one read transaction
+  // holding the shared lock for the life of the connection keeps the page cache valid
+  // between queries and spares every query a transaction of its own.
   if (rc == SQLITE_OK) {
-    rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM sqlite_master",
+    rc = sqlite3_exec(db,
+                      "PRAGMA locking_mode=EXCLUSIVE; BEGIN; SELECT count(*) FROM sqlite_master",
                       nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
