@@ -109,7 +109,7 @@ std::string ResultKey(sqlite3_stmt* stmt, const std::vector<QueryParam>& params)
 }
 
 // Bounds the memory the kept results take; a full cache starts again empty.
-constexpr size_t kMaxKeptResults = 50000;
+constexpr size_t kMaxKeptResults = 8192;
 
 }  // namespace
 
