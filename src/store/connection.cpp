@@ -68,6 +68,7 @@ void Connection::Open() {
 void Connection::Close() {
   ++generation_;
   results_.clear();
+  columnNames_.clear();
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
   if (db_) sqlite3_close_v2(db_);
@@ -109,7 +110,7 @@ std::string ResultKey(sqlite3_stmt* stmt, const std::vector<QueryParam>& params)
 }
 
 // Bounds the memory the kept results take; a full cache starts again empty.
-constexpr size_t kMaxKeptResults = 8192;
+constexpr size_t kMaxKeptResults = 32768;
 
 }  // namespace
 
@@ -141,7 +142,13 @@ std::shared_ptr<const ResultSet> Connection::Execute(sqlite3_stmt* stmt,
   }
   auto result = std::make_shared<ResultSet>();
   const int n = sqlite3_column_count(stmt);
-  for (int i = 0; i < n; ++i) result->columns.emplace_back(sqlite3_column_name(stmt, i));
+  auto& names = columnNames_[stmt];
+  if (!names) {
+    auto columns = std::make_shared<std::vector<std::string>>();
+    for (int i = 0; i < n; ++i) columns->emplace_back(sqlite3_column_name(stmt, i));
+    names = std::move(columns);
+  }
+  result->columnNames = names;
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     auto& row = result->rows.emplace_back();

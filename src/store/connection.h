@@ -54,6 +54,7 @@ class Connection {
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> statements_;
   std::unordered_map<std::string, std::shared_ptr<const ResultSet>> results_;
+  std::map<sqlite3_stmt*, std::shared_ptr<const std::vector<std::string>>> columnNames_;
   uint64_t generation_ = 0;
 };
 

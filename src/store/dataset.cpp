@@ -142,11 +142,11 @@ void Dataset::Open() {
     fieldsChecked_ = true;
   }
   std::shared_ptr<const ResultSet> result = connection_.Run(stmt_, params_);
-  if (exposed_.size() != result->columns.size()) {
-    exposed_.assign(result->columns.size(), declared_.empty());
-    for (size_t i = 0; i < result->columns.size(); ++i) {
+  if (exposed_.size() != result->columns().size()) {
+    exposed_.assign(result->columns().size(), declared_.empty());
+    for (size_t i = 0; i < result->columns().size(); ++i) {
       for (const FieldDef& def : declared_) {
-        if (SameName(def.name, result->columns[i])) exposed_[i] = true;
+        if (SameName(def.name, result->columns()[i])) exposed_[i] = true;
       }
     }
   }
@@ -156,7 +156,7 @@ void Dataset::Open() {
 }
 
 size_t Dataset::FindColumn(std::string_view field) const {
-  const auto& columns = result_->columns;
+  const auto& columns = result_->columns();
   for (size_t i = 0; i < columns.size(); ++i) {
     if (exposed_[i] && SameName(columns[i], field)) return i;
   }
@@ -176,7 +176,7 @@ FieldValue Dataset::Field(std::string_view field) const {
   if (!active_) Fail(ErrorKind::Store, name_ + ": dataset is closed");
   if (Eof()) Fail(ErrorKind::Store, name_ + ": no current record");
   size_t i = ColumnIndex(field);
-  return FieldValue(result_->rows[row_][i], result_->columns[i]);
+  return FieldValue(result_->rows[row_][i], result_->columns()[i]);
 }
 
 }  // namespace hv::store

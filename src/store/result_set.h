@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,7 +12,9 @@
 namespace hv::store {
 
 struct ResultSet {
-  std::vector<std::string> columns;
+  // The column names, shared by every run of the statement.
+  std::shared_ptr<const std::vector<std::string>> columnNames;
+  const std::vector<std::string>& columns() const { return *columnNames; }
   std::vector<std::vector<FieldValue::Storage>> rows;
 };
 
