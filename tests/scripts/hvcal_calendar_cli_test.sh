@@ -10,6 +10,7 @@ db=(--db "$db_dir")
 # May 2024: 23 weekdays, holidays on Wednesday 1 and Thursday 9, a day off on Friday 10.
 check "calendar count" "InPerWorkDays   20" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
 check "calendar days off" "InPerHoliDays   11" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
+fails "reversed period" "TO 2024-04-30 lies before FROM 2024-05-01" "$hvcal" count ZZ 2024-05-01 2024-04-30 "${db[@]}"
 check "transfer listed" "2024-05-10  day off by transfer  Rest for 27 April" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
 check "transfer by key" "2024-05-10  day off by transfer  fri10" "$hvcal" count ZZ 2024-05-01 2024-05-31 --lang "" "${db[@]}"
 check "holidays named" "Labour Day" "$hvcal" count ZZ 2024-05-01 2024-05-31 --lang en "${db[@]}"

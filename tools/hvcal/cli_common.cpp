@@ -52,6 +52,12 @@ std::string FormatDate(TDateTime date) {
   return out;
 }
 
+void CheckPeriodOrder(TDateTime from, TDateTime to) {
+  if (ToSysDays(to) < ToSysDays(from)) {
+    throw UsageError("TO " + FormatDate(to) + " lies before FROM " + FormatDate(from));
+  }
+}
+
 void AddFormatOption(CLI::App& command, Format& format, bool withCsv) {
   std::map<std::string, Format> choices{{"table", Format::Table}, {"json", Format::Json}};
   if (withCsv) choices.emplace("csv", Format::Csv);

@@ -21,6 +21,8 @@ enum class Format { Table, Json, Csv };
 TDateTime ParseDate(const std::string& text, const std::string& what);
 // "2024-03-01", with "T15:30" or "T15:30:45" when the value carries a time of day.
 std::string FormatDate(TDateTime date);
+// A calendar period must not end before the day it starts: throws UsageError.
+void CheckPeriodOrder(TDateTime from, TDateTime to);
 
 // Adds --format with the given choices; default table.
 void AddFormatOption(CLI::App& command, Format& format, bool withCsv);

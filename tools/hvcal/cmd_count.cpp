@@ -48,6 +48,7 @@ void Run(const CountArgs& args) {
     PrintStatistics(CalcTwoDays(options, Week("1111100"), from, to), false, args.format);
     return;
   }
+  CheckPeriodOrder(from, to);
   CountrySession session(args.positionals[0], args.country);
   PrintStatistics(CalcTwoDays(session.options(), session.week(), from, to), true, args.format);
 }

@@ -25,6 +25,7 @@ void Run(const PeriodArgs& args) {
   if (args.positionals.size() != 3) throw UsageError("period: give COUNTRY FROM TO");
   const TDateTime from = ParseDate(args.positionals[1], "FROM");
   const TDateTime to = ParseDate(args.positionals[2], "TO");
+  CheckPeriodOrder(from, to);
   CountrySession session(args.positionals[0], args.country);
   Options options = session.options();
   options.CalcFirstWD = args.firstWorkday;
