@@ -195,7 +195,9 @@ typedef struct HVStringList {
 ** (SQLCipher) and keyed with the password setting: the default built into the library,
 ** replaced by the environment variable HV_DB_PASSWORD when the library loads and by
 ** SetDBPassword for module objects created later. A plain file opens whatever the
-** password. The password never appears in a message.
+** password. The password never appears in a message. A module object holds a shared
+** lock on its file and keeps query results: replace a database by writing a new file and
+** renaming it over the old one (as hvcal db build does); objects created after see it.
 **
 ** createHVModul always returns True: when the database cannot be opened, the reason is
 ** shown once through the display of HVSetErrorDisplay and the next store operation
