@@ -150,17 +150,17 @@ std::shared_ptr<const ResultSet> Connection::Execute(sqlite3_stmt* stmt,
   }
   result->columnNames = names;
   int rc;
+  auto& cells = result->cells;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    auto& row = result->rows.emplace_back();
-    row.reserve(n);
+    ++result->rowCount;
     for (int i = 0; i < n; ++i) {
       switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: row.emplace_back(int64_t{sqlite3_column_int64(stmt, i)}); break;
-        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, i)); break;
-        case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
+        case SQLITE_INTEGER: cells.emplace_back(int64_t{sqlite3_column_int64(stmt, i)}); break;
+        case SQLITE_FLOAT: cells.emplace_back(sqlite3_column_double(stmt, i)); break;
+        case SQLITE_NULL: cells.emplace_back(std::monostate{}); break;
         default: {
           auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-          row.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
+          cells.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
         }
       }
     }

@@ -176,7 +176,7 @@ FieldValue Dataset::Field(std::string_view field) const {
   if (!active_) Fail(ErrorKind::Store, name_ + ": dataset is closed");
   if (Eof()) Fail(ErrorKind::Store, name_ + ": no current record");
   size_t i = ColumnIndex(field);
-  return FieldValue(result_->rows[row_][i], result_->columns()[i]);
+  return FieldValue(result_->at(row_, i), result_->columns()[i]);
 }
 
 }  // namespace hv::store

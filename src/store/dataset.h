@@ -56,12 +56,12 @@ class Dataset {
   // Throws HV_ERR_STORE for any failure of the database.
   void Open();
 
-  int RecordCount() const { return static_cast<int>(rows().size()); }
+  int RecordCount() const { return static_cast<int>(rowCount()); }
   void First() { row_ = 0; }
   void Next() {
-    if (row_ < rows().size()) ++row_;
+    if (row_ < rowCount()) ++row_;
   }
-  bool Eof() const { return row_ >= rows().size(); }
+  bool Eof() const { return row_ >= rowCount(); }
 
   // Fields of the current row by name, without regard to case.
   int64_t FieldAsInteger(std::string_view field) const { return Field(field).IntegerOrZero(); }
@@ -71,10 +71,7 @@ class Dataset {
  private:
   using Param = QueryParam;
 
-  const std::vector<std::vector<FieldValue::Storage>>& rows() const {
-    static const std::vector<std::vector<FieldValue::Storage>> kNone;
-    return result_ ? result_->rows : kNone;
-  }
+  size_t rowCount() const { return result_ ? result_->rowCount : 0; }
   void CheckDeclaredFields(sqlite3_stmt* stmt) const;
   Param& ParamAt(size_t position);
   size_t ColumnIndex(std::string_view field) const;
