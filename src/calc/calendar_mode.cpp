@@ -88,14 +88,19 @@ void HolidayPass(store::TDM_halvern& dm, const CalcOptions& options, const WeekM
   HV_TRACE(u"Найдено празников " + DecimalU16(holidays.RecordCount()));
   const int64_t firstYear = CivilOf(s).year;
   const int64_t lastYear = CivilOf(e).year;
+  const size_t startYearField = holidays.FieldIndex("HolidaysStartYear");
+  const size_t endYearField = holidays.FieldIndex("HolidaysEndYear");
+  const size_t dayField = holidays.FieldIndex("HolidaysDay");
+  const size_t monthField = holidays.FieldIndex("HolidaysMonth");
+  const size_t guidField = holidays.FieldIndex("guid");
   for (; !holidays.Eof(); holidays.Next()) {
-    int64_t from = holidays.Field("HolidaysStartYear").AsInteger();
-    int64_t to = holidays.Field("HolidaysEndYear").AsInteger();
-    const int64_t day = holidays.Field("HolidaysDay").TextAsInteger();
-    const int64_t month = holidays.Field("HolidaysMonth").TextAsInteger();
+    int64_t from = holidays.Field(startYearField).AsInteger();
+    int64_t to = holidays.Field(endYearField).AsInteger();
+    const int64_t day = holidays.Field(dayField).TextAsInteger();
+    const int64_t month = holidays.Field(monthField).TextAsInteger();
     // The row's key names its entries, which exist only with GetHolidaysInfo.
     std::u16string name;
-    if (options.GetHolidaysInfo) name = holidays.FieldAsText("guid");
+    if (options.GetHolidaysInfo) name = holidays.Field(guidField).TextOrEmpty();
     from = std::max(from, firstYear);
     to = std::min(to, lastYear);
     if (options.GetHolidaysInfo) name = dm.GetHolidayCaption(name, options.HolidaysInfoLang);
@@ -117,9 +122,12 @@ void HolidayPass(store::TDM_halvern& dm, const CalcOptions& options, const WeekM
 void TransferPass(store::TDM_halvern& dm, const CalcOptions& options, const WeekMask& week,
                   HVRResultCalc& res, PeriodDays& days, bool workingDays) {
   store::Dataset& transfers = dm.AdsExceptionholidais;
+  if (transfers.RecordCount() == 0) return;
+  const size_t dayField = transfers.FieldIndex("ExcepDay");
+  const size_t guidField = transfers.FieldIndex("guid");
   for (transfers.First(); !transfers.Eof(); transfers.Next()) {
-    const TDateTime date = transfers.Field("ExcepDay").AsDateTime();
-    std::u16string name = transfers.FieldAsText("guid");
+    const TDateTime date = transfers.Field(dayField).AsDateTime();
+    std::u16string name = transfers.Field(guidField).TextOrEmpty();
     if (options.GetHolidaysInfo) name = dm.GetHolidayCaption(name, options.HolidaysInfoLang);
     const int64_t n = DayNumber(date);
     const bool inPeriod = days.Contains(n);

@@ -172,11 +172,22 @@ size_t Dataset::ColumnIndex(std::string_view field) const {
   return index;
 }
 
+size_t Dataset::FieldIndex(std::string_view field) const {
+  if (!active_) Fail(ErrorKind::Store, name_ + ": dataset is closed");
+  return ColumnIndex(field);
+}
+
+FieldValue Dataset::Field(size_t index) const {
+  if (!active_) Fail(ErrorKind::Store, name_ + ": dataset is closed");
+  if (Eof()) Fail(ErrorKind::Store, name_ + ": no current record");
+  if (index >= result_->columns().size()) Fail(ErrorKind::Store, name_ + ": no such field");
+  return FieldValue(result_->at(row_, index), result_->columns()[index]);
+}
+
 FieldValue Dataset::Field(std::string_view field) const {
   if (!active_) Fail(ErrorKind::Store, name_ + ": dataset is closed");
   if (Eof()) Fail(ErrorKind::Store, name_ + ": no current record");
-  size_t i = ColumnIndex(field);
-  return FieldValue(result_->at(row_, i), result_->columns()[i]);
+  return Field(ColumnIndex(field));
 }
 
 }  // namespace hv::store

@@ -67,6 +67,10 @@ class Dataset {
   int64_t FieldAsInteger(std::string_view field) const { return Field(field).IntegerOrZero(); }
   std::u16string FieldAsText(std::string_view field) const { return Field(field).TextOrEmpty(); }
   FieldValue Field(std::string_view field) const;
+  // The same by position, for readers that walk many rows: FieldIndex resolves a name of
+  // the open result once (HV_ERR_STORE when there is none).
+  size_t FieldIndex(std::string_view field) const;
+  FieldValue Field(size_t index) const;
 
  private:
   using Param = QueryParam;
