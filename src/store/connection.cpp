@@ -68,6 +68,7 @@ void Connection::Open() {
 void Connection::Close() {
   ++generation_;
   results_.clear();
+  askedOnce_.clear();
   columnNames_.clear();
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
@@ -120,6 +121,13 @@ std::shared_ptr<const ResultSet> Connection::Run(sqlite3_stmt* stmt,
   auto it = results_.find(key);
   if (it != results_.end()) return it->second;
   std::shared_ptr<const ResultSet> result = Execute(stmt, params);
+  // A result is kept once its query comes a second time: searches that move their bounds
+  // every call would otherwise fill the cache with results never asked for again.
+  const size_t hash = std::hash<std::string>{}(key);
+  if (askedOnce_.insert(hash).second) {
+    if (askedOnce_.size() >= kMaxKeptResults) askedOnce_.clear();
+    return result;
+  }
   if (results_.size() >= kMaxKeptResults) results_.clear();
   results_.emplace(std::move(key), result);
   return result;

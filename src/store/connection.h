@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "store/result_set.h"
@@ -54,6 +55,7 @@ class Connection {
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> statements_;
   std::unordered_map<std::string, std::shared_ptr<const ResultSet>> results_;
+  std::unordered_set<size_t> askedOnce_;  // hashes of queries run once, not yet kept
   std::map<sqlite3_stmt*, std::shared_ptr<const std::vector<std::string>>> columnNames_;
   uint64_t generation_ = 0;
 };
