@@ -48,13 +48,11 @@ class CandidateCounter {
   // CalcTwoDays counts them: the start first when moving forward, last when backward.
   int64_t CountAt(int64_t k) {
     const TDateTime candidate = Candidate(k);
-    // Only the counts are read: the list of the last evaluation is dropped, so that a
-    // long search does not pile up the entries of every period.
-    ReleaseResultCalc(res_);
+    // Only the counts are read, so no evaluation lists its holidays and transfers.
     if (backward_) {
-      CalcTwoDays(options_, week_, res_, candidate, start_);
+      CalcTwoDays(options_, week_, res_, candidate, start_, Entries::Omitted);
     } else {
-      CalcTwoDays(options_, week_, res_, start_, candidate);
+      CalcTwoDays(options_, week_, res_, start_, candidate, Entries::Omitted);
     }
     return unit_ == kUnitWorkDays ? res_.InPerWorkDays : res_.InPerHoliDays;
   }

@@ -7,9 +7,9 @@
 namespace hv::calc {
 
 void CalcTwoDays(const CalcOptions& options, const WeekMask& week, HVRResultCalc& res,
-                 TDateTime first, TDateTime second) {
+                 TDateTime first, TDateTime second, Entries entries) {
   if (options.CalcType == HV_CALC_CALENDAR) {
-    CalcCalendarMode(options, week, res, first, second);
+    CalcCalendarMode(options, week, res, first, second, entries == Entries::Listed);
   } else if (options.CalcType == HV_CALC_30360 || options.CalcType == HV_CALC_30E360) {
     CalcDayCount360(options, res, first, second);
   }

@@ -81,7 +81,8 @@ void CountWeeks(const CalcOptions& options, const WeekMask& week, HVRResultCalc&
 }
 
 void HolidayPass(store::TDM_halvern& dm, const CalcOptions& options, const WeekMask& week,
-                 HVRResultCalc& res, TDateTime s, TDateTime e, PeriodDays& days) {
+                 HVRResultCalc& res, TDateTime s, TDateTime e, PeriodDays& days,
+                 bool listEntries) {
   store::Dataset& holidays = dm.adsHolidays;
   if (holidays.RecordCount() < 1) return;
   holidays.First();
@@ -111,7 +112,9 @@ void HolidayPass(store::TDM_halvern& dm, const CalcOptions& options, const WeekM
       // A date that an earlier row already made a holiday counts once.
       const bool changes = week.IsWorking(IsoWeekday(date)) && !days.Has(n, kHoliday);
       days.Set(n, kHoliday);
-      if (options.GetHolidaysInfo) AppendException(res, HV_EX_HOLIDAY, date, name, changes);
+      if (options.GetHolidaysInfo && listEntries) {
+        AppendException(res, HV_EX_HOLIDAY, date, name, changes);
+      }
       if (changes) ToDayOff(res);
     }
   }
@@ -120,14 +123,15 @@ void HolidayPass(store::TDM_halvern& dm, const CalcOptions& options, const WeekM
 // The transfers of one kind. A day changes when the transfer gives it another kind than it
 // has so far (by the week, this call's holidays and the transfers applied before).
 void TransferPass(store::TDM_halvern& dm, const CalcOptions& options, const WeekMask& week,
-                  HVRResultCalc& res, PeriodDays& days, bool workingDays) {
+                  HVRResultCalc& res, PeriodDays& days, bool workingDays, bool listEntries) {
   store::Dataset& transfers = dm.AdsExceptionholidais;
   if (transfers.RecordCount() == 0) return;
   const size_t dayField = transfers.FieldIndex("ExcepDay");
   const size_t guidField = transfers.FieldIndex("guid");
   for (transfers.First(); !transfers.Eof(); transfers.Next()) {
     const TDateTime date = transfers.Field(dayField).AsDateTime();
-    std::u16string name = transfers.Field(guidField).TextOrEmpty();
+    std::u16string name;
+    if (listEntries || options.GetHolidaysInfo) name = transfers.Field(guidField).TextOrEmpty();
     if (options.GetHolidaysInfo) name = dm.GetHolidayCaption(name, options.HolidaysInfoLang);
     const int64_t n = DayNumber(date);
     const bool inPeriod = days.Contains(n);
@@ -139,7 +143,7 @@ void TransferPass(store::TDM_halvern& dm, const CalcOptions& options, const Week
       if (changes && maskWorking) {
         HV_TRACE(u"проверку был ли праздник на эту дату " + ShortDateText(date));
       }
-      AppendException(res, HV_EX_WORKDAY, date, name, changes);
+      if (listEntries) AppendException(res, HV_EX_WORKDAY, date, name, changes);
       if (changes) ToWorkingDay(res);
       if (inPeriod) days.Set(n, kWorkTransfer);
     } else {
@@ -149,7 +153,7 @@ void TransferPass(store::TDM_halvern& dm, const CalcOptions& options, const Week
       const bool workingNow =
           inPeriod && (days.Has(n, kWorkTransfer) || (maskWorking && !holiday));
       changes = workingNow && !days.Has(n, kOffTransfer);
-      AppendException(res, HV_EX_DAYOFF, date, name, changes);
+      if (listEntries) AppendException(res, HV_EX_DAYOFF, date, name, changes);
       if (changes) ToDayOff(res);
       if (inPeriod) days.Set(n, kOffTransfer);
     }
@@ -159,7 +163,7 @@ void TransferPass(store::TDM_halvern& dm, const CalcOptions& options, const Week
 }  // namespace
 
 void CalcCalendarMode(const CalcOptions& options, const WeekMask& week, HVRResultCalc& res,
-                      TDateTime first, TDateTime second) {
+                      TDateTime first, TDateTime second, bool listEntries) {
   store::TDM_halvern& dm = store::CurrentModule();
   OpenHolidays(dm.adsHolidays, options.country);
 
@@ -182,7 +186,7 @@ void CalcCalendarMode(const CalcOptions& options, const WeekMask& week, HVRResul
            DecimalU16(res.InPerWorkDays));
 
   PeriodDays days(firstDay, lastDay);
-  HolidayPass(dm, options, week, res, s, e, days);
+  HolidayPass(dm, options, week, res, s, e, days, listEntries);
 
   res.ExceptionIS = 0;
   HV_TRACE(u"index=4 Кол-во Раб. и Выход. с учетом праздников");
@@ -193,7 +197,7 @@ void CalcCalendarMode(const CalcOptions& options, const WeekMask& week, HVRResul
   store::Dataset& transfers = dm.AdsExceptionholidais;
   OpenTransfers(transfers, options.country, bounds, true);
   HV_TRACE(u"кол-во записей о раб. днях " + DecimalU16(transfers.RecordCount()));
-  TransferPass(dm, options, week, res, days, true);
+  TransferPass(dm, options, week, res, days, true, listEntries);
   HV_TRACE(u"index=5 Кол-во Раб. и Выход. с учетом Переносов как рабочий день");
   HV_TRACE(CountsLine(res));
   if (transfers.RecordCount() > 0) res.ExceptionIS = 1;
@@ -201,7 +205,7 @@ void CalcCalendarMode(const CalcOptions& options, const WeekMask& week, HVRResul
 
   transfers.SetParamBoolean(3, false);
   transfers.Open();
-  TransferPass(dm, options, week, res, days, false);
+  TransferPass(dm, options, week, res, days, false, listEntries);
   if (transfers.RecordCount() > 0) res.ExceptionIS = 1;
   transfers.Close();
   HV_TRACE(u"index=6 Кол-во Раб. и Выход. с учетом Переносов как выходной день");

@@ -8,7 +8,8 @@
 
 namespace hv::calc {
 
+// listEntries false: the counts alone, InPerExeptionList left as it is.
 void CalcCalendarMode(const CalcOptions& options, const WeekMask& week, HVRResultCalc& res,
-                      TDateTime first, TDateTime second);
+                      TDateTime first, TDateTime second, bool listEntries = true);
 
 }  // namespace hv::calc
