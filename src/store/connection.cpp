@@ -1,5 +1,7 @@
 #include "store/connection.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "interface/error.h"
@@ -68,7 +70,7 @@ void Connection::Open() {
 void Connection::Close() {
   ++generation_;
   results_.clear();
-  askedOnce_.clear();
+  std::fill(askedOnce_.begin(), askedOnce_.end(), 0);
   columnNames_.clear();
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
@@ -123,9 +125,10 @@ std::shared_ptr<const ResultSet> Connection::Run(sqlite3_stmt* stmt,
   std::shared_ptr<const ResultSet> result = Execute(stmt, params);
   // A result is kept once its query comes a second time: searches that move their bounds
   // every call would otherwise fill the cache with results never asked for again.
-  const size_t hash = std::hash<std::string>{}(key);
-  if (askedOnce_.insert(hash).second) {
-    if (askedOnce_.size() >= kMaxKeptResults) askedOnce_.clear();
+  const size_t hash = std::hash<std::string>{}(key) | 1;  // 0 marks an empty slot
+  size_t& slot = askedOnce_[hash % askedOnce_.size()];
+  if (slot != hash) {
+    slot = hash;
     return result;
   }
   if (results_.size() >= kMaxKeptResults) results_.clear();

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "store/result_set.h"
@@ -55,7 +54,8 @@ class Connection {
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> statements_;
   std::unordered_map<std::string, std::shared_ptr<const ResultSet>> results_;
-  std::unordered_set<size_t> askedOnce_;  // hashes of queries run once, not yet kept
+  // Hashes of queries run once and not yet kept, one slot per hash value modulo the size.
+  std::vector<size_t> askedOnce_ = std::vector<size_t>(32768, 0);
   std::map<sqlite3_stmt*, std::shared_ptr<const std::vector<std::string>>> columnNames_;
   uint64_t generation_ = 0;
 };
