@@ -92,7 +92,7 @@ CREATE TABLE HD_ExceptionsDay (guid TEXT, ExcepDay REAL, ExceptTypeDay INTEGER,
 CREATE TABLE HD_HolidaysNotes (ref_other TEXT, Lang TEXT, Caption TEXT);
 CREATE INDEX HD_Holidays_Country ON HD_Holidays (HolidaysCountry);
 CREATE INDEX HD_Holidays_Day ON HD_Holidays (HolidaysCountry, HolidaysMonth, HolidaysDay);
-CREATE INDEX HD_ExceptionsDay_Country ON HD_ExceptionsDay (ExceptCountry, ExceptTypeDay, ExcepDay);
+CREATE INDEX HD_ExceptionsDay_Country ON HD_ExceptionsDay (ExceptCountry, ExceptTypeDay, ExcepDay, guid);
 CREATE INDEX HD_HolidaysNotes_Ref ON HD_HolidaysNotes (ref_other, Lang);
 )";
 }

@@ -26,8 +26,9 @@ inline constexpr const char* kCreateTables =
 inline constexpr const char* kCreateIndexes =
     "CREATE INDEX HD_Holidays_Country ON HD_Holidays (HolidaysCountry);"
     "CREATE INDEX HD_Holidays_Day ON HD_Holidays (HolidaysCountry, HolidaysMonth, HolidaysDay);"
+    // guid too, so that the transfer query reads its rows from the index alone.
     "CREATE INDEX HD_ExceptionsDay_Country ON HD_ExceptionsDay"
-    " (ExceptCountry, ExceptTypeDay, ExcepDay);"
+    " (ExceptCountry, ExceptTypeDay, ExcepDay, guid);"
     "CREATE UNIQUE INDEX HD_NoteRefs_Ref ON HD_NoteRefs (ref_other);"
     "CREATE INDEX HD_NoteRefs_Text ON HD_NoteRefs (text_id);"
     "CREATE INDEX HD_NoteTexts_Lang ON HD_NoteTexts (Lang, text_id);"
