@@ -73,6 +73,10 @@ inline void CheckLastError() {
 // ---- Texts ------------------------------------------------------------------------------
 
 inline std::u16string ToUtf16(std::string_view utf8) {
+  // Keys and most names are ASCII: widened at once.
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::u16string(utf8.begin(), utf8.end());
   std::u16string out;
   for (size_t i = 0; i < utf8.size();) {
     unsigned char b = static_cast<unsigned char>(utf8[i]);
