@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fixture_db.h"
+#include "hvcalendar/hvcalendar.h"
 
 namespace hvbench {
 
@@ -25,5 +26,15 @@ inline std::string WriteCountryDb() {
   db.ForCountry("CC").Holiday("other", 1, 1, 1990, 2040);
   return db.Write();
 }
+
+// The module object on a fresh country database, for a benchmark program's lifetime.
+struct CountrySession {
+  CountrySession() {
+    std::u16string dir = hvtest::U16(WriteCountryDb());
+    SetDBFile(dir.c_str());
+    createHVModul();
+  }
+  ~CountrySession() { FreeHVModul(); }
+};
 
 }  // namespace hvbench

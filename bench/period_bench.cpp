@@ -9,16 +9,7 @@ namespace {
 
 constexpr TWorkWeekMask kMonFri{{1, 1, 1, 1, 1, 0, 0}};
 
-struct Session {
-  Session() {
-    std::u16string dir = hvtest::U16(hvbench::WriteCountryDb());
-    SetDBFile(dir.c_str());
-    createHVModul();
-  }
-  ~Session() { FreeHVModul(); }
-};
-
-void EnsureSession() { static Session session; }
+void EnsureSession() { static hvbench::CountrySession session; }
 
 HVCalcOptions Calendar(bool info) {
   HVCalcOptions o{};

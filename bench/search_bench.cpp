@@ -13,17 +13,14 @@ namespace {
 constexpr TWorkWeekMask kMonFri{{1, 1, 1, 1, 1, 0, 0}};
 
 struct Session {
+  hvbench::CountrySession database;
   Session() {
-    std::u16string dir = hvtest::U16(hvbench::WriteCountryDb());
-    SetDBFile(dir.c_str());
-    createHVModul();
     std::mt19937 rng(7);
     const int first = static_cast<int>(hvtest::MakeDay(2000, 1, 1));
     const int last = static_cast<int>(hvtest::MakeDay(2028, 12, 31));
     std::uniform_int_distribution<int> day(first, last);
     for (int i = 0; i < 8192; ++i) starts.push_back(day(rng) + 0.375);  // 09:00
   }
-  ~Session() { FreeHVModul(); }
   std::vector<double> starts;
 };
 

@@ -1,5 +1,7 @@
 #include "cli_common.h"
 
+#include "db/day_math.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -32,25 +34,7 @@ TDateTime ParseDate(const std::string& text, const std::string& what) {
   return FromCivil(ymd) + (h * 3600 + mi * 60 + s) / 86400.0;
 }
 
-std::string FormatDate(TDateTime date) {
-  auto ymd = ToCivil(date);
-  long long ms = (ToTimePoint(date) - ToSysDays(date)).count();
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  std::string out = buffer;
-  long long seconds = (ms + 500) / 1000;
-  if (seconds > 0) {
-    if (seconds % 60 == 0) {
-      std::snprintf(buffer, sizeof buffer, "T%02lld:%02lld", seconds / 3600, seconds / 60 % 60);
-    } else {
-      std::snprintf(buffer, sizeof buffer, "T%02lld:%02lld:%02lld", seconds / 3600,
-                    seconds / 60 % 60, seconds % 60);
-    }
-    out += buffer;
-  }
-  return out;
-}
+std::string FormatDate(TDateTime date) { return db::FormatDateTime(date); }
 
 void CheckPeriodOrder(TDateTime from, TDateTime to) {
   if (ToSysDays(to) < ToSysDays(from)) {
