@@ -1,98 +1,97 @@
 #include "store/catalog.h"
 
-#include <string>
-
-#include "interface/error.h"
 #include "store/queries.h"
 
 namespace hv::store {
 namespace {
 
-void Add(HVStringList& list, const std::u16string& text) {
-  if (text.size() > 0x7FFFFFFF) Fail(ErrorKind::Internal, "text too long for a string list");
-  list.Add(list.self, text.c_str(), static_cast<int32_t>(text.size()));
-}
-
-void Clear(HVStringList& list) { list.Clear(list.self); }
-
-// Names and keys of the rows on AdsSupport, into two parallel lists. A null fails the
-// reading there, with the lists cleared and holding what was added so far.
-void FillNamesAndGuids(Dataset& ds, HVStringList& names, HVStringList& guids) {
-  ds.Open();
-  Clear(names);
-  Clear(guids);
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    Add(names, ds.Field("CountryName").AsText());
-    Add(guids, ds.Field("Sguid").AsText());
-  }
+// Runs the query on the support dataset and reads each row's fields into the walk; a
+// field that cannot be read ends the walk there.
+template <class ReadRow>
+ListWalk Walk(Module& m, const char* sql, std::optional<std::u16string_view> param,
+              ReadRow readRow) {
+  auto hold = m.Lock();
+  Dataset& ds = m.support;
   ds.Close();
+  ds.SetCommandText(sql);
+  if (param) ds.SetParamText(0, *param);
+  ds.Open();
+  ListWalk walk;
+  walk.opened = true;
+  try {
+    for (ds.First(); !ds.Eof(); ds.Next()) readRow(ds, walk);
+  } catch (const Error& e) {
+    walk.error = e;
+  }
+  return walk;
 }
 
-int32_t CountRows(Dataset& ds) {
-  ds.Open();
-  return ds.RecordCount();
+void NameAndKey(Dataset& ds, ListWalk& walk) {
+  walk.adds.emplace_back(0, ds.Field("CountryName").AsText());
+  walk.adds.emplace_back(1, ds.Field("Sguid").AsText());
 }
 
 }  // namespace
 
-void GetCountries(TDM_halvern& dm, HVStringList& names, HVStringList& guids) {
-  Dataset& ds = dm.AdsSupport;
-  ds.Close();
-  ds.SetCommandText(queries::kTopCountries);
-  FillNamesAndGuids(ds, names, guids);
+ListWalk ReadCountries(Module& m) {
+  ListWalk w = Walk(m, queries::kTopCountries, std::nullopt, NameAndKey);
+  m.support.Close();
+  return w;
 }
 
-void GetSubCountries(TDM_halvern& dm, std::u16string_view parentGuid, HVStringList& names,
-                     HVStringList& guids) {
-  Dataset& ds = dm.AdsSupport;
-  ds.Close();
-  ds.SetCommandText(queries::kSubCountries);
-  ds.SetParamText(0, parentGuid);
-  FillNamesAndGuids(ds, names, guids);
+ListWalk ReadSubCountries(Module& m, std::u16string_view parentKey) {
+  ListWalk w = Walk(m, queries::kSubCountries, parentKey, NameAndKey);
+  m.support.Close();
+  return w;
 }
 
-void GetCountryOptions(TDM_halvern& dm, std::u16string_view countryGuid,
-                       HVCountryOptions& info) {
-  Dataset& ds = dm.AdsSupport;
+ListWalk ReadDescriptionLanguages(Module& m) {
+  return Walk(m, queries::kDescriptionLanguages, std::nullopt, [](Dataset& ds, ListWalk& walk) {
+    walk.adds.emplace_back(0, ds.FieldAsText("Lang"));
+  });
+}
+
+std::optional<CountryOptions> ReadCountryOptions(Module& m, std::u16string_view key) {
+  auto hold = m.Lock();
+  Dataset& ds = m.support;
   ds.Close();
   ds.SetCommandText(queries::kCountryOptions);
-  ds.SetParamText(0, countryGuid);
+  ds.SetParamText(0, key);
   ds.Open();
-  if (ds.RecordCount() < 1) return;
+  if (ds.RecordCount() < 1) return std::nullopt;
   ds.First();
   const int64_t firstDay = ds.FieldAsInteger("CountryFirstDayInWeek");
   const std::u16string pattern = ds.FieldAsText("CountryWorkDayShifr");
-  info.FirstDayInWeek = static_cast<int32_t>(firstDay);
-  for (size_t k = 0; k < 7; ++k) info.WorkDays[k] = k < pattern.size() && pattern[k] == u'1';
+  CountryOptions o{};
+  o.firstDayInWeek = static_cast<int32_t>(firstDay);
+  for (size_t k = 0; k < 7; ++k) o.workDays[k] = k < pattern.size() && pattern[k] == u'1';
+  return o;
 }
 
-void GetHolidaysInfo(TDM_halvern& dm, std::u16string_view countryKey,
-                     HVHolidaysCounts& counts) {
-  Dataset& ds = dm.AdsSupport;
-  ds.Close();
-  ds.SetCommandText(queries::kHolidaysOfCountryKey);
-  ds.SetParamText(0, countryKey);
-  counts.AllCount = CountRows(ds);
-  ds.Close();
-  int32_t* byType[] = {&counts.Type0Count, &counts.Type1Count, &counts.Type2Count,
-                       &counts.Type3Count};
-  const char16_t* types[] = {u"0", u"1", u"2", u"3"};
-  ds.SetCommandText(queries::kHolidaysOfCountryKeyAndType);
-  for (int t = 0; t < 4; ++t) {
+HolidayRowCounts ReadHolidayRowCounts(Module& m, std::u16string_view key) {
+  auto hold = m.Lock();
+  Dataset& ds = m.support;
+  HolidayRowCounts out;
+  try {
     ds.Close();
-    ds.SetParamText(0, countryKey);
-    ds.SetParamText(1, types[t]);
-    *byType[t] = CountRows(ds);
+    ds.SetCommandText(queries::kHolidaysOfCountryKey);
+    ds.SetParamText(0, key);
+    ds.Open();
+    out.counts[out.reached++] = ds.RecordCount();
+    ds.Close();
+    const char16_t* kinds[] = {u"0", u"1", u"2", u"3"};
+    ds.SetCommandText(queries::kHolidaysOfCountryKeyAndType);
+    for (const char16_t* kind : kinds) {
+      ds.Close();
+      ds.SetParamText(0, key);
+      ds.SetParamText(1, kind);
+      ds.Open();
+      out.counts[out.reached++] = ds.RecordCount();
+    }
+  } catch (const Error& e) {
+    out.error = e;
   }
-}
-
-void GetDescriptionLanguages(TDM_halvern& dm, HVStringList& langs) {
-  Dataset& ds = dm.AdsSupport;
-  ds.Close();
-  ds.SetCommandText(queries::kDescriptionLanguages);
-  ds.Open();
-  Clear(langs);
-  for (ds.First(); !ds.Eof(); ds.Next()) Add(langs, ds.FieldAsText("Lang"));
+  return out;
 }
 
 }  // namespace hv::store

@@ -1,12 +1,9 @@
 #include "store/connection.h"
 
-#include <algorithm>
-
+#include <sqlite3.h>
 #include <sys/stat.h>
 
-#include "interface/error.h"
-#include "interface/text.h"
-#include "store/connection_string.h"
+#include "base/error.h"
 
 namespace hv::store {
 namespace {
@@ -38,17 +35,15 @@ int TryOpen(const std::string& path, const std::string* key, sqlite3** out) {
 
 Connection::~Connection() { Close(); }
 
-void Connection::SetConnectionString(std::u16string text) { connectionString_ = std::move(text); }
-
-std::string Connection::DataSource() const {
-  return ToUtf8(ConnectionString(connectionString_).Get(u"Data Source"));
+void Connection::SetDataSource(std::string path, std::string password) {
+  path_ = std::move(path);
+  password_ = std::move(password);
 }
 
 void Connection::Open() {
   if (db_) return;
-  ConnectionString cs(connectionString_);
-  const std::string path = ToUtf8(cs.Get(u"Data Source"));
-  const std::string password = ToUtf8(cs.Get(u"Jet OLEDB:Database Password"));
+  const std::string& path = path_;
+  const std::string& password = password_;
   const std::string where = "cannot open the holiday database '" + path + "': ";
 
   struct stat st;
@@ -69,8 +64,6 @@ void Connection::Open() {
 
 void Connection::Close() {
   ++generation_;
-  results_.clear();
-  std::fill(askedOnce_.begin(), askedOnce_.end(), 0);
   columnNames_.clear();
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
@@ -93,50 +86,7 @@ sqlite3_stmt* Connection::Prepare(const std::string& sql) {
   return stmt;
 }
 
-namespace {
-
-// The cache key of a query run: its statement and every bound value with its kind.
-std::string ResultKey(sqlite3_stmt* stmt, const std::vector<QueryParam>& params) {
-  std::string key(reinterpret_cast<const char*>(&stmt), sizeof stmt);
-  for (const QueryParam& p : params) {
-    key += '\x1f';
-    key += static_cast<char>('0' + p.index());
-    if (auto* s = std::get_if<std::string>(&p)) {
-      key += *s;
-    } else if (auto* i = std::get_if<int64_t>(&p)) {
-      key.append(reinterpret_cast<const char*>(i), sizeof *i);
-    } else if (auto* d = std::get_if<double>(&p)) {
-      key.append(reinterpret_cast<const char*>(d), sizeof *d);
-    }
-  }
-  return key;
-}
-
-// Bounds the memory the kept results take; a full cache starts again empty.
-constexpr size_t kMaxKeptResults = 32768;
-
-}  // namespace
-
 std::shared_ptr<const ResultSet> Connection::Run(sqlite3_stmt* stmt,
-                                                 const std::vector<QueryParam>& params) {
-  std::string key = ResultKey(stmt, params);
-  auto it = results_.find(key);
-  if (it != results_.end()) return it->second;
-  std::shared_ptr<const ResultSet> result = Execute(stmt, params);
-  // A result is kept once its query comes a second time: searches that move their bounds
-  // every call would otherwise fill the cache with results never asked for again.
-  const size_t hash = std::hash<std::string>{}(key) | 1;  // 0 marks an empty slot
-  size_t& slot = askedOnce_[hash % askedOnce_.size()];
-  if (slot != hash) {
-    slot = hash;
-    return result;
-  }
-  if (results_.size() >= kMaxKeptResults) results_.clear();
-  results_.emplace(std::move(key), result);
-  return result;
-}
-
-std::shared_ptr<const ResultSet> Connection::Execute(sqlite3_stmt* stmt,
                                                      const std::vector<QueryParam>& params) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);

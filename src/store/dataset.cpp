@@ -1,9 +1,11 @@
 #include "store/dataset.h"
 
+#include <sqlite3.h>
+
 #include <cctype>
 
-#include "interface/error.h"
-#include "interface/text.h"
+#include "base/error.h"
+#include "base/text.h"
 
 namespace hv::store {
 namespace {

@@ -9,8 +9,6 @@
 //   for (ds.First(); !ds.Eof(); ds.Next()) ds.FieldAsInteger("HolidaysDay");
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +18,9 @@
 #include "store/connection.h"
 #include "store/field_value.h"
 #include "store/result_set.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace hv::store {
 

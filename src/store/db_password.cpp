@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "interface/text.h"
+#include "base/text.h"
 
 namespace hv::store {
 namespace {

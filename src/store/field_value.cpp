@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "interface/error.h"
-#include "interface/text.h"
+#include "base/error.h"
+#include "base/text.h"
 
 namespace hv::store {
 namespace {

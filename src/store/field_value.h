@@ -16,6 +16,7 @@ class FieldValue {
   // moves or closes.
   explicit FieldValue(const Storage& v, std::string_view field = {}) : value_(v), field_(field) {}
 
+  const Storage& Raw() const { return value_; }
   bool IsNull() const { return std::holds_alternative<std::monostate>(value_); }
 
   // The general value's conversions: a null, or a text that is no number, fails with

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "diag/uLightLoger.h"
+#include "exports/trace_log.h"
 #include "fixture_db.h"
 #include "hvcalendar/hvcalendar.h"
-#include "interface/text.h"
+#include "base/text.h"
 
 namespace hvtest {
 namespace {

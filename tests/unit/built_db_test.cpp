@@ -7,25 +7,26 @@
 #include <vector>
 
 #include "fixture_db.h"
-#include "interface/text.h"
+#include "base/text.h"
 #include "store/catalog.h"
-#include "store/dm_halvern_unit.h"
+#include "hvcalendar/hvcalendar.h"
+#include "store/module.h"
 
 namespace hv::store {
 namespace {
 
 class BuiltDbTest : public ::testing::Test {
  protected:
-  TDM_halvern& Open() {
-    SetDBDirectory(hvtest::U16(HV_FIXTURE_DBS "/good/"));
+  Module& Open() {
+    SetDatabaseDirectory(hvtest::U16(HV_FIXTURE_DBS "/good/"));
     CreateModule();
-    return CurrentModule();
+    return *CurrentModule();
   }
   void TearDown() override { FreeModule(); }
 };
 
 TEST_F(BuiltDbTest, CaptionsComeInTheLanguageAsked) {
-  TDM_halvern& dm = Open();
+  Module& dm = Open();
   struct Case {
     const char16_t* guid;
     const char16_t* lang;
@@ -44,20 +45,22 @@ TEST_F(BuiltDbTest, CaptionsComeInTheLanguageAsked) {
       {u"ru-newyear", u"RU", u""},     // codes are compared as they stand
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(dm.GetHolidayCaption(c.guid, c.lang), c.caption)
+    EXPECT_EQ(dm.Caption(c.guid, c.lang), c.caption)
         << ToUtf8(c.guid) << " " << ToUtf8(c.lang);
   }
 }
 
 TEST_F(BuiltDbTest, LanguagesAreThoseOfSomeDescription) {
-  TDM_halvern& dm = Open();
+  Module& dm = Open();
   std::vector<std::u16string> langs{u"stale"};
   HVStringList list{&langs,
                     [](void* self) { static_cast<std::vector<std::u16string>*>(self)->clear(); },
                     [](void* self, const char16_t* text, int32_t length) {
                       static_cast<std::vector<std::u16string>*>(self)->emplace_back(text, length);
                     }};
-  GetDescriptionLanguages(dm, list);
+  ListWalk walk = ReadDescriptionLanguages(dm);
+  list.Clear(list.self);
+  for (const auto& [which, text] : walk.adds) list.Add(list.self, text.c_str(), static_cast<int32_t>(text.size()));
   std::sort(langs.begin(), langs.end());
   EXPECT_EQ(langs, (std::vector<std::u16string>{u"de", u"en", u"pt-BR", u"ru"}));
 }

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "fixture_db.h"
-#include "interface/error.h"
+#include "base/error.h"
 #include "store/db_password.h"
-#include "store/dm_halvern_unit.h"
+#include "store/module.h"
 #include "store/queries.h"
 
 namespace hv::store {
@@ -16,10 +16,10 @@ using hvtest::U16;
 
 class DatasetTest : public ::testing::Test {
  protected:
-  TDM_halvern& Open(const FixtureDb& db) {
-    SetDBDirectory(U16(db.Write()));
+  Module& Open(const FixtureDb& db) {
+    SetDatabaseDirectory(U16(db.Write()));
     CreateModule();
-    return CurrentModule();
+    return *CurrentModule();
   }
   void TearDown() override { FreeModule(); }
 };
@@ -46,8 +46,8 @@ FixtureDb Sample() {
 }
 
 TEST_F(DatasetTest, ParametersFollowTheirMarkersInOrder) {
-  TDM_halvern& dm = Open(Sample());
-  Dataset& ds = dm.adsExceptionworkdays;
+  Module& dm = Open(Sample());
+  Dataset& ds = dm.holidaysOnDay;
   ds.SetCommandText(queries::kHolidaysOnDay);
   EXPECT_EQ(ds.ParamCount(), 5u);
   ds.SetParamText(0, u"RU");
@@ -77,8 +77,8 @@ TEST_F(DatasetTest, ParametersFollowTheirMarkersInOrder) {
 }
 
 TEST_F(DatasetTest, ExceptionBoundsAreInclusive) {
-  TDM_halvern& dm = Open(Sample());
-  Dataset& ds = dm.AdsExceptionholidais;
+  Module& dm = Open(Sample());
+  Dataset& ds = dm.transfers;
   auto count = [&](double from, double to, bool work) {
     ds.Close();
     ds.SetParamText(0, u"RU");
@@ -96,20 +96,20 @@ TEST_F(DatasetTest, ExceptionBoundsAreInclusive) {
 }
 
 TEST_F(DatasetTest, HolidayCaptions) {
-  TDM_halvern& dm = Open(Sample());
-  EXPECT_EQ(dm.GetHolidayCaption(u"h1", u"ru"), u"Новый год");
-  EXPECT_EQ(dm.GetHolidayCaption(u"h1", u"en"), u"New Year");
-  EXPECT_EQ(dm.GetHolidayCaption(u"h1", u"de"), u"");
-  EXPECT_EQ(dm.GetHolidayCaption(u"nope", u"en"), u"");
-  EXPECT_EQ(dm.GetHolidayCaption(u"h2", u"en"), u"");  // null caption
-  EXPECT_EQ(dm.GetHolidayCaption(u"x1", u"en"), u"Working Saturday");
+  Module& dm = Open(Sample());
+  EXPECT_EQ(dm.Caption(u"h1", u"ru"), u"Новый год");
+  EXPECT_EQ(dm.Caption(u"h1", u"en"), u"New Year");
+  EXPECT_EQ(dm.Caption(u"h1", u"de"), u"");
+  EXPECT_EQ(dm.Caption(u"nope", u"en"), u"");
+  EXPECT_EQ(dm.Caption(u"h2", u"en"), u"");  // null caption
+  EXPECT_EQ(dm.Caption(u"x1", u"en"), u"Working Saturday");
 }
 
 TEST_F(DatasetTest, GeneralValuesConvertOrFail) {
   FixtureDb db = Sample();
   db.Sql("INSERT INTO HD_Holidays VALUES ('bad', NULL, 'x', 'RU', NULL, 2000, '1')");
-  TDM_halvern& dm = Open(db);
-  Dataset& ds = dm.adsHolidays;
+  Module& dm = Open(db);
+  Dataset& ds = dm.holidays;
   ds.SetCommandText(queries::kHolidaysOfCountry);
   ds.SetParamText(0, u"RU");
   ds.Open();
@@ -161,13 +161,13 @@ TEST_F(DatasetTest, SchemaFaultsFailTheOpening) {
   for (const auto& c : cases) {
     FixtureDb db;
     db.CustomSchema(c.schema);
-    TDM_halvern& dm = Open(db);
-    dm.adsHolidays.SetCommandText(queries::kHolidaysOfCountry);
-    dm.adsHolidays.SetParamText(0, u"RU");
-    EXPECT_EQ(KindOf([&] { dm.adsHolidays.Open(); }),
+    Module& dm = Open(db);
+    dm.holidays.SetCommandText(queries::kHolidaysOfCountry);
+    dm.holidays.SetParamText(0, u"RU");
+    EXPECT_EQ(KindOf([&] { dm.holidays.Open(); }),
               c.holidaysFail ? ErrorKind::Store : static_cast<ErrorKind>(0))
         << c.what;
-    Dataset& x = dm.AdsExceptionholidais;
+    Dataset& x = dm.transfers;
     x.SetParamText(0, u"RU");
     x.SetParamDateTime(1, 0);
     x.SetParamDateTime(2, 1e6);
@@ -181,13 +181,9 @@ TEST_F(DatasetTest, SchemaFaultsFailTheOpening) {
 
 TEST_F(DatasetTest, PasswordNeverInTheConnectionErrors) {
   SetDBPassword(u"topsecret;Data Source=/etc/passwd");
-  SetDBDirectory(u"/nonexistent/");
-  std::u16string cs = BuildConnectionString();
-  EXPECT_NE(cs.find(u"Data Source=/nonexistent/holidays.hdb;"), std::u16string::npos);
-  EXPECT_NE(cs.find(u"Jet OLEDB:Database Password=\"topsecret;Data Source=/etc/passwd\""),
-            std::u16string::npos);
+  SetDatabaseDirectory(u"/nonexistent/");
   Connection c;
-  c.SetConnectionString(cs);
+  c.SetDataSource("/nonexistent/holidays.hdb", "topsecret;Data Source=/etc/passwd");
   EXPECT_EQ(c.DataSource(), "/nonexistent/holidays.hdb");
   try {
     c.Open();

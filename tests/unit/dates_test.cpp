@@ -1,10 +1,10 @@
-#include "calc/dates.h"
+#include "core/serial_date.h"
 
 #include <gtest/gtest.h>
 
-#include "interface/error.h"
+#include "base/error.h"
 
-namespace hv::calc {
+namespace hv::core {
 namespace {
 
 TEST(Dates, CivilFieldsAndWeekdays) {
@@ -86,4 +86,4 @@ TEST(Dates, SupportedRangeIsYears100To9999) {
 }
 
 }  // namespace
-}  // namespace hv::calc
+}  // namespace hv::core

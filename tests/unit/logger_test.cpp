@@ -1,4 +1,4 @@
-#include "diag/uLightLoger.h"
+#include "exports/trace_log.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <regex>
 #include <sstream>
 
-#include "interface/error.h"
-#include "interface/text.h"
+#include "base/error.h"
+#include "base/text.h"
 
 namespace hv::diag {
 namespace {

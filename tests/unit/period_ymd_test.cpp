@@ -1,9 +1,16 @@
-#include "calc/period_ymd.h"
+#include "core/period_ymd.h"
+
+#include "core/serial_date.h"
+#include "exports/literal/literal_dates.h"
 
 #include <gtest/gtest.h>
 
-namespace hv::calc {
+namespace hv::core {
 namespace {
+
+using literal::GetPeriodYMD;
+using literal::PeriodYMDTraceLine;
+using literal::TPeriodYMD;
 
 TEST(GetPeriodYMD, Table) {
   struct Case {
@@ -54,4 +61,4 @@ TEST(GetPeriodYMD, TraceLine) {
 }
 
 }  // namespace
-}  // namespace hv::calc
+}  // namespace hv::core

@@ -1,0 +1,41 @@
+// The calculations' results written into the host's records: counts, exception lists and
+// day lists, with the strings and arrays they own.
+#pragma once
+
+#include "core/day_list.h"
+#include "core/period_stats.h"
+#include "hvcalendar/hvcalendar.h"
+
+namespace hv::abi {
+
+core::StatsRecord StatsOf(const HVRResultCalc& res);
+void WriteStats(const core::StatsRecord& stats, HVRResultCalc& res);
+
+// Appends each entry to InPerExeptionList, the list owning its WideString.
+class ExceptionListSink : public core::EntrySink {
+ public:
+  explicit ExceptionListSink(HVRResultCalc& res) : res_(res) {}
+  void Add(const core::StatsEntry& entry) override;
+
+ private:
+  HVRResultCalc& res_;
+};
+
+void AppendException(HVRResultCalc& res, int32_t extype, double exdate,
+                     std::u16string_view exname, bool exconsider);
+
+// Writes the day list into HVRResultCalc2: PeriodList set to the day count (items kept keep
+// a Name no mark replaces), the index lists appended to and their lengths as the counts.
+class PeriodListSink : public core::DayListSink {
+ public:
+  explicit PeriodListSink(HVRResultCalc2& res) : res_(res) {}
+  void SetDaysCount(int32_t count) override { res_.DaysCount = count; }
+  void FillByWeek(core::Day first, int32_t count, core::WeekMask week) override;
+  void Mark(int32_t index, core::DayReason reason, std::u16string_view name) override;
+  void Finish(const core::PeriodYMD& split) override;
+
+ private:
+  HVRResultCalc2& res_;
+};
+
+}  // namespace hv::abi

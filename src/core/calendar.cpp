@@ -1,0 +1,281 @@
+#include "core/calendar.h"
+
+#include <algorithm>
+#include <set>
+
+namespace hv::core {
+namespace {
+
+using namespace std::chrono;
+
+enum class Validity { Always, LeapYearsOnly, Never };
+
+Validity ValidityOf(const HolidayRule& r) {
+  if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > 31) return Validity::Never;
+  if (r.day <= 28) return Validity::Always;
+  if (r.month == 2) return r.day == 29 ? Validity::LeapYearsOnly : Validity::Never;
+  if (r.day == 31 && (r.month == 4 || r.month == 6 || r.month == 9 || r.month == 11)) {
+    return Validity::Never;
+  }
+  return Validity::Always;
+}
+
+// The days of a rule within the supported years, the impossible ones left out.
+void AddOccurrences(const HolidayRule& r, std::vector<Day>& out) {
+  const Validity v = ValidityOf(r);
+  if (v == Validity::Never) return;
+  const int64_t from = std::max<int64_t>(r.fromYear, YearOf(kFirstSupportedDay));
+  const int64_t to = std::min<int64_t>(r.toYear, YearOf(kLastSupportedDay));
+  for (int64_t y = from; y <= to; ++y) {
+    if (v == Validity::LeapYearsOnly && !IsLeapYear(y)) continue;
+    out.push_back(sys_days{year{static_cast<int>(y)} / month{static_cast<unsigned>(r.month)} /
+                           day{static_cast<unsigned>(r.day)}});
+  }
+}
+
+bool HasCommonYear(int64_t a, int64_t b) {
+  if (b - a >= 3) return true;
+  for (int64_t y = a; y <= b; ++y) {
+    if (!IsLeapYear(y)) return true;
+  }
+  return false;
+}
+
+void SortUnique(std::vector<Day>& days) {
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+}
+
+}  // namespace
+
+Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
+    : rows_(std::move(rows)), nameSource_(std::move(names)) {
+  std::vector<Day> counting, lookup, shared;
+  for (size_t i = 0; i < rows_.holidays.size(); ++i) {
+    const HolidayRow& h = rows_.holidays[i];
+    if (h.counting.rule) {
+      AddOccurrences(*h.counting.rule, counting);
+      if (ValidityOf(*h.counting.rule) != Validity::Always) {
+        badCounting_.push_back({i, false, *h.counting.rule});
+      }
+    } else {
+      badCounting_.push_back({i, true, {}});
+    }
+    if (h.listing.rule) {
+      if (ValidityOf(*h.listing.rule) != Validity::Always) {
+        badListing_.push_back({i, false, *h.listing.rule});
+      }
+    } else {
+      badListing_.push_back({i, true, {}});
+    }
+    if (h.lookup) AddOccurrences(*h.lookup, lookup);
+  }
+  std::sort(counting.begin(), counting.end());
+  for (size_t i = 1; i < counting.size(); ++i) {
+    if (counting[i] == counting[i - 1]) shared.push_back(counting[i]);
+  }
+  SortUnique(counting);
+  SortUnique(shared);
+  SortUnique(lookup);
+
+  std::vector<Day> all = counting;
+  all.insert(all.end(), lookup.begin(), lookup.end());
+  for (const auto* list : {&rows_.workingTransfers, &rows_.offTransfers}) {
+    for (const TransferRow& t : *list) {
+      if (t.day >= kFirstSupportedDay && t.day <= kLastSupportedDay) all.push_back(t.day);
+    }
+  }
+  if (!all.empty()) {
+    const auto [lo, hi] = std::minmax_element(all.begin(), all.end());
+    spanFirst_ = *lo;
+    spanDays_ = static_cast<size_t>(DaysBetween(*lo, *hi)) + 1;
+  }
+  auto bitsOf = [&](const std::vector<Day>& days) {
+    DayBits bits(spanDays_);
+    for (Day d : days) {
+      if (InSpan(d)) bits.Set(Index(d));
+    }
+    bits.Seal();
+    return bits;
+  };
+  countingHoliday_ = bitsOf(counting);
+  sharedCountingHoliday_ = bitsOf(shared);
+  lookupHoliday_ = bitsOf(lookup);
+
+  for (int kind = 0; kind < 2; ++kind) {
+    const std::vector<TransferRow>& list = kind ? rows_.workingTransfers : rows_.offTransfers;
+    std::vector<Day> days;
+    std::set<Day> seen;
+    firstOfDay_[kind].resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      firstOfDay_[kind][i] = seen.insert(list[i].day).second ? 1 : 0;
+      if (i > 0 && list[i].day < list[i - 1].day) transfersInOrder_[kind] = false;
+      days.push_back(list[i].day);
+      transferDays_.push_back(list[i].day);
+    }
+    (kind ? workingTransfer_ : offTransfer_) = bitsOf(days);
+  }
+  std::sort(transferDays_.begin(), transferDays_.end());
+}
+
+Calendar::~Calendar() {
+  for (auto& slot : masks_) delete slot.load();
+}
+
+const Calendar::MaskDays& Calendar::ForMask(WeekMask week) const {
+  std::atomic<const MaskDays*>& slot = masks_[week.Bits()];
+  if (const MaskDays* made = slot.load(std::memory_order_acquire)) return *made;
+  std::lock_guard<std::mutex> hold(lock_);
+  if (const MaskDays* made = slot.load(std::memory_order_relaxed)) return *made;
+  auto days = std::make_unique<MaskDays>();
+  days->working = DayBits(spanDays_);
+  days->lookupWorking = DayBits(spanDays_);
+  unsigned weekday = spanDays_ ? IsoWeekday(spanFirst_) : 1;
+  for (size_t i = 0; i < spanDays_; ++i) {
+    const bool byWeek = week.IsWorking(weekday);
+    const bool holiday = countingHoliday_.Test(i), work = workingTransfer_.Test(i),
+               off = offTransfer_.Test(i);
+    if (((byWeek && !holiday) || work) && !off) days->working.Set(i);
+    if (byWeek ? !(off || lookupHoliday_.Test(i)) : work) days->lookupWorking.Set(i);
+    weekday = weekday == 7 ? 1 : weekday + 1;
+  }
+  days->working.Seal();
+  days->lookupWorking.Seal();
+  const MaskDays* made = days.release();
+  slot.store(made, std::memory_order_release);
+  return *made;
+}
+
+bool Calendar::IsWorking(Day d, WeekMask week) const {
+  if (!InSpan(d)) return week.IsWorking(d);
+  return ForMask(week).working.Test(Index(d));
+}
+
+bool Calendar::LookupWorking(Day d, WeekMask week) const {
+  if (!InSpan(d)) return week.IsWorking(d);
+  return ForMask(week).lookupWorking.Test(Index(d));
+}
+
+int64_t Calendar::CountWorking(Day first, Day last, WeekMask week) const {
+  if (last < first) return 0;
+  int64_t count = week.CountWorking(first, last);
+  if (!HasSpan()) return count;
+  const Day a = std::max(first, spanFirst_), b = std::min(last, SpanLast());
+  if (b < a) return count;
+  return count - week.CountWorking(a, b) + ForMask(week).working.Count(Index(a), Index(b));
+}
+
+namespace {
+
+// The first (or last) day of the week's working days from d on (or back), within 7 days.
+std::optional<Day> ByWeek(Day d, WeekMask week, int step) {
+  for (int i = 0; i < 7; ++i, d = AddDays(d, step)) {
+    if (week.IsWorking(d)) return d;
+  }
+  return std::nullopt;
+}
+
+// A search over three stretches: before the span and after it by the week alone, inside it
+// by the bits.
+std::optional<Day> Search(Day from, Day limit, WeekMask week, int step, bool hasSpan, Day spanFirst,
+                          Day spanLast, const DayBits* bits) {
+  auto within = [&](Day d) { return step > 0 ? d <= limit : d >= limit; };
+  auto byWeekUntil = [&](Day a, Day stop) -> std::optional<Day> {
+    // The week's working day from a, if it comes before leaving [a, stop] in the step's way.
+    std::optional<Day> d = ByWeek(a, week, step);
+    if (d && (step > 0 ? *d <= stop : *d >= stop) && within(*d)) return d;
+    return std::nullopt;
+  };
+  if (!hasSpan) return byWeekUntil(from, limit);
+  Day d = from;
+  const Day near = step > 0 ? spanFirst : spanLast, far = step > 0 ? spanLast : spanFirst;
+  if (step > 0 ? d < near : d > near) {
+    if (auto found = byWeekUntil(d, AddDays(near, -step))) return found;
+    d = near;
+  }
+  if (!within(d)) return std::nullopt;
+  if (step > 0 ? d <= far : d >= far) {
+    const size_t at = static_cast<size_t>(DaysBetween(spanFirst, d));
+    const std::optional<size_t> hit = step > 0 ? bits->NextSet(at) : bits->PrevSet(at);
+    if (hit) {
+      const Day found = AddDays(spanFirst, static_cast<int64_t>(*hit));
+      return within(found) ? std::optional<Day>(found) : std::nullopt;
+    }
+    d = AddDays(far, step);
+  }
+  if (!within(d)) return std::nullopt;
+  return byWeekUntil(d, limit);
+}
+
+}  // namespace
+
+std::optional<Day> Calendar::NextWorking(Day from, Day limit, WeekMask week) const {
+  if (limit < from) return std::nullopt;
+  return Search(from, limit, week, 1, HasSpan(), spanFirst_, SpanLast(),
+                HasSpan() ? &ForMask(week).working : nullptr);
+}
+
+std::optional<Day> Calendar::PrevWorking(Day from, Day limit, WeekMask week) const {
+  if (limit > from) return std::nullopt;
+  return Search(from, limit, week, -1, HasSpan(), spanFirst_, SpanLast(),
+                HasSpan() ? &ForMask(week).working : nullptr);
+}
+
+std::optional<Day> Calendar::NextLookupWorking(Day from, Day limit, WeekMask week) const {
+  if (limit < from) return std::nullopt;
+  return Search(from, limit, week, 1, HasSpan(), spanFirst_, SpanLast(),
+                HasSpan() ? &ForMask(week).lookupWorking : nullptr);
+}
+
+bool Calendar::AnyTransfer(Day first, Day last) const {
+  auto it = std::lower_bound(transferDays_.begin(), transferDays_.end(), first);
+  return it != transferDays_.end() && *it <= last;
+}
+
+size_t Calendar::FirstFailing(const std::vector<BadRow>& bad, size_t rowCount,
+                              int64_t yearFirst, int64_t yearLast) {
+  for (const BadRow& b : bad) {
+    if (b.readingFails) return b.index;
+    const int64_t a = std::max(b.rule.fromYear, yearFirst), z = std::min(b.rule.toYear, yearLast);
+    if (a > z) continue;
+    const Validity v = ValidityOf(b.rule);
+    if (v == Validity::Never || (v == Validity::LeapYearsOnly && HasCommonYear(a, z))) {
+      return b.index;
+    }
+  }
+  return rowCount;
+}
+
+size_t Calendar::FirstFailingCountingRow(int64_t yearFirst, int64_t yearLast) const {
+  return FirstFailing(badCounting_, rows_.holidays.size(), yearFirst, yearLast);
+}
+
+size_t Calendar::FirstFailingListingRow(int64_t yearFirst, int64_t yearLast) const {
+  return FirstFailing(badListing_, rows_.holidays.size(), yearFirst, yearLast);
+}
+
+std::shared_ptr<const NameTable> Calendar::Names(std::u16string_view lang) const {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = names_.find(lang);
+    if (it != names_.end()) return it->second;
+  }
+  // Loaded outside the lock: the source may take a while, and two threads that load the
+  // same language at once both get the same names.
+  auto table = std::make_shared<const NameTable>(nameSource_ ? nameSource_->Load(rows_.keys, lang)
+                                                             : NameTable(rows_.keys.size()));
+  std::lock_guard<std::mutex> hold(lock_);
+  return names_.emplace(std::u16string(lang), std::move(table)).first->second;
+}
+
+size_t Calendar::MemoryBytes() const {
+  size_t n = sizeof *this + countingHoliday_.MemoryBytes() + sharedCountingHoliday_.MemoryBytes() +
+             lookupHoliday_.MemoryBytes() + workingTransfer_.MemoryBytes() +
+             offTransfer_.MemoryBytes();
+  for (const auto& slot : masks_) {
+    if (const MaskDays* m = slot.load()) n += m->working.MemoryBytes() + m->lookupWorking.MemoryBytes();
+  }
+  return n;
+}
+
+}  // namespace hv::core

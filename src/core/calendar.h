@@ -1,0 +1,147 @@
+// A compiled calendar: one country or region key of one database, made once from its rows
+// and never changed after. Every operation asks it; many threads may at once.
+//
+// Days carry flags over the span the rows cover: a holiday (as each reading of the rows
+// gives it), a transferred working day, a transferred day off. Outside the span only the
+// week counts. For a week mask, on first use, the working days get a bit each with counts
+// before every 64 days, so that counting the working days of any period is O(1) and the
+// n-th working day is a search over the counts.
+//
+// The classification, latest layer winning:
+//   the week mask -> a holiday makes a day off -> a transferred working day makes a working
+//   day -> a transferred day off makes a day off.
+// The next working day's lookup judges two rare days otherwise (LookupWorking): a day off by
+// the week with transfers of both kinds is working, and a holiday of the week's working
+// days with a transferred working day stays off.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/calendar_rows.h"
+#include "core/civil.h"
+#include "core/day_bits.h"
+#include "core/name_source.h"
+#include "core/week_mask.h"
+
+namespace hv::core {
+
+using NameTable = std::vector<std::u16string>;  // by key index
+
+class Calendar {
+ public:
+  Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names);
+  ~Calendar();
+  Calendar(const Calendar&) = delete;
+  Calendar& operator=(const Calendar&) = delete;
+
+  const CalendarRows& Rows() const { return rows_; }
+  const std::u16string& Key(uint32_t index) const { return rows_.keys[index]; }
+
+  // ---- Days ----
+  bool CountingHoliday(Day d) const { return Flag(countingHoliday_, d); }
+  bool SharedCountingHoliday(Day d) const { return Flag(sharedCountingHoliday_, d); }
+  bool WorkingTransfer(Day d) const { return Flag(workingTransfer_, d); }
+  bool OffTransfer(Day d) const { return Flag(offTransfer_, d); }
+  bool LookupHoliday(Day d) const { return Flag(lookupHoliday_, d); }
+
+  bool IsWorking(Day d, WeekMask week) const;
+  // Working days of [first, last], both included; 0 when last < first.
+  int64_t CountWorking(Day first, Day last, WeekMask week) const;
+  // The first working day at or after `from` and at or before `limit`, and the last at or
+  // before `from` and at or after `limit`.
+  std::optional<Day> NextWorking(Day from, Day limit, WeekMask week) const;
+  std::optional<Day> PrevWorking(Day from, Day limit, WeekMask week) const;
+  // The next working day's own judgement of a day, and its search.
+  bool LookupWorking(Day d, WeekMask week) const;
+  std::optional<Day> NextLookupWorking(Day from, Day limit, WeekMask week) const;
+
+  // ---- Rows ----
+  // Transfers of one kind whose day lies in [first, last], in the store's order, with
+  // whether each is the first of its kind on its day.
+  template <class Visit>
+  void ForEachTransfer(bool working, Day first, Day last, Visit&& visit) const;
+  bool AnyTransfer(Day first, Day last) const;
+
+  // The first holiday row, in the store's order, that fails when the statistics (or the
+  // day list) read it for the years yearFirst..yearLast; the row count when none does.
+  size_t FirstFailingCountingRow(int64_t yearFirst, int64_t yearLast) const;
+  size_t FirstFailingListingRow(int64_t yearFirst, int64_t yearLast) const;
+
+  // The names of the rows in a language, loaded on first use and kept. Throws what the
+  // name source raises.
+  std::shared_ptr<const NameTable> Names(std::u16string_view lang) const;
+
+  // The days the rows cover (empty when there are none): [SpanFirst, SpanLast].
+  bool HasSpan() const { return spanDays_ > 0; }
+  Day SpanFirst() const { return spanFirst_; }
+  Day SpanLast() const { return AddDays(spanFirst_, static_cast<int64_t>(spanDays_) - 1); }
+
+  size_t MemoryBytes() const;
+
+ private:
+  struct MaskDays {
+    DayBits working;         // the classification
+    DayBits lookupWorking;   // the next working day's judgement
+  };
+  struct BadRow {
+    size_t index;
+    bool readingFails;  // the reading raises whatever the years
+    HolidayRule rule;
+  };
+
+  bool InSpan(Day d) const {
+    return d >= spanFirst_ && static_cast<uint64_t>(DaysBetween(spanFirst_, d)) < spanDays_;
+  }
+  size_t Index(Day d) const { return static_cast<size_t>(DaysBetween(spanFirst_, d)); }
+  bool Flag(const DayBits& bits, Day d) const { return InSpan(d) && bits.Test(Index(d)); }
+  const MaskDays& ForMask(WeekMask week) const;
+  static size_t FirstFailing(const std::vector<BadRow>& bad, size_t rowCount, int64_t yearFirst,
+                             int64_t yearLast);
+
+  CalendarRows rows_;
+  std::shared_ptr<const NameSource> nameSource_;
+
+  Day spanFirst_{};
+  size_t spanDays_ = 0;
+  DayBits countingHoliday_, sharedCountingHoliday_, lookupHoliday_;
+  DayBits workingTransfer_, offTransfer_;
+  std::vector<uint8_t> firstOfDay_[2];  // per transfer row: [0] off, [1] working
+  bool transfersInOrder_[2] = {true, true};
+  std::vector<Day> transferDays_;  // of both kinds, sorted
+  std::vector<BadRow> badCounting_, badListing_;
+
+  mutable std::mutex lock_;  // the lazily made parts below
+  mutable std::array<std::atomic<const MaskDays*>, 128> masks_{};
+  mutable std::map<std::u16string, std::shared_ptr<const NameTable>, std::less<>> names_;
+};
+
+template <class Visit>
+void Calendar::ForEachTransfer(bool working, Day first, Day last, Visit&& visit) const {
+  if (last < first) return;
+  const std::vector<TransferRow>& rows = working ? rows_.workingTransfers : rows_.offTransfers;
+  const std::vector<uint8_t>& firsts = firstOfDay_[working ? 1 : 0];
+  size_t i = 0;
+  if (transfersInOrder_[working ? 1 : 0]) {
+    size_t lo = 0, hi = rows.size();
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (rows[mid].day < first) lo = mid + 1; else hi = mid;
+    }
+    for (i = lo; i < rows.size() && rows[i].day <= last; ++i) visit(rows[i], firsts[i] != 0);
+    return;
+  }
+  for (; i < rows.size(); ++i) {
+    if (rows[i].day >= first && rows[i].day <= last) visit(rows[i], firsts[i] != 0);
+  }
+}
+
+}  // namespace hv::core

@@ -1,0 +1,56 @@
+// The rows a calendar is compiled from, each already read the ways the operations read it.
+//
+// The holiday rows are read three ways, because the operations have always read them
+// three ways and a damaged row (a null, a fraction, a text) must fail, or not, exactly
+// where it always has: the period statistics read the years as numbers and the day and
+// month as texts converted to numbers; the day list reads all four as numbers, a null
+// being 0; the next working day's lookup compares the stored values in the database.
+// For sound rows the three readings are the same.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "core/civil.h"
+
+namespace hv::core {
+
+// A recurring holiday: day/month in every year from fromYear to toYear (both included).
+struct HolidayRule {
+  int64_t fromYear, toYear, day, month;
+};
+
+// One reading of a row: its rule, or the error the reading raises.
+struct RowReading {
+  std::optional<HolidayRule> rule;
+  std::optional<Error> error;
+};
+
+struct HolidayRow {
+  uint32_t key;                       // index into CalendarRows::keys
+  RowReading counting;                // the period statistics
+  RowReading listing;                 // the day list
+  std::optional<HolidayRule> lookup;  // the days the lookup matches; none when it never does
+};
+
+struct TransferRow {
+  uint32_t key;
+  Day day;        // the day the stored value lies on
+  double stored;  // the stored value itself (a serial date, time of day included)
+};
+
+struct CalendarRows {
+  std::vector<std::u16string> keys;  // the rows' own keys, named in the results
+  std::vector<HolidayRow> holidays;  // in the store's order
+  std::vector<TransferRow> workingTransfers;  // in the store's order
+  std::vector<TransferRow> offTransfers;
+  // A query that failed while the calendar was read: raised by the calls that run it.
+  std::optional<Error> holidaysError;   // the recurring holidays
+  std::optional<Error> transfersError;  // the transfers
+  std::optional<Error> lookupError;     // the next working day's holiday lookup
+};
+
+}  // namespace hv::core

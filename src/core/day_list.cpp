@@ -1,0 +1,56 @@
+#include "core/day_list.h"
+
+#include <algorithm>
+#include <string>
+
+namespace hv::core {
+
+void ListDays(const Calendar& c, const ListQuery& q, DayListSink& sink) {
+  const CalendarRows& rows = c.Rows();
+  if (rows.holidaysError) throw *rows.holidaysError;
+  const int32_t count = static_cast<int32_t>(DaysBetween(q.first, q.last) + 1);
+  sink.SetDaysCount(count);
+  if (count < 0) {
+    Fail(ErrorKind::Range, "the period ends " + std::to_string(-count) +
+                               " days before its first counted day");
+  }
+  sink.FillByWeek(q.first, count, q.week);
+
+  std::shared_ptr<const NameTable> names;
+  auto nameOf = [&](uint32_t key) -> std::u16string_view {
+    if (!names) names = c.Names(q.lang);
+    return (*names)[key];
+  };
+  auto indexOf = [&](Day d) { return DaysBetween(q.first, d); };
+
+  // Every row is read, and named, whether or not it falls in the period: a damaged row
+  // fails the list wherever it stands.
+  for (const HolidayRow& h : rows.holidays) {
+    if (h.listing.error) throw *h.listing.error;
+    const HolidayRule& rule = *h.listing.rule;
+    const int64_t from = std::max(rule.fromYear, q.yearFirst);
+    const int64_t to = std::min(rule.toYear, q.yearLast);
+    const std::u16string_view name = nameOf(h.key);
+    for (int64_t y = from; y <= to; ++y) {
+      const int64_t index = indexOf(MakeDay(y, rule.month, rule.day));
+      if (index >= 0 && index < count) {
+        sink.Mark(static_cast<int32_t>(index), DayReason::Holiday, name);
+      }
+    }
+  }
+
+  if (rows.transfersError) throw *rows.transfersError;
+  for (bool working : {true, false}) {
+    c.ForEachTransfer(working, q.first, q.last, [&](const TransferRow& t, bool) {
+      const std::u16string_view name = nameOf(t.key);
+      const int64_t index = indexOf(t.day);
+      if (index >= 0 && index < count) {
+        sink.Mark(static_cast<int32_t>(index),
+                  working ? DayReason::WorkingTransfer : DayReason::OffTransfer, name);
+      }
+    });
+  }
+  sink.Finish(SplitPeriod(q.first, q.last));
+}
+
+}  // namespace hv::core

@@ -1,0 +1,184 @@
+#include "core/period_stats.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/period_ymd.h"
+#include "core/serial_date.h"
+
+namespace hv::core {
+namespace {
+
+// Counts by the week alone, from the 16-bit day count as it wrapped.
+void CountWeeks(const StatsQuery& q, StatsRecord& r) {
+  if (r.days < 7) {
+    r.weeks = 0;
+    r.alignedWeeks = 0;
+  } else {
+    r.weeks = static_cast<uint16_t>(r.days / 7);
+    const int t = int{q.firstDayOfWeek} + 6 - static_cast<int>(IsoWeekday(q.first));
+    r.alignedWeeks = t == 7 ? static_cast<uint16_t>(r.days / 7)
+                            : static_cast<uint16_t>((int{r.days} - t) / 7);
+  }
+  const unsigned w = q.week.WorkingDaysPerWeek();
+  r.workingDays = static_cast<uint16_t>(r.weeks * w);
+  r.daysOff = static_cast<uint16_t>(r.weeks * (7 - w));
+  unsigned weekday = IsoWeekday(q.first);
+  for (unsigned left = r.days % 7; left > 0; --left) {
+    if (q.week.IsWorking(weekday)) {
+      ++r.workingDays;
+    } else {
+      ++r.daysOff;
+    }
+    weekday = weekday == 7 ? 1 : weekday + 1;
+  }
+}
+
+void ToDayOff(StatsRecord& r) {
+  ++r.daysOff;
+  --r.workingDays;
+}
+void ToWorkingDay(StatsRecord& r) {
+  ++r.workingDays;
+  --r.daysOff;
+}
+
+// One call's pass over the rows, in the store's order. `applyCounts` moves the counts day
+// by day (when an error may stop the pass half-way); otherwise the counts come from the
+// calendar's and the pass only lists.
+class Pass {
+ public:
+  Pass(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySink* sink, bool applyCounts)
+      : c_(c), q_(q), r_(r), sink_(q.listEntries ? sink : nullptr), apply_(applyCounts) {}
+
+  void Holidays() {
+    const int64_t yearFirst = YearOf(q_.first), yearLast = YearOf(q_.last);
+    std::vector<Day> seen;  // days shared by several rows, met so far
+    for (const HolidayRow& h : c_.Rows().holidays) {
+      if (h.counting.error) throw *h.counting.error;
+      const HolidayRule& rule = *h.counting.rule;
+      const int64_t from = std::max(rule.fromYear, yearFirst);
+      const int64_t to = std::min(rule.toYear, yearLast);
+      std::u16string_view name;
+      if (q_.withNames) name = NameOf(h.key);
+      for (int64_t y = from; y <= to; ++y) {
+        const Day d = MakeDay(y, rule.month, rule.day);
+        if (d < q_.first || d > q_.last) continue;
+        bool firstTime = true;
+        if (c_.SharedCountingHoliday(d)) {
+          firstTime = std::find(seen.begin(), seen.end(), d) == seen.end();
+          if (firstTime) seen.push_back(d);
+        }
+        const bool changes = q_.week.IsWorking(d) && firstTime;
+        if (q_.withNames && sink_) {
+          sink_->Add({kHolidayEntry, SerialOf(d), name, changes});
+        }
+        if (changes && apply_) ToDayOff(r_);
+      }
+    }
+  }
+
+  // The transfers of one kind; true when the period holds any.
+  bool Transfers(bool working) {
+    bool any = false;
+    c_.ForEachTransfer(working, q_.first, q_.last, [&](const TransferRow& t, bool firstOfDay) {
+      any = true;
+      std::u16string_view name;
+      if (q_.withNames) {
+        name = NameOf(t.key);
+      } else if (sink_) {
+        name = c_.Key(t.key);
+      }
+      const bool byWeek = q_.week.IsWorking(t.day);
+      const bool holiday = c_.CountingHoliday(t.day);
+      bool changes;
+      if (working) {
+        changes = firstOfDay && (!byWeek || holiday);
+      } else {
+        changes = firstOfDay && (c_.WorkingTransfer(t.day) || (byWeek && !holiday));
+      }
+      if (sink_) {
+        sink_->Add({working ? kWorkingTransferEntry : kOffTransferEntry, t.stored, name, changes});
+      }
+      if (changes && apply_) working ? ToWorkingDay(r_) : ToDayOff(r_);
+    });
+    return any;
+  }
+
+ private:
+  static double SerialOf(Day d) { return static_cast<double>(DayNumberOf(d)); }
+
+  std::u16string_view NameOf(uint32_t key) {
+    if (!names_) names_ = c_.Names(q_.lang);
+    return (*names_)[key];
+  }
+
+  const Calendar& c_;
+  const StatsQuery& q_;
+  StatsRecord& r_;
+  EntrySink* sink_;
+  bool apply_;
+  std::shared_ptr<const NameTable> names_;
+};
+
+// Whether the pass must move the counts row by row: a row, a query or the names fail on
+// the way, and what was counted before must stand.
+bool MayFailOnTheWay(const Calendar& c, const StatsQuery& q) {
+  const CalendarRows& rows = c.Rows();
+  if (rows.transfersError) return true;
+  if (c.FirstFailingCountingRow(YearOf(q.first), YearOf(q.last)) < rows.holidays.size()) {
+    return true;
+  }
+  if (q.withNames) {
+    try {
+      c.Names(q.lang);
+    } catch (const Error&) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void CountPeriod(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySink* entries) {
+  if (c.Rows().holidaysError) throw *c.Rows().holidaysError;
+  const bool stepwise = MayFailOnTheWay(c, q);
+
+  r.workingDays = 0;
+  r.weeks = 0;
+  r.daysOff = 0;
+  r.days = static_cast<uint16_t>(DaysBetween(q.first, q.last) + 1);
+  const bool empty = q.last < q.first;
+  if (!empty) {
+    CountWeeks(q, r);
+  } else {
+    r.alignedWeeks = 0;
+  }
+
+  Pass pass(c, q, r, entries, stepwise);
+  const bool listsHolidays = q.withNames && entries && q.listEntries;
+  if (stepwise || listsHolidays) pass.Holidays();
+
+  r.anyTransfer = 0;
+  if (c.Rows().transfersError) throw *c.Rows().transfersError;
+  const bool walkTransfers = stepwise || (entries && q.listEntries);
+  if (walkTransfers) {
+    if (pass.Transfers(true)) r.anyTransfer = 1;
+    if (pass.Transfers(false)) r.anyTransfer = 1;
+  } else if (c.AnyTransfer(q.first, q.last)) {
+    r.anyTransfer = 1;
+  }
+  if (!stepwise && !empty) {
+    const int64_t delta = c.CountWorking(q.first, q.last, q.week) -
+                          q.week.CountWorking(q.first, q.last);
+    r.workingDays = static_cast<uint16_t>(r.workingDays + delta);
+    r.daysOff = static_cast<uint16_t>(r.daysOff - delta);
+  }
+
+  const PeriodYMD split = SplitPeriod(q.first, q.last);
+  r.years = static_cast<uint16_t>(split.years);
+  r.months = split.months;
+}
+
+}  // namespace hv::core

@@ -1,0 +1,62 @@
+#include "exports/error_boundary.h"
+
+#include <string>
+
+#include "hvcalendar/hvcalendar.h"
+
+namespace hv {
+namespace {
+
+struct ThreadError {
+  int32_t kind = 0;
+  std::string message;
+  const char* fixed = nullptr;  // a static text, used when no memory is left for one
+};
+
+ThreadError& CurrentError() {
+  thread_local ThreadError error;
+  return error;
+}
+
+constexpr const char* kOutOfMemory = "out of memory";
+
+}  // namespace
+
+void ClearLastError() {
+  ThreadError& e = CurrentError();
+  e.kind = 0;
+  e.message.clear();
+  e.fixed = nullptr;
+}
+
+void SetOutOfMemory() {
+  ThreadError& e = CurrentError();
+  e.kind = static_cast<int32_t>(ErrorKind::Internal);
+  e.message.clear();
+  e.fixed = kOutOfMemory;
+}
+
+void SetLastError(ErrorKind kind, const std::string& message) {
+  ThreadError& e = CurrentError();
+  e.kind = static_cast<int32_t>(kind);
+  try {
+    e.message = message;
+    e.fixed = nullptr;
+  } catch (...) {
+    e.message.clear();
+    e.fixed = kOutOfMemory;
+  }
+}
+
+}  // namespace hv
+
+extern "C" {
+
+HV_API int32_t HVLastError(void) { return hv::CurrentError().kind; }
+
+HV_API const char* HVLastErrorMessage(void) {
+  const hv::ThreadError& e = hv::CurrentError();
+  return e.fixed ? e.fixed : e.message.c_str();
+}
+
+}

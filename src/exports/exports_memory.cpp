@@ -1,0 +1,58 @@
+// The memory exports: WideStrings, dynamic arrays and result records the host releases.
+#include "abi/abi_memory.h"
+#include "exports/error_boundary.h"
+#include "hvcalendar/hvcalendar.h"
+
+extern "C" {
+
+HV_API char16_t* HVSysAllocStringLen(const char16_t* text, uint32_t length) {
+  return hv::Guarded<char16_t*>(nullptr, [&] { return hv::AllocWideString(text, length); });
+}
+
+HV_API void HVSysFreeString(char16_t* s) {
+  if (s) std::free(reinterpret_cast<char*>(s) - sizeof(uint32_t));
+}
+
+HV_API uint32_t HVSysStringLen(const char16_t* s) {
+  if (!s) return 0;
+  uint32_t byteLength;
+  std::memcpy(&byteLength, reinterpret_cast<const char*>(s) - sizeof(uint32_t),
+              sizeof byteLength);
+  return byteLength / sizeof(char16_t);
+}
+
+HV_API int64_t HVDynArrayLength(const void* array) { return hv::DynLength(array); }
+
+HV_API HVBool HVDynArraySetLength(void** array, int64_t length, uint32_t elementSize) {
+  return hv::Guarded<HVBool>(0, [&]() -> HVBool {
+    if (!array) hv::Fail(hv::ErrorKind::Argument, "NULL array pointer");
+    hv::DynSetLength(array, length, elementSize);
+    return 1;
+  });
+}
+
+HV_API void HVFreeResultCalc(HVRResultCalc* Res) {
+  hv::GuardedVoid([&] {
+    if (Res) hv::ReleaseResultCalc(*Res);
+  });
+}
+
+HV_API void HVFreeResultCalc2(HVRResultCalc2* Res) {
+  hv::GuardedVoid([&] {
+    if (!Res) return;
+    int64_t n = hv::DynLength(Res->PeriodList);
+    for (int64_t i = 0; i < n; ++i) {
+      HVSysFreeString(Res->PeriodList[i].Name);
+      Res->PeriodList[i].Name = nullptr;
+    }
+    void* lists[] = {Res->PeriodList, Res->WorkDaysList, Res->HoliDaysList,
+                     Res->PreHoliDaysList};
+    for (void*& list : lists) hv::DynFree(&list);
+    Res->PeriodList = nullptr;
+    Res->WorkDaysList = nullptr;
+    Res->HoliDaysList = nullptr;
+    Res->PreHoliDaysList = nullptr;
+  });
+}
+
+}

@@ -1,0 +1,20 @@
+// The first working day on or after a date, asked of the store one day at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "exports/literal/literal_dates.h"
+#include "abi/options.h"
+#include "core/next_work_day.h"
+#include "store/module.h"
+
+namespace hv::literal {
+
+using core::kNextWorkDaySearchDays;
+
+// The first day from fromDate on (fromDate itself first) that is a working day in
+// options.country, at the time of day of fromDate. Throws HV_ERR_LIMIT when none lies
+// within kNextWorkDaySearchDays days or before the end of the year 9999.
+TDateTime CalcNextWorkDay(store::Module& dm, const CalcOptions& options, const WeekMask& week, TDateTime fromDate);
+
+}  // namespace hv::literal

@@ -1,0 +1,125 @@
+#include "exports/trace_log.h"
+
+#include <errno.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "base/error.h"
+#include "base/text.h"
+
+namespace hv::diag {
+namespace {
+
+[[noreturn]] void FailIO(const std::string& step, const std::string& path) {
+  Fail(ErrorKind::IO, "trace log: cannot " + step + " " + path + ": " + std::strerror(errno));
+}
+
+std::u16string Formatted(const std::tm& tm, const char* format) {
+  char buffer[128];
+  size_t n = std::strftime(buffer, sizeof buffer, format, &tm);
+  return FromUtf8(std::string_view(buffer, n));
+}
+
+std::tm LocalNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm;
+}
+
+// The line in the locale's character set; characters it cannot hold become '?'.
+std::string InLocaleCharset(const std::string& utf8) {
+  const char* charset = nl_langinfo(CODESET);
+  if (!charset || std::strcmp(charset, "UTF-8") == 0) return utf8;
+  iconv_t cd = iconv_open(charset, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;
+  std::string out;
+  char buffer[256];
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, outPtr);
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      out += '?';
+      // Skip the rest of the UTF-8 sequence that could not be converted.
+      do {
+        ++in;
+        --inLeft;
+      } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+std::string Logger::Path() const { return settings_.LogDir + "/" + settings_.LogFileName; }
+
+void Logger::Write(std::u16string_view message) const {
+  if (!settings_.LogEnabled) return;
+  const std::string path = Path();
+
+  std::u16string line;
+  if (settings_.LogTimeStamp) {
+    std::u16string date = LocalShortDateNow();
+    std::u16string time = LocalLongTimeNow();
+    line = u"[" + date + u" " + time + u"] ";
+    if (settings_.LogIndent > 0) line.append(static_cast<size_t>(settings_.LogIndent), u'-');
+  }
+  line += message;
+  static constexpr std::u16string_view kToken = u"%tv%";
+  for (size_t at = line.find(kToken); at != std::u16string::npos;
+       at = line.find(kToken, at + settings_.LogTimerText.size())) {
+    line.replace(at, kToken.size(), settings_.LogTimerText);
+  }
+  std::string bytes = InLocaleCharset(ToUtf8(line)) + "\r\n";
+
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    std::FILE* created = std::fopen(path.c_str(), "wb");
+    if (!created) FailIO("create", path);
+    if (std::fclose(created) != 0) FailIO("close", path);
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "ab"),
+                                                       &std::fclose);
+  if (!file) FailIO("open", path);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    FailIO("write", path);
+  }
+  if (std::fflush(file.get()) != 0) FailIO("flush", path);
+  if (std::fclose(file.release()) != 0) FailIO("close", path);
+}
+
+void WriteLog(std::u16string_view message) {
+  if constexpr (kLogEnabled) {
+    static const Logger logger(LogSettings{
+        true, HV_LOG_DIR_VALUE, HV_LOG_FILE_NAME_VALUE, HV_LOG_TIMESTAMP_VALUE != 0,
+        HV_LOG_INDENT_VALUE, HV_LOG_TIMER_TEXT_VALUE});
+    logger.Write(message);
+  }
+}
+
+std::u16string ShortDateText(double dateTime) {
+  // Days since 1899-12-30 to a calendar date, without the time zone.
+  std::time_t seconds = static_cast<std::time_t>(std::trunc(dateTime) - 25569.0) * 86400;
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  return Formatted(tm, "%x");
+}
+
+std::u16string LocalShortDateNow() { return Formatted(LocalNow(), "%x"); }
+
+std::u16string LocalLongTimeNow() { return Formatted(LocalNow(), "%X"); }
+
+}  // namespace hv::diag
