@@ -1,0 +1,233 @@
+/*
+** hvcalendar: working days and holidays of a country, in today's terms.
+**
+** A database is opened by path; a calendar is one country's or region's key in it. Days
+** are whole days counted from 1970-01-01 (numpy's datetime64[D]); texts are UTF-8; counts
+** are 64-bit. Every call returns a status; on one below HV_OK the thread's message tells
+** why (hv_last_error), and nothing was written through the out pointers.
+**
+**   hv_db* db;  hv_calendar* ru;  hv_day d, due;  hv_counts c;
+**   hv_db_open("/usr/share/hvcalendar/holidays.hdb", NULL, 0, &db);
+**   hv_calendar_open(db, "ru", NULL, &ru);               // keys are case-insensitive
+**   hv_day_from_ymd(2024, 1, 1, &d);
+**   hv_count(ru, d, d + 365, &c);                        // c.working_days == 248
+**   hv_add_working_days(ru, d, 20, &due);                // 20 working days later
+**   hv_calendar_close(ru);  hv_db_close(db);
+**
+** Threads: handles may be shared by any number of threads at once. A calendar stays
+** valid after its database is closed (it holds what it needs), but names not yet read in
+** a language are then no longer to be had (HV_E_STORE).
+**
+** Working days. One classification serves every call, the latest layer winning: the
+** week (the key's own, or the one given at open) -> a holiday makes a day off -> a
+** transferred working day makes a working day -> a transferred day off makes a day off.
+*/
+#ifndef HVCALENDAR_CALENDAR_H
+#define HVCALENDAR_CALENDAR_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "hvcalendar/hvcalendar.h" /* HV_API */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Statuses ------------------------------------------------------------------------ */
+
+typedef int32_t hv_status;
+enum {
+  HV_OK = 0,
+  /* Answered, but the question reaches outside the years the key's data covers: there
+  ** only the week counts. The results are written as for HV_OK. */
+  HV_OUTSIDE_DATA = 1,
+
+  HV_E_ARGUMENT = -1, /* a NULL pointer, a day outside 0100-01-01 .. 9999-12-31, a bad code */
+  HV_E_NOT_FOUND = -2, /* an unknown key (the message names the closest keys) or file */
+  HV_E_STORE = -3,     /* the database: cannot be opened, wrong password, damaged, a query */
+  HV_E_DATA = -4,      /* a row that forms no date, or another fault of the data */
+  HV_E_LIMIT = -5,     /* no working day within reach (a week without working days) */
+  HV_E_NOMEM = -6,
+  HV_E_INTERNAL = -7
+};
+
+/* The UTF-8 message of this thread's last call that returned below HV_OK, or of its last
+** HV_OUTSIDE_DATA; "" after HV_OK. Valid until the thread's next call. */
+HV_API const char* hv_last_error(void);
+
+/* "3.1.0" */
+HV_API const char* hv_version(void);
+
+/* ---- Days ---------------------------------------------------------------------------- */
+
+/* Days since 1970-01-01: 0 is 1970-01-01, -1 1969-12-31, 19723 2024-01-01. The library
+** computes with 0100-01-01 .. 9999-12-31 (HV_DAY_MIN .. HV_DAY_MAX). */
+typedef int32_t hv_day;
+#define HV_DAY_MIN (-683003)
+#define HV_DAY_MAX 2932896
+
+/* HV_E_ARGUMENT for a date that does not exist (2023-02-29) or lies outside the range. */
+HV_API hv_status hv_day_from_ymd(int32_t year, int32_t month, int32_t day, hv_day* out);
+HV_API hv_status hv_day_to_ymd(hv_day d, int32_t* year, int32_t* month, int32_t* day);
+/* 1 Monday .. 7 Sunday; 0 for a day outside the range. */
+HV_API int32_t hv_weekday(hv_day d);
+
+/* ---- Databases ----------------------------------------------------------------------- */
+
+typedef struct hv_db hv_db;
+
+/* Run SQLite's quick integrity check when opening (also switched on by HV_DB_CHECK=1). */
+#define HV_OPEN_CHECK 1u
+
+/* Opens a holiday database read-only. `password` is the key of an encrypted database,
+** NULL or "" for a plain one. */
+HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t flags, hv_db** out);
+/* NULL is allowed. */
+HV_API void hv_db_close(hv_db* db);
+
+/* A key of the database: a country ("DE") or region ("DE-BY"), with its parent key ("" for
+** a country), display name, first day of the week (1 Monday .. 7 Sunday) and week. The
+** texts live as long as the database handle. */
+typedef struct hv_key_info {
+  const char* key;
+  const char* name;
+  const char* parent;
+  int32_t first_day_of_week;
+  uint8_t week[7]; /* week[0] is Monday; 1 = working day */
+} hv_key_info;
+
+HV_API hv_status hv_db_key_count(hv_db* db, size_t* count);
+HV_API hv_status hv_db_key_at(hv_db* db, size_t index, hv_key_info* out);
+/* The language codes of the database's names ("de", "en", "pt-BR", ...), sorted. */
+HV_API hv_status hv_db_language_count(hv_db* db, size_t* count);
+HV_API hv_status hv_db_language_at(hv_db* db, size_t index, const char** code);
+
+/* ---- Calendars ----------------------------------------------------------------------- */
+
+typedef struct hv_calendar hv_calendar;
+
+/* A calendar of a key, compared without regard to case ("de-by" is "DE-BY"); an unknown
+** key gives HV_E_NOT_FOUND, the message naming the closest keys. `week` (7 flags, Monday
+** first) replaces the key's own week; NULL keeps it. */
+HV_API hv_status hv_calendar_open(hv_db* db, const char* key, const uint8_t* week,
+                                  hv_calendar** out);
+HV_API void hv_calendar_close(hv_calendar* cal);
+
+typedef struct hv_calendar_info {
+  const char* key;  /* as the database writes it */
+  const char* name;
+  int32_t first_year, last_year; /* the years the data covers, both included */
+  int32_t first_day_of_week;
+  uint8_t week[7];
+  int32_t has_short_days; /* the database holds shortened and part-day days */
+} hv_calendar_info;
+HV_API hv_status hv_calendar_info_get(const hv_calendar* cal, hv_calendar_info* out);
+
+/* ---- Questions ----------------------------------------------------------------------- */
+
+/* *working = 1 for a working day, 0 for a day off. */
+HV_API hv_status hv_is_working_day(const hv_calendar* cal, hv_day d, int32_t* working);
+
+typedef struct hv_counts {
+  int64_t calendar_days; /* last - first + 1 */
+  int64_t working_days;
+  int64_t days_off;      /* calendar_days - working_days */
+  int64_t holidays;      /* holidays and transferred days off that fall on days the week works */
+  int64_t weeks;         /* whole weeks: calendar_days / 7 */
+} hv_counts;
+
+/* The period from `first` to `last`, both included (as NETWORKDAYS). A period that ends
+** before it starts counts nothing (all zero). */
+HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_counts* out);
+
+/* n working days after `from` for n > 0, before it for n < 0 (QuantLib's advance,
+** WORKDAY): the result is always a working day; n = 0 gives `from` adjusted by following.
+**   RU 2025-01-01, -1 -> 2024-12-28 (a working Saturday); US 2024-12-01, -1 -> 2024-11-29 */
+HV_API hv_status hv_add_working_days(const hv_calendar* cal, hv_day from, int64_t n, hv_day* out);
+
+typedef int32_t hv_convention;
+enum {
+  HV_UNADJUSTED = 0,
+  HV_FOLLOWING = 1,           /* the first working day on or after */
+  HV_MODIFIED_FOLLOWING = 2,  /* following, unless that leaves the month: then preceding */
+  HV_PRECEDING = 3,           /* the last working day on or before */
+  HV_MODIFIED_PRECEDING = 4,  /* preceding, unless that leaves the month: then following */
+  HV_NEAREST = 5              /* the nearer of following and preceding; following on a tie */
+};
+HV_API hv_status hv_adjust(const hv_calendar* cal, hv_day d, hv_convention convention,
+                           hv_day* out);
+/* The first working day strictly after, the last strictly before. */
+HV_API hv_status hv_next_working_day(const hv_calendar* cal, hv_day d, hv_day* out);
+HV_API hv_status hv_prev_working_day(const hv_calendar* cal, hv_day d, hv_day* out);
+
+/* ---- Batches: one call per array ------------------------------------------------------ */
+
+/* working[i] = working days of first[i] .. last[i], both included (0 when reversed). */
+HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, const hv_day* last,
+                               size_t n, int64_t* working);
+/* out[i] = from[i] adjusted by `roll`, then moved by offsets[i] working days. */
+HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const int64_t* offsets,
+                             size_t n, hv_convention roll, hv_day* out);
+
+/* ---- Special days ------------------------------------------------------------------- */
+
+typedef int32_t hv_day_kind;
+enum {
+  HV_KIND_WORKING = 0,
+  HV_KIND_WEEKEND = 1,           /* off by the week */
+  HV_KIND_HOLIDAY = 2,
+  HV_KIND_TRANSFERRED_OFF = 3,   /* a transferred day off */
+  HV_KIND_TRANSFERRED_WORK = 4   /* a day off by the week worked by transfer */
+};
+
+typedef struct hv_day_info {
+  hv_day day;
+  hv_day_kind kind;
+  int32_t working;     /* 1 when a working day */
+  int32_t shortened;   /* 1 on an official shortened (pre-holiday) working day */
+  double hours_cut;    /* working hours the day loses: 1 on a shortened day, a part-day share */
+  const char* name;    /* in the language asked, else the country's, else English, else the key */
+  const char* row_key; /* the database row behind it, "" when none */
+} hv_day_info;
+
+typedef struct hv_day_list {
+  size_t count;
+  hv_day_info* days;
+} hv_day_list;
+
+/* Every day of the period that is not a plain day of its week: holidays, transfers, and
+** shortened or part-day days. `lang` NULL or "" asks for English. Free with hv_day_list_free. */
+HV_API hv_status hv_special_days(const hv_calendar* cal, hv_day first, hv_day last,
+                                 const char* lang, hv_day_list** out);
+/* Every day of the period. */
+HV_API hv_status hv_all_days(const hv_calendar* cal, hv_day first, hv_day last, const char* lang,
+                             hv_day_list** out);
+HV_API void hv_day_list_free(hv_day_list* list);
+
+/* ---- Working-time norms --------------------------------------------------------------- */
+
+typedef struct hv_norm {
+  int64_t working_days;
+  int64_t shortened_days;
+  double hours;             /* working days x week_hours / working days of the week, less cuts */
+  int32_t without_short_days; /* 1 when the database has no shortened days to subtract */
+} hv_norm;
+
+/* The hours of the period for a week of week_hours (40 -> 8 h a day on a five-day week).
+**   RU 2024, 40 -> 1979 h; 36 -> 1780.6 h; 24 -> 1185.4 h */
+HV_API hv_status hv_norm_get(const hv_calendar* cal, hv_day first, hv_day last, double week_hours,
+                             hv_norm* out);
+
+/* ---- Day counts of the 30/360 conventions --------------------------------------------- */
+
+/* european: every 31st counts as the 30th (30E/360); else the US rule. include_first adds
+** the first day.  30E/360 2024-01-31 .. 2024-03-31 -> 60 */
+HV_API hv_status hv_days360(hv_day first, hv_day last, int32_t european, int32_t include_first,
+                            int64_t* days);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* HVCALENDAR_CALENDAR_H */
