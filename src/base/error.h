@@ -18,6 +18,8 @@ enum class ErrorKind : int32_t {
   Argument = 7,
   Limit = 8,
   Internal = 9,
+  // Raised only by the hv_* interface: an unknown key or file.
+  NotFound = 10,
 };
 
 class Error : public std::runtime_error {

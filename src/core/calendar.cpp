@@ -54,7 +54,9 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
   for (size_t i = 0; i < rows_.holidays.size(); ++i) {
     const HolidayRow& h = rows_.holidays[i];
     if (h.counting.rule) {
+      const size_t before = counting.size();
       AddOccurrences(*h.counting.rule, counting);
+      for (size_t k = before; k < counting.size(); ++k) holidayKeys_.emplace_back(counting[k], h.key);
       if (ValidityOf(*h.counting.rule) != Validity::Always) {
         badCounting_.push_back({i, false, *h.counting.rule});
       }
@@ -70,6 +72,12 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
     }
     if (h.lookup) AddOccurrences(*h.lookup, lookup);
   }
+  // Stable: the first row of a day stays first.
+  std::stable_sort(holidayKeys_.begin(), holidayKeys_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  holidayKeys_.erase(std::unique(holidayKeys_.begin(), holidayKeys_.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     holidayKeys_.end());
   std::sort(counting.begin(), counting.end());
   for (size_t i = 1; i < counting.size(); ++i) {
     if (counting[i] == counting[i - 1]) shared.push_back(counting[i]);
@@ -225,6 +233,66 @@ std::optional<Day> Calendar::NextLookupWorking(Day from, Day limit, WeekMask wee
   if (limit < from) return std::nullopt;
   return Search(from, limit, week, 1, HasSpan(), spanFirst_, SpanLast(),
                 HasSpan() ? &ForMask(week).lookupWorking : nullptr);
+}
+
+std::optional<uint32_t> Calendar::HolidayKeyOn(Day d) const {
+  auto it = std::lower_bound(holidayKeys_.begin(), holidayKeys_.end(), d,
+                             [](const auto& a, Day b) { return a.first < b; });
+  if (it == holidayKeys_.end() || it->first != d) return std::nullopt;
+  return it->second;
+}
+
+namespace {
+
+// The k-th (k >= 1) working day of the week alone from d on (step +1) or back (step -1).
+std::optional<Day> NthByWeek(Day d, int64_t k, WeekMask week, int step) {
+  const unsigned w = week.WorkingDaysPerWeek();
+  if (w == 0) return std::nullopt;
+  const int64_t weeks = (k - 1) / w;
+  d = AddDays(d, step * 7 * weeks);
+  k -= weeks * w;
+  for (;; d = AddDays(d, step)) {
+    if (week.IsWorking(d) && --k == 0) return d;
+  }
+}
+
+}  // namespace
+
+std::optional<Day> Calendar::NthWorking(Day from, int64_t n, WeekMask week) const {
+  if (n == 0) return from;
+  const int step = n > 0 ? 1 : -1;
+  int64_t k = n > 0 ? n : -n;
+  Day d = AddDays(from, step);  // the first day that may count
+  auto inRange = [](Day x) { return x >= kFirstSupportedDay && x <= kLastSupportedDay; };
+  auto finish = [&](std::optional<Day> r) { return r && inRange(*r) ? r : std::nullopt; };
+  if (!HasSpan()) return finish(NthByWeek(d, k, week, step));
+  const Day near = step > 0 ? spanFirst_ : SpanLast(), far = step > 0 ? SpanLast() : spanFirst_;
+  if (step > 0 ? d < near : d > near) {
+    // Before the span, by the week: count the working days up to it.
+    const Day stop = AddDays(near, -step);
+    const int64_t there = step > 0 ? week.CountWorking(d, stop) : week.CountWorking(stop, d);
+    if (there >= k) return finish(NthByWeek(d, k, week, step));
+    k -= there;
+    d = near;
+  }
+  if (step > 0 ? d <= far : d >= far) {
+    const DayBits& bits = ForMask(week).working;
+    const size_t at = Index(d);
+    if (step > 0) {
+      const uint32_t target = bits.Rank(at) + static_cast<uint32_t>(std::min<int64_t>(k - 1, UINT32_MAX));
+      if (auto hit = bits.Select(target)) return AddDays(spanFirst_, static_cast<int64_t>(*hit));
+      k -= bits.Count(at, spanDays_ - 1);
+    } else {
+      const int64_t before = bits.Rank(at + 1);  // working days at or before d
+      if (before >= k) {
+        auto hit = bits.Select(static_cast<uint32_t>(before - k));
+        return AddDays(spanFirst_, static_cast<int64_t>(*hit));
+      }
+      k -= before;
+    }
+    d = AddDays(far, step);
+  }
+  return finish(NthByWeek(d, k, week, step));
 }
 
 bool Calendar::AnyTransfer(Day first, Day last) const {

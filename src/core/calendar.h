@@ -60,6 +60,12 @@ class Calendar {
   // before `from` and at or after `limit`.
   std::optional<Day> NextWorking(Day from, Day limit, WeekMask week) const;
   std::optional<Day> PrevWorking(Day from, Day limit, WeekMask week) const;
+  // The working day n working days after `from` (n > 0) or before it (n < 0); none when
+  // it would leave the supported years or the week has no working day.
+  std::optional<Day> NthWorking(Day from, int64_t n, WeekMask week) const;
+  // The first holiday row (in the store's order) on a day, as the statistics read them.
+  std::optional<uint32_t> HolidayKeyOn(Day d) const;
+
   // The next working day's own judgement of a day, and its search.
   bool LookupWorking(Day d, WeekMask week) const;
   std::optional<Day> NextLookupWorking(Day from, Day limit, WeekMask week) const;
@@ -117,6 +123,7 @@ class Calendar {
   std::vector<uint8_t> firstOfDay_[2];  // per transfer row: [0] off, [1] working
   bool transfersInOrder_[2] = {true, true};
   std::vector<Day> transferDays_;  // of both kinds, sorted
+  std::vector<std::pair<Day, uint32_t>> holidayKeys_;  // the first row's key per day, sorted
   std::vector<BadRow> badCounting_, badListing_;
 
   mutable std::mutex lock_;  // the lazily made parts below

@@ -71,6 +71,20 @@ void Connection::Close() {
   db_ = nullptr;
 }
 
+void Connection::QuickCheck() {
+  Open();
+  sqlite3_stmt* stmt = Prepare("PRAGMA quick_check");
+  sqlite3_reset(stmt);
+  std::string verdict;
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) verdict = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_ROW || verdict != "ok") {
+    Fail(ErrorKind::Store, "the holiday database '" + path_ + "' is damaged: " +
+                               (rc == SQLITE_ROW ? verdict : std::string(sqlite3_errstr(rc))));
+  }
+}
+
 sqlite3_stmt* Connection::Prepare(const std::string& sql) {
   Open();
   auto it = statements_.find(sql);

@@ -29,6 +29,8 @@ class Connection {
   // Does nothing when already open.
   void Open();
   void Close();
+  // SQLite's quick integrity check; HV_ERR_STORE naming the first fault it finds.
+  void QuickCheck();
   bool Connected() const { return db_ != nullptr; }
   const std::string& DataSource() const { return path_; }
 

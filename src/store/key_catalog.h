@@ -1,0 +1,26 @@
+// The keys of a database with their names, parents and weeks, and its languages: what the
+// hv_* interface lists and resolves keys against.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/module.h"
+
+namespace hv::store {
+
+struct KeyRow {
+  std::string key, name, parent;  // UTF-8; parent "" for a country
+  int32_t firstDayOfWeek = 1;
+  uint8_t week[7] = {1, 1, 1, 1, 1, 0, 0};
+};
+
+// Every key of the Country table, sorted by key. HV_ERR_STORE when it cannot be read.
+std::vector<KeyRow> ReadKeys(Module& m);
+// The description languages, sorted.
+std::vector<std::string> ReadLanguages(Module& m);
+// The language most of the rows' descriptions are in other than English ("" when none).
+std::string MainLanguageOf(Module& m, const std::vector<std::u16string>& rowKeys);
+
+}  // namespace hv::store
