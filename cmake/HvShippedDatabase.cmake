@@ -1,9 +1,9 @@
 # The shipped holiday database: hvcal db build over the source directories under data/
-# that exist (data/production, data/world), into ${HV_DATA_BUILD_DIR}/holidays.hdb, as
+# that exist (data/production, data/holidays, data/world), into ${HV_DATA_BUILD_DIR}/holidays.hdb, as
 # part of `all`; rebuilt when any CSV file under data/ changes or appears. With no
 # sources yet nothing is built and nothing installed.
 set(HV_DATA_SOURCE_DIRS)
-foreach(name production world)
+foreach(name production holidays world)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/data/${name})
     list(APPEND HV_DATA_SOURCE_DIRS ${PROJECT_SOURCE_DIR}/data/${name})
   endif()

@@ -6,6 +6,9 @@ to this script's parent), classifies every day of a year with the plain model th
 library uses, prints the totals per country and year and compares them with the
 official totals below. Exits 1 when a total differs or the data looks wrong.
 
+It also sums each year's norm of working time for a 40-hour week (8 hours a working day
+less the hours of the shortened days) and compares it with the official norms.
+
 Model, day by day: the country's week pattern; a recurring holiday on a working
 day makes it a day off; a `work` exception makes the day a working day; an `off`
 exception makes it a day off.
@@ -27,6 +30,16 @@ EXPECTED = {
         2017: (247, 118), 2018: (247, 118), 2019: (247, 118), 2020: (248, 118),
         2021: (247, 118), 2022: (247, 118), 2023: (247, 118), 2024: (248, 118),
         2025: (247, 118), 2026: (247, 118),
+    },
+}
+
+# Official norms of working time in hours for a 40-hour week: year -> hours, that is
+# 8 hours a working day less the hours of the shortened days (short_days.csv).
+EXPECTED_HOURS = {
+    "RU": {
+        2013: 1970, 2014: 1970, 2015: 1971, 2016: 1974, 2017: 1973, 2018: 1970,
+        2019: 1970, 2020: 1979, 2021: 1972, 2022: 1973, 2023: 1973, 2024: 1979,
+        2025: 1972,
     },
 }
 
@@ -59,6 +72,10 @@ class Country:
             if r["kind"] not in ("work", "off"):
                 self.error("exceptions.csv", line, f"unknown kind {r['kind']!r}")
             self.exceptions[day] = (r["kind"], r["id"], r["name"])
+        self.short_days = {}
+        for line, r in read_rows(os.path.join(directory, "short_days.csv")):
+            day = dt.date.fromisoformat(r["date"])
+            self.short_days[day] = (float(r["hours"]) if r["kind"] == "shortened" else 0.0, r["id"], r["name"])
         self.langs = {}
         for _, r in read_rows(os.path.join(directory, "names.csv")):
             self.langs.setdefault(r["name"], set()).add(r["lang"])
@@ -72,6 +89,7 @@ class Country:
     def check_names(self):
         rows = [("holidays.csv", h[4], h[5]) for h in self.holidays]
         rows += [("exceptions.csv", e[1], e[2]) for e in self.exceptions.values()]
+        rows += [("short_days.csv", d[1], d[2]) for d in self.short_days.values()]
         for file, row_id, name in rows:
             missing = [lang for lang in REQUIRED_LANGS if lang not in self.langs.get(name, set())]
             if missing:
@@ -100,6 +118,16 @@ class Country:
             before = self.week_says_working(day) and (day.day, day.month) not in self.holiday_dates(day.year)
             if before == (kind == "work"):
                 self.error("exceptions.csv", row_id, f"{day} is already a {'working day' if before else 'day off'}")
+
+    def check_short_days_work(self):
+        """A shortened day is a working day; one on a day off is a wrong date."""
+        for day, (_, row_id, _) in sorted(self.short_days.items()):
+            if not self.is_working(day, self.holiday_dates(day.year)):
+                self.error("short_days.csv", row_id, f"{day} is a day off")
+
+    def norm_hours(self, year, working):
+        cut = sum(h for d, (h, _, _) in self.short_days.items() if d.year == year)
+        return working * 8 - cut
 
     def totals(self, year):
         holidays = self.holiday_dates(year)
@@ -137,6 +165,7 @@ def main():
                 problems.append(f"{c.key}: id {row_id} is longer than 40 characters")
         c.check_names()
         c.check_exceptions_matter()
+        c.check_short_days_work()
         problems += c.errors
 
     for c in countries:
@@ -146,14 +175,21 @@ def main():
             years = range(first, last + 1)
         else:
             years = c.years()
-        print(f"{c.key}: year working off")
+        hours = EXPECTED_HOURS.get(c.key, {})
+        print(f"{c.key}: year working off hours(40h week)")
         for year in years:
             got = c.totals(year)
+            norm = c.norm_hours(year, got[0])
             want = expected.get(year)
             mark = "" if want is None else ("  ok" if got == want else f"  EXPECTED {want[0]} {want[1]}")
             if want is not None and got != want:
                 problems.append(f"{c.key} {year}: {got[0]} working, {got[1]} off; official {want[0]}, {want[1]}")
-            print(f"{c.key}: {year} {got[0]} {got[1]}{mark}")
+            want_hours = hours.get(year)
+            if want_hours is not None:
+                mark += "  hours ok" if norm == want_hours else f"  HOURS EXPECTED {want_hours}"
+                if norm != want_hours:
+                    problems.append(f"{c.key} {year}: norm {norm:g} h; official {want_hours} h")
+            print(f"{c.key}: {year} {got[0]} {got[1]} {norm:g}{mark}")
 
     for p in problems:
         print(p, file=sys.stderr)

@@ -61,9 +61,9 @@ TEST(DbBuild, ColumnsHoldTheKindsTheLibraryReads) {
   EXPECT_EQ(db("SELECT DISTINCT typeof(ref_other), typeof(text_id) FROM HD_NoteRefs"),
             (Rows{{"text", "integer"}}));
   EXPECT_EQ(db("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"),
-            (Rows{{"Country_Key"}, {"Country_Parent"}, {"HD_ExceptionsDay_Country"},
+            (Rows{{"Country_Key"}, {"Country_Parent"}, {"HD_Coverage_Country"}, {"HD_ExceptionsDay_Country"},
                   {"HD_Holidays_Country"}, {"HD_Holidays_Day"}, {"HD_NoteRefs_Ref"},
-                  {"HD_NoteRefs_Text"}, {"HD_NoteTexts_Lang"}}));
+                  {"HD_NoteRefs_Text"}, {"HD_NoteTexts_Lang"}, {"HD_ShortDays_Country"}}));
 }
 
 // The library's two queries on HD_HolidaysNotes, and the plan each must keep: one index
@@ -86,6 +86,37 @@ TEST(DbBuild, TheLibrarysQueriesUseTheIndexes) {
   EXPECT_EQ(langs.find("TEMP B-TREE"), std::string::npos) << langs;
   EXPECT_EQ(db("select  Lang from HD_HolidaysNotes  group by Lang"),
             (Rows{{"de"}, {"en"}, {"pt-BR"}, {"ru"}}));
+}
+
+// Short days and coverage: stored in their tables, described like any row, and read back
+// by the checker as they were written.
+TEST(DbBuild, ShortDaysAndCoverageStandInTheirTables) {
+  Problems problems;
+  Source source = ReadSources({HV_FIXTURES "/db/short-days"}, problems);
+  ValidateSource(source, problems);
+  ASSERT_TRUE(problems.empty()) << problems[0].at << ": " << problems[0].what;
+  hvtest::TempDir dir;
+  WriteDatabase(source, dir / "holidays.hdb", "");
+  OpenDb db(dir / "holidays.hdb");
+  EXPECT_EQ(db("SELECT guid, ShortDay, ShortCountry, ShortKind, ShortHours, ShortFraction"
+               " FROM HD_ShortDays ORDER BY rowid"),
+            (Rows{{"ru-s-2024-02-22", "45344.0", "RU", "shortened", "1.0", "NULL"},
+                  {"ru-s-2024-12-27", "45653.0", "RU", "part-day", "NULL", "0.5"}}));
+  EXPECT_EQ(db("SELECT * FROM HD_Coverage"), (Rows{{"RU", "2013", "2040", "2027"}}));
+  EXPECT_EQ(db("SELECT Lang, Caption FROM HD_HolidaysNotes WHERE ref_other = 'ru-s-2024-02-22'"),
+            (Rows{{"ru", "Предпраздничный день"}, {"en", "Pre-holiday day, one hour shorter"}}));
+
+  Source back = ReadDatabase(dir / "holidays.hdb", "", problems);
+  ValidateSource(back, problems);
+  ASSERT_TRUE(problems.empty()) << problems[0].at << ": " << problems[0].what;
+  ASSERT_EQ(back.regions.size(), 1u);
+  const Region& ru = back.regions[0];
+  ASSERT_EQ(ru.shortDays.size(), 2u);
+  EXPECT_EQ(ru.shortDays[0].hours, 1);
+  EXPECT_TRUE(ru.shortDays[1].partDay);
+  EXPECT_EQ(ru.shortDays[1].fraction, 0.5);
+  EXPECT_TRUE(ru.hasCoverage);
+  EXPECT_EQ(ru.coverage.provisionalFrom, 2027);
 }
 
 Source GoodSource() {
@@ -176,8 +207,16 @@ TEST(DbBuild, ARebuildReplacesTheFileAndLeavesNothingBeside) {
 
 TEST(DbBuild, AFileThatCannotBeWrittenFailsAndLeavesNothing) {
   hvtest::TempDir dir;
-  EXPECT_THROW(WriteDatabase(GoodSource(), dir / "missing/holidays.hdb", ""), std::runtime_error);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  { std::ofstream(dir / "plain-file") << "x"; }
+  EXPECT_THROW(WriteDatabase(GoodSource(), dir / "plain-file/holidays.hdb", ""), std::runtime_error);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()), 1);
+}
+
+TEST(DbBuild, TheOutputsDirectoryIsMadeWhenMissing) {
+  hvtest::TempDir dir;
+  WriteDatabase(GoodSource(), dir / "new/deeper/holidays.hdb", "");
+  EXPECT_EQ(OpenDb(dir / "new/deeper/holidays.hdb")("SELECT count(*) FROM Country"), (Rows{{"4"}}));
 }
 
 }  // namespace

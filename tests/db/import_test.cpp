@@ -29,6 +29,8 @@ std::string Build(const Source& imported, const hvtest::TempDir& dir) {
 const char* kExceptions =
     "SELECT date(ExcepDay + 2415018.5), ExceptTypeDay, ExceptCountry FROM HD_ExceptionsDay"
     " ORDER BY ExcepDay";
+const char* kShortDays =
+    "SELECT date(ShortDay + 2415018.5), ShortKind, ShortHours FROM HD_ShortDays ORDER BY ShortDay";
 const char* kHolidays =
     "SELECT HolidaysDay, HolidaysMonth, HolidaysStartYear, HolidaysEndYear, HolidaysType"
     " FROM HD_Holidays ORDER BY HolidaysMonth, HolidaysDay, HolidaysStartYear";
@@ -38,7 +40,7 @@ TEST(ImportXmlCalendar, YearsAndLanguagesOfOneCountryBecomeOneSource) {
   Source imported = ImportXmlCalendar(
       {kImport + "calendar-2024-ru.xml", kImport + "calendar-2024-en.xml",
        kImport + "calendar-2025-ru.xml", kImport + "calendar-2025-en.xml"},
-      {"Россия", ""}, problems);
+      {"Россия", "", ""}, problems);
   ASSERT_TRUE(problems.empty()) << problems[0].at << ": " << problems[0].what;
   hvtest::TempDir dir;
   hvtest::OpenDb db(Build(imported, dir));
@@ -61,6 +63,43 @@ TEST(ImportXmlCalendar, YearsAndLanguagesOfOneCountryBecomeOneSource) {
                " ON n.ref_other = e.guid ORDER BY n.Lang"),
             (Rows{{"en", "New Year holidays"}, {"ru", "Новогодние каникулы"}}));
   EXPECT_EQ(db("SELECT count(*) FROM HD_HolidaysNotes"), (Rows{{"10"}}));
+  EXPECT_EQ(db(kShortDays), (Rows{{"2024-02-22", "shortened", "1.0"}}));
+  EXPECT_EQ(db("SELECT * FROM HD_Coverage"), (Rows{{"RU", "2024", "2025", "NULL"}}));
+}
+
+// The editions from 2024 on name no country; a working Saturday is t="2" (working and
+// shortened on any day), as is a shortened weekday.
+TEST(ImportXmlCalendar, AnEditionWithoutCountryTakesItFromTheCommandLine) {
+  Problems problems;
+  RegionInfo info;
+  info.country = "by";
+  Source imported = ImportXmlCalendar({kImport + "edition-2024-by.xml"}, info, problems);
+  ASSERT_TRUE(problems.empty()) << problems[0].at << ": " << problems[0].what;
+  hvtest::TempDir dir;
+  hvtest::OpenDb db(Build(imported, dir));
+  EXPECT_EQ(db("SELECT Sguid FROM Country"), (Rows{{"BY"}}));
+  EXPECT_EQ(db(kExceptions), (Rows{{"2024-05-13", "0", "BY"}, {"2024-05-18", "1", "BY"}}));
+  EXPECT_EQ(db(kShortDays), (Rows{{"2024-05-18", "shortened", "1.0"},
+                                  {"2024-11-06", "shortened", "1.0"}}));
+}
+
+TEST(ImportXmlCalendar, TheCountryMustBeKnownAndAgree) {
+  struct Case {
+    const char* file;
+    const char* country;  // --country
+    const char* problem;
+  } cases[] = {
+      {"edition-2024-by.xml", "", "edition-2024-by.xml:2: the file names no country: give it with --country"},
+      {"calendar-2024-ru.xml", "BY", "calendar-2024-ru.xml:2: country 'ru' disagrees with --country BY"},
+  };
+  for (const auto& c : cases) {
+    Problems problems;
+    RegionInfo info;
+    info.country = c.country;
+    Source imported = ImportXmlCalendar({kImport + c.file}, info, problems);
+    ASSERT_EQ(problems.size(), 1u) << c.file;
+    EXPECT_EQ(problems[0].at + ": " + problems[0].what, kImport + c.problem);
+  }
 }
 
 TEST(ImportIcs, RecurringEventsBecomeHolidaysAndSingleOnesDaysOff) {

@@ -73,6 +73,8 @@ ok "import ics next to it" "$hvcal" db import ics "$x/holidays.ics" --country DE
 [ "$(cat src/XX/note 2>/dev/null)" = kept ] || { echo "FAIL an import touched another directory"; fail=1; }
 ok "re-import replaces its own directory" "$hvcal" db import xmlcalendar "$x"/calendar-2024-*.xml -o src
 grep -q "2025" src/RU/holidays.csv && { echo "FAIL the old RU rows survived a re-import"; fail=1; }
+ok "import an edition without country" "$hvcal" db import xmlcalendar "$x/edition-2024-by.xml" --country BY -o by-src
+ok "build into a directory not made yet" "$hvcal" db build by-src -o new-dir/by.hdb
 ok "build the imported source" "$hvcal" db build src -o imported.hdb
 ok "check it" "$hvcal" db check imported.hdb
 # ... and counts what its days say. RU, January to April 2024: 87 weekdays less the

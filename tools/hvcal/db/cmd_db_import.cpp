@@ -32,6 +32,8 @@ void AddImportXmlCalendarCommand(CLI::App& import) {
   auto args = std::make_shared<ImportArgs>();
   CLI::App* cmd = import.add_subcommand("xmlcalendar", "Production-calendar XML files");
   AddCommonOptions(*cmd, *args);
+  cmd->add_option("--country", args->info.country,
+                  "Key of the country, for files without a country attribute");
   cmd->callback([args] {
     Problems problems;
     Source source = ImportXmlCalendar(args->files, args->info, problems);

@@ -30,6 +30,21 @@ std::optional<int> ParseNumber(const std::string& text) {
   return value;
 }
 
+std::optional<double> ParseDecimal(const std::string& text) {
+  static const std::regex pattern(R"(\d+(\.\d+)?)");
+  if (!std::regex_match(text, pattern)) return {};
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return {};
+  return value;
+}
+
+std::string FormatDecimal(double value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
 double DayValue(int year, int month, int day) {
   using namespace std::chrono;
   return FromCivil(year_month_day{std::chrono::year{year}, std::chrono::month(month),

@@ -13,6 +13,11 @@ bool IsDate(int year, int month, int day);
 // A whole decimal number without sign; nullopt for anything else or beyond int.
 std::optional<int> ParseNumber(const std::string& text);
 
+// A decimal number without sign or exponent ("1", "0.5"); nullopt for anything else.
+std::optional<double> ParseDecimal(const std::string& text);
+// The shortest text that reads back as `value` ("1", "0.5").
+std::string FormatDecimal(double value);
+
 // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM[:SS]", years 1..9999, as a TDateTime.
 std::optional<double> ParseDateTime(const std::string& text);
 // The inverse: the time of day only when there is one.

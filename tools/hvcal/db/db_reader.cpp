@@ -16,6 +16,7 @@ class RowReader {
       : stmt_(stmt), at_(std::move(at)), problems_(problems) {}
 
   const std::string& at() const { return at_; }
+  sqlite3_stmt* stmt() const { return stmt_; }
   bool ok() const { return ok_; }
 
   std::string Text(int col, const char* name, bool nullable = true) {
@@ -53,10 +54,11 @@ class RowReader {
 };
 
 class Reader {
+  enum class Table { kHoliday, kException, kShortDay };
   struct RowPlace {
     Region* region;
     size_t index;
-    bool holiday;
+    Table table;
   };
 
  public:
@@ -97,7 +99,7 @@ class Reader {
            h.type = r.Text(6, "HolidaysType", false);
            if (!r.ok()) return Broken(h.id);
            Region& region = RegionOf(country);
-           rows_[h.id] = {&region, region.holidays.size(), true};
+           rows_[h.id] = {&region, region.holidays.size(), Table::kHoliday};
            region.holidays.push_back(std::move(h));
          });
     allRows &= Read("HD_ExceptionsDay",
@@ -114,9 +116,12 @@ class Reader {
            if (!r.ok()) return Broken(e.id);
            e.work = kind == 1;
            Region& region = RegionOf(country);
-           rows_[e.id] = {&region, region.exceptions.size(), false};
+           rows_[e.id] = {&region, region.exceptions.size(), Table::kException};
            region.exceptions.push_back(std::move(e));
          });
+    // Databases built before short days and coverage were kept lack both tables.
+    if (HasTable("HD_ShortDays")) allRows &= ReadShortDays();
+    if (HasTable("HD_Coverage")) ReadCoverage();
     if (NotesAreAView()) {
       ReadNoteTexts(allRows);
     } else {
@@ -128,6 +133,68 @@ class Reader {
   }
 
  private:
+  bool HasTable(const char* name) {
+    Statement exists(c_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    exists.Text(1, name);
+    return exists.Step();
+  }
+
+  bool ReadShortDays() {
+    return Read("HD_ShortDays",
+         "SELECT guid, ShortDay, ShortCountry, ShortKind, ShortHours, ShortFraction"
+         " FROM HD_ShortDays ORDER BY rowid",
+         [&](RowReader& r) {
+           ShortDayRow d;
+           d.at = r.at();
+           d.id = r.Text(0, "guid", false);
+           d.date = r.Real(1, "ShortDay");
+           std::string country = r.Text(2, "ShortCountry", false);
+           std::string kind = r.Text(3, "ShortKind", false);
+           d.partDay = kind == kPartDay;
+           if (r.ok() && kind != kShortened && !d.partDay) {
+             r.Report("ShortKind '" + kind + "' is not shortened or part-day");
+           }
+           if (r.ok()) {
+             // The measure of the kind must be there, within its bounds; the other is null.
+             int given = d.partDay ? 5 : 4, other = d.partDay ? 4 : 5;
+             double value = r.Real(given, d.partDay ? "ShortFraction" : "ShortHours");
+             bool inRange = d.partDay ? value > 0 && value < 1 : value > 0 && value <= 24;
+             if (r.ok() && !inRange) r.Report(std::string(d.partDay ? "ShortFraction" : "ShortHours") +
+                                              " " + std::to_string(value) + " is out of range");
+             if (r.ok() && sqlite3_column_type(r.stmt(), other) != SQLITE_NULL) {
+               r.Report(std::string(d.partDay ? "ShortHours" : "ShortFraction") +
+                        " is not null for a " + kind + " day");
+             }
+             (d.partDay ? d.fraction : d.hours) = value;
+           }
+           if (!r.ok()) return Broken(d.id);
+           Region& region = RegionOf(country);
+           rows_[d.id] = {&region, region.shortDays.size(), Table::kShortDay};
+           region.shortDays.push_back(std::move(d));
+         });
+  }
+
+  void ReadCoverage() {
+    Read("HD_Coverage",
+         "SELECT CoverCountry, CoverFirstYear, CoverLastYear, CoverProvisionalFrom"
+         " FROM HD_Coverage ORDER BY rowid",
+         [&](RowReader& r) {
+           CoverageRow v;
+           v.at = r.at();
+           std::string country = r.Text(0, "CoverCountry", false);
+           v.first = r.Int(1, "CoverFirstYear");
+           v.last = r.Int(2, "CoverLastYear");
+           if (sqlite3_column_type(r.stmt(), 3) != SQLITE_NULL) {
+             v.provisionalFrom = r.Int(3, "CoverProvisionalFrom");
+           }
+           if (!r.ok()) return;
+           Region& region = RegionOf(country);
+           if (region.hasCoverage) return r.Report("a second coverage row for '" + country + "'");
+           region.hasCoverage = true;
+           region.coverage = v;
+         });
+  }
+
   // Databases built before descriptions were shared hold HD_HolidaysNotes as a table.
   bool NotesAreAView() {
     Statement type(c_, "SELECT type FROM sqlite_master WHERE name = 'HD_HolidaysNotes'"
@@ -212,8 +279,12 @@ class Reader {
   }
 
   std::string& NameOf(const RowPlace& row) {
-    return row.holiday ? row.region->holidays[row.index].name
-                       : row.region->exceptions[row.index].name;
+    switch (row.table) {
+      case Table::kHoliday: return row.region->holidays[row.index].name;
+      case Table::kException: return row.region->exceptions[row.index].name;
+      case Table::kShortDay: break;
+    }
+    return row.region->shortDays[row.index].name;
   }
 
   // A row with a bad value is reported and left out; its notes are not reported again.

@@ -13,6 +13,12 @@ inline constexpr const char* kCreateTables =
     " HolidaysType TEXT);"
     "CREATE TABLE HD_ExceptionsDay (guid TEXT NOT NULL, ExcepDay REAL, ExceptTypeDay INTEGER,"
     " ExceptCountry TEXT);"
+    // Read by no compatibility query: shortened and part-day working days, and the years
+    // each key covers. Short days are described through HD_NoteRefs like any row.
+    "CREATE TABLE HD_ShortDays (guid TEXT NOT NULL, ShortDay REAL, ShortCountry TEXT,"
+    " ShortKind TEXT, ShortHours REAL, ShortFraction REAL);"
+    "CREATE TABLE HD_Coverage (CoverCountry TEXT NOT NULL, CoverFirstYear INTEGER,"
+    " CoverLastYear INTEGER, CoverProvisionalFrom INTEGER);"
     "CREATE TABLE HD_NoteTexts (text_id INTEGER NOT NULL, Lang TEXT NOT NULL, Caption TEXT);"
     "CREATE TABLE HD_NoteRefs (ref_other TEXT NOT NULL, text_id INTEGER NOT NULL);"
     "CREATE VIEW HD_HolidaysNotes AS"
@@ -33,6 +39,8 @@ inline constexpr const char* kCreateIndexes =
     "CREATE INDEX HD_NoteRefs_Text ON HD_NoteRefs (text_id);"
     "CREATE INDEX HD_NoteTexts_Lang ON HD_NoteTexts (Lang, text_id);"
     "CREATE INDEX Country_Parent ON Country (CounrtyRefGuid);"
-    "CREATE INDEX Country_Key ON Country (Sguid);";
+    "CREATE INDEX Country_Key ON Country (Sguid);"
+    "CREATE INDEX HD_ShortDays_Country ON HD_ShortDays (ShortCountry, ShortDay);"
+    "CREATE UNIQUE INDEX HD_Coverage_Country ON HD_Coverage (CoverCountry);";
 
 }  // namespace hvcal::db

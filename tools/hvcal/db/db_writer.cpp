@@ -29,6 +29,8 @@ class Inserter {
       : country_(c, "INSERT INTO Country VALUES (?, ?, ?, ?, ?)"),
         holiday_(c, "INSERT INTO HD_Holidays VALUES (?, ?, ?, ?, ?, ?, ?)"),
         exception_(c, "INSERT INTO HD_ExceptionsDay VALUES (?, ?, ?, ?)"),
+        shortDay_(c, "INSERT INTO HD_ShortDays VALUES (?, ?, ?, ?, ?, ?)"),
+        coverage_(c, "INSERT INTO HD_Coverage VALUES (?, ?, ?, ?)"),
         text_(c, "INSERT INTO HD_NoteTexts VALUES (?, ?, ?)"),
         ref_(c, "INSERT INTO HD_NoteRefs VALUES (?, ?)") {}
 
@@ -61,6 +63,33 @@ class Inserter {
       exception_.Run();
       Refer(names, e.id, e.name);
     }
+    for (const auto& s : region.shortDays) {
+      shortDay_.Text(1, s.id);
+      shortDay_.Real(2, s.date);
+      shortDay_.Text(3, c.key);
+      shortDay_.Text(4, s.partDay ? kPartDay : kShortened);
+      if (s.partDay) {
+        shortDay_.Null(5);
+        shortDay_.Real(6, s.fraction);
+      } else {
+        shortDay_.Real(5, s.hours);
+        shortDay_.Null(6);
+      }
+      shortDay_.Run();
+      Refer(names, s.id, s.name);
+    }
+    if (region.hasCoverage) {
+      const CoverageRow& v = region.coverage;
+      coverage_.Text(1, c.key);
+      coverage_.Int(2, v.first);
+      coverage_.Int(3, v.last);
+      if (v.provisionalFrom) {
+        coverage_.Int(4, v.provisionalFrom);
+      } else {
+        coverage_.Null(4);
+      }
+      coverage_.Run();
+    }
   }
 
  private:
@@ -89,7 +118,7 @@ class Inserter {
   }
 
   std::map<Texts, int> textIds_;
-  Statement country_, holiday_, exception_, text_, ref_;
+  Statement country_, holiday_, exception_, shortDay_, coverage_, text_, ref_;
 };
 
 void Fill(const Source& source, const std::string& file, const std::string& password) {
@@ -121,6 +150,8 @@ void SyncFile(const std::string& path) {
 void WriteDatabase(const Source& source, const std::string& file, const std::string& password) {
   fs::path target(file);
   fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code madeDir;
+  fs::create_directories(dir, madeDir);  // a failure shows as the temporary file's below
   std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = mkstemp(temp.data());
   if (fd < 0) throw std::runtime_error(file + ": cannot make a temporary file in " + dir.string());

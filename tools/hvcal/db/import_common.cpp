@@ -26,6 +26,10 @@ std::string IdMaker::Exception(const std::string& key, int year, int month, int 
   return Unique(Dated(key + "-X-", year, month, day));
 }
 
+std::string IdMaker::ShortDay(const std::string& key, int year, int month, int day) {
+  return Unique(Dated(key + "-S-", year, month, day));
+}
+
 std::string IdMaker::Unique(std::string id) {
   std::string candidate = id;
   for (int n = 2; !used_.insert(candidate).second; ++n) candidate = id + "-" + std::to_string(n);

@@ -9,11 +9,12 @@
 
 namespace hvcal::db {
 
-// Row ids unique in the import: "RU-H-2024-01-01", "RU-X-2024-05-02", a suffix on a clash.
+// Row ids unique in the import: "RU-H-2024-01-01", "RU-X-2024-05-02", "RU-S-2024-02-22", a suffix on a clash.
 class IdMaker {
  public:
   std::string Holiday(const std::string& key, int from, int month, int day);
   std::string Exception(const std::string& key, int year, int month, int day);
+  std::string ShortDay(const std::string& key, int year, int month, int day);
 
  private:
   std::string Unique(std::string id);

@@ -37,7 +37,12 @@ struct CountryFacts {
   // year -> holiday id -> lang -> title
   std::map<int, std::map<std::string, Texts>> titles;
   std::map<std::tuple<int, int, int>, DayOff> exceptions;
+  std::set<std::tuple<int, int, int>> shortened;  // (year, month, day), one hour shorter
+  std::set<int> years;
 };
+
+// The format's shortened days are one hour shorter (the Russian and Belarusian rule).
+constexpr double kShortenedHours = 1;
 
 std::optional<std::string> Attr(xmlNode* node, const char* name) {
   xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
@@ -45,6 +50,18 @@ std::optional<std::string> Attr(xmlNode* node, const char* name) {
   std::string text(reinterpret_cast<const char*>(value));
   xmlFree(value);
   return text;
+}
+
+std::string UpperCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+  return text;
+}
+
+bool IsWeekend(int year, int month, int day) {
+  // TDateTime 0 (1899-12-30) was a Saturday.
+  int weekday = (static_cast<int>(DayValue(year, month, day)) % 7 + 7) % 7;  // 0 Saturday, 1 Sunday
+  return weekday == 0 || weekday == 1;
 }
 
 bool Named(xmlNode* node, const char* name) {
@@ -72,9 +89,9 @@ void CollectErrors(void* context, xmlErrorPtr error) {
 
 class FileReader {
  public:
-  FileReader(const std::string& file, std::map<std::string, CountryFacts>& countries,
-             Problems& problems)
-      : file_(file), countries_(countries), problems_(problems) {}
+  FileReader(const std::string& file, const std::string& country,
+             std::map<std::string, CountryFacts>& countries, Problems& problems)
+      : file_(file), country_(country), countries_(countries), problems_(problems) {}
 
   void Run() {
     xmlSetStructuredErrorFunc(&problems_, CollectErrors);
@@ -114,11 +131,16 @@ class FileReader {
       Report(root, "lang '" + lang.value_or("") + "' is not a language code");
       ok = false;
     }
-    std::string key = country.value_or("");
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
-    if (!IsCountryKey(key)) {
-      Report(root, "country '" + country.value_or("") + "' is not an ISO 3166 code");
+    // The editions from 2024 on name no country: --country gives it.
+    std::string key = UpperCase(country.value_or(country_));
+    if (!country && country_.empty()) {
+      Report(root, "the file names no country: give it with --country");
+      ok = false;
+    } else if (!IsCountryKey(key)) {
+      Report(root, "country '" + country.value_or(country_) + "' is not an ISO 3166 code");
+      ok = false;
+    } else if (country && !country_.empty() && key != UpperCase(country_)) {
+      Report(root, "country '" + *country + "' disagrees with --country " + country_);
       ok = false;
     }
     if (!ok) return;
@@ -126,6 +148,7 @@ class FileReader {
     lang_ = *lang;
     facts_ = &countries_[key];
     if (facts_->at.empty()) facts_->at = AtNode(root);
+    facts_->years.insert(year);
     for (xmlNode* n = root->children; n; n = n->next) {
       if (Named(n, "holidays")) ReadHolidays(n);
     }
@@ -180,13 +203,19 @@ class FileReader {
         ok = false;
       }
     }
-    if (!ok || *t == "2") return;  // a shortened day is still a working day
+    if (!ok) return;
     std::string at = AtNode(n);
+    if (*t == "2") {
+      // Working and shortened on any day of the week: on a Saturday or Sunday it is also
+      // a worked weekend day.
+      facts_->shortened.insert({year_, month, day});
+      if (!IsWeekend(year_, month, day)) return;
+    }
     if (*t == "1" && h && !f) {
       facts_->holidays[{*h, month, day}].emplace(year_, Occurrence{at});
       return;
     }
-    DayOff off{at, *t == "3", h.value_or("")};
+    DayOff off{at, *t != "1", h.value_or("")};
     auto [it, fresh] = facts_->exceptions.emplace(std::make_tuple(year_, month, day), off);
     if (!fresh && it->second.work != off.work) {
       Report(n, std::string("the day is a ") + (off.work ? "working day" : "day off") +
@@ -196,6 +225,7 @@ class FileReader {
   }
 
   std::string file_;
+  std::string country_;
   std::map<std::string, CountryFacts>& countries_;
   Problems& problems_;
   int year_ = 0;
@@ -261,6 +291,20 @@ Region MakeRegion(const std::string& key, const CountryFacts& facts, const Regio
     region.exceptions.push_back({off.at, ids.Exception(key, year, month, day),
                                  DayValue(year, month, day), off.work, name});
   }
+  for (const auto& [year, month, day] : facts.shortened) {
+    ShortDayRow row;
+    row.at = facts.at;
+    row.id = ids.ShortDay(key, year, month, day);
+    row.date = DayValue(year, month, day);
+    row.hours = kShortenedHours;
+    region.shortDays.push_back(row);
+  }
+  // The files cover their years when no year is missing between the first and the last.
+  int first = *facts.years.begin(), last = *facts.years.rbegin();
+  if (last - first + 1 == static_cast<int>(facts.years.size())) {
+    region.hasCoverage = true;
+    region.coverage = {facts.at, first, last, 0};
+  }
   region.names = names.Rows(facts.at);
   return region;
 }
@@ -270,7 +314,7 @@ Region MakeRegion(const std::string& key, const CountryFacts& facts, const Regio
 Source ImportXmlCalendar(const std::vector<std::string>& files, const RegionInfo& info,
                          Problems& problems) {
   std::map<std::string, CountryFacts> countries;
-  for (const auto& file : files) FileReader(file, countries, problems).Run();
+  for (const auto& file : files) FileReader(file, info.country, countries, problems).Run();
   if (countries.size() > 1 && (!info.name.empty() || !info.parent.empty())) {
     problems.push_back({files.front(), "--name and --parent need files of one country"});
   }

@@ -11,6 +11,7 @@ namespace hvcal::db {
 struct RegionInfo {
   std::string name;    // display name; the key when empty
   std::string parent;  // parent key; root when empty
+  std::string country;  // xmlcalendar: the key of files that name none; must agree with those that do
 };
 
 // Production-calendar XML files, one region per country they name.

@@ -36,6 +36,26 @@ struct ExceptionRow {
   std::string name;
 };
 
+// A working day whose working time is cut: by whole hours (a shortened day before a
+// holiday) or by a fraction of the day (a half day, a part-day holiday). It stays a
+// working day for every count; only norms of working time in hours use it.
+struct ShortDayRow {
+  std::string at;
+  std::string id;
+  double date = 0;      // TDateTime, midnight
+  bool partDay = false;  // false: shortened by `hours`; true: cut by `fraction`
+  double hours = 0;     // hours cut from the working day (shortened)
+  double fraction = 0;  // part of the working day that is off, 0 < fraction < 1 (part-day)
+  std::string name;
+};
+
+// The years a key's data covers; days outside them are the week pattern only.
+struct CoverageRow {
+  std::string at;
+  int first = 0, last = 0;
+  int provisionalFrom = 0;  // the first year that no decree has settled yet; 0 for none
+};
+
 struct NameRow {
   std::string at;
   std::string name;
@@ -51,6 +71,9 @@ struct Region {
   CountryRow country;
   std::vector<HolidayRow> holidays;
   std::vector<ExceptionRow> exceptions;
+  std::vector<ShortDayRow> shortDays;
+  bool hasCoverage = false;
+  CoverageRow coverage;
   std::vector<NameRow> names;
 };
 
@@ -60,5 +83,7 @@ struct Source {
 
 // The fixed vocabulary of the text form.
 inline const char* const kWeekDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+inline constexpr const char* kShortened = "shortened";
+inline constexpr const char* kPartDay = "part-day";
 
 }  // namespace hvcal::db

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "csv.h"
@@ -86,6 +87,47 @@ int Number(const std::string& at, const std::string& column, const std::string& 
   return *value;
 }
 
+// Fields: id, date, kind, hours, fraction, name. A shortened day gives hours and no
+// fraction; a part-day gives a fraction and no hours.
+std::optional<ShortDayRow> ReadShortDay(const std::string& at, const Fields& f,
+                                        Problems& problems) {
+  ShortDayRow s;
+  s.at = at;
+  s.id = f[0];
+  s.name = f[5];
+  bool ok = true;
+  auto date = ParseDateTime(f[1]);
+  if (!date || f[1].size() != 10) {
+    problems.push_back({at, "date '" + f[1] + "' is no day (YYYY-MM-DD)"});
+    ok = false;
+  }
+  s.partDay = f[2] == kPartDay;
+  if (f[2] != kShortened && !s.partDay) {
+    problems.push_back({at, "unknown kind '" + f[2] + "' (shortened or part-day)"});
+    return std::nullopt;
+  }
+  const std::string& given = s.partDay ? f[4] : f[3];
+  const std::string& other = s.partDay ? f[3] : f[4];
+  const char* column = s.partDay ? "fraction" : "hours";
+  auto value = ParseDecimal(given);
+  if (!value) {
+    problems.push_back({at, std::string(column) + " '" + given + "' is not a decimal number"});
+    ok = false;
+  } else if (s.partDay ? (*value <= 0 || *value >= 1) : (*value <= 0 || *value > 24)) {
+    problems.push_back({at, std::string(column) + " " + given +
+                                (s.partDay ? " is not between 0 and 1" : " is not above 0 and at most 24")});
+    ok = false;
+  }
+  if (!other.empty()) {
+    problems.push_back({at, std::string("a ") + f[2] + " day gives " + column + " only"});
+    ok = false;
+  }
+  if (!ok) return std::nullopt;
+  s.date = *date;
+  (s.partDay ? s.fraction : s.hours) = *value;
+  return s;
+}
+
 void ReadRegion(const fs::path& dir, Region& region, Problems& problems) {
   region.countryAt = At((dir / "country.csv").string(), 1);
   ReadFile(dir / "country.csv", {"key", "parent", "name", "first_day", "week"}, problems,
@@ -142,6 +184,23 @@ void ReadRegion(const fs::path& dir, Region& region, Problems& problems) {
              e.work = f[2] == "work";
              e.name = f[3];
              region.exceptions.push_back(std::move(e));
+           });
+  ReadFile(dir / "short_days.csv", {"id", "date", "kind", "hours", "fraction", "name"}, problems,
+           [&](const std::string& at, Fields f) {
+             if (auto row = ReadShortDay(at, f, problems)) region.shortDays.push_back(*row);
+           });
+  ReadFile(dir / "coverage.csv", {"first", "last", "provisional_from"}, problems,
+           [&](const std::string& at, Fields f) {
+             if (region.hasCoverage) {
+               problems.push_back({at, "a second coverage row; coverage.csv holds one"});
+               return;
+             }
+             CoverageRow& c = region.coverage;
+             c.at = at;
+             c.first = Number(at, "first", f[0], problems);
+             c.last = Number(at, "last", f[1], problems);
+             c.provisionalFrom = f[2].empty() ? 0 : Number(at, "provisional_from", f[2], problems);
+             region.hasCoverage = c.first >= 0 && c.last >= 0 && c.provisionalFrom >= 0;
            });
   ReadFile(dir / "names.csv", {"name", "lang", "text"}, problems,
            [&](const std::string& at, Fields f) {

@@ -62,10 +62,16 @@ class Validator {
     }
     for (const auto& e : region.exceptions) {
       checkRow(e.at, e.id, e.name);
-      if (!(e.date >= DayValue(1, 1, 1) && e.date < DayValue(9999, 12, 31) + 1)) {
-        Report(e.at, "the date lies outside the years 1 to 9999");
-      }
+      CheckDate(e.at, e.date);
     }
+    std::map<double, std::string> shortDates;
+    for (const auto& d : region.shortDays) {
+      checkRow(d.at, d.id, d.name);
+      CheckDate(d.at, d.date);
+      auto [it, fresh] = shortDates.emplace(d.date, d.at);
+      if (!fresh) Report(d.at, "a second short day on this date (the first at " + it->second + ")");
+    }
+    if (region.hasCoverage) CheckCoverage(region.coverage);
     for (const auto& n : region.names) {
       if (n.name.empty()) Report(n.at, "empty name");
       if (!IsLanguageCode(n.lang)) Report(n.at, "language '" + n.lang + "' is not a language code");
@@ -86,6 +92,23 @@ class Validator {
     }
     if (c.week.size() != 7 || c.week.find_first_not_of("01") != std::string::npos) {
       Report(c.at, "week '" + c.week + "' is not seven 0/1, Monday first");
+    }
+  }
+
+  void CheckDate(const std::string& at, double date) {
+    if (!(date >= DayValue(1, 1, 1) && date < DayValue(9999, 12, 31) + 1)) {
+      Report(at, "the date lies outside the years 1 to 9999");
+    }
+  }
+
+  void CheckCoverage(const CoverageRow& c) {
+    if (c.first < 1 || c.last > 9999 || c.first > c.last) {
+      Report(c.at, "covered years " + std::to_string(c.first) + " to " + std::to_string(c.last) +
+                       " are not a range within 1 to 9999");
+    } else if (c.provisionalFrom != 0 &&
+               (c.provisionalFrom < c.first || c.provisionalFrom > c.last)) {
+      Report(c.at, "provisional_from " + std::to_string(c.provisionalFrom) +
+                       " lies outside the covered years");
     }
   }
 

@@ -40,6 +40,22 @@ void WriteRegion(const Region& region, const fs::path& dir) {
     }
     WriteFile(dir / "exceptions.csv", rows);
   }
+  if (!region.shortDays.empty()) {
+    std::vector<std::vector<std::string>> rows{{"id", "date", "kind", "hours", "fraction", "name"}};
+    for (const auto& s : region.shortDays) {
+      rows.push_back({s.id, FormatDateTime(s.date), s.partDay ? kPartDay : kShortened,
+                      s.partDay ? "" : FormatDecimal(s.hours),
+                      s.partDay ? FormatDecimal(s.fraction) : "", s.name});
+    }
+    WriteFile(dir / "short_days.csv", rows);
+  }
+  if (region.hasCoverage) {
+    const CoverageRow& v = region.coverage;
+    WriteFile(dir / "coverage.csv",
+              {{"first", "last", "provisional_from"},
+               {std::to_string(v.first), std::to_string(v.last),
+                v.provisionalFrom ? std::to_string(v.provisionalFrom) : ""}});
+  }
   if (!region.names.empty()) {
     std::vector<std::vector<std::string>> rows{{"name", "lang", "text"}};
     for (const auto& n : region.names) rows.push_back({n.name, n.lang, n.text});

@@ -43,6 +43,7 @@ void Statement::Text(int index, const std::string& value) {
 }
 void Statement::Int(int index, int value) { sqlite3_bind_int(stmt_, index, value); }
 void Statement::Real(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
+void Statement::Null(int index) { sqlite3_bind_null(stmt_, index); }
 
 bool Statement::Step() {
   int rc = sqlite3_step(stmt_);

@@ -41,6 +41,7 @@ class Statement {
   void Text(int index, const std::string& value);
   void Int(int index, int value);
   void Real(int index, double value);
+  void Null(int index);
   bool Step();  // true while a row stands
   void Run();   // steps once to the end, then resets for the next binding
 

@@ -1,4 +1,5 @@
 // The countries and regions of the package, as keys of our source.
+import { readFileSync } from 'node:fs'
 import Holidays from 'date-holidays'
 
 // Hand-kept production calendars (data/production/) cover these; generated
@@ -10,6 +11,15 @@ export const EXCLUDED = {
   // make some 30 days off a year for everyone.
   ME: 'religious holidays for the believers of one faith only are marked public, so the figures overstate the days off',
   BA: 'religious holidays for the believers of one faith only are marked public, so the figures overstate the days off'
+}
+
+// The countries generated from python-holidays (tools/holidaysgen/countries.csv) stand in
+// data/holidays/; WORLDGEN_ALL=1 writes them too, for that generator's input.
+if (!process.env.WORLDGEN_ALL) {
+  const list = readFileSync(new URL('../../holidaysgen/countries.csv', import.meta.url), 'utf8')
+  for (const key of list.split('\n').slice(1).map((l) => l.trim()).filter(Boolean)) {
+    EXCLUDED[key] = 'generated from python-holidays in data/holidays/ (tools/holidaysgen)'
+  }
 }
 
 /** Package code to key part: upper case, only A-Z, 0-9 and '-'. */
