@@ -14,9 +14,8 @@
 **   hv_add_working_days(ru, d, 20, &due);                // 20 working days later
 **   hv_calendar_close(ru);  hv_db_close(db);
 **
-** Threads: handles may be shared by any number of threads at once. A calendar stays
-** valid after its database is closed (it holds what it needs), but names not yet read in
-** a language are then no longer to be had (HV_E_STORE).
+** Threads: handles may be shared by any number of threads at once. A calendar keeps its
+** database open until the calendar is closed too.
 **
 ** Working days. One classification serves every call, the latest layer winning: the
 ** week (the key's own, or the one given at open) -> a holiday makes a day off -> a
@@ -38,7 +37,7 @@ extern "C" {
 
 typedef int32_t hv_status;
 enum {
-  HV_OK = 0,
+  /* HV_OK (0, from hvcalendar.h): answered. */
   /* Answered, but the question reaches outside the years the key's data covers: there
   ** only the week counts. The results are written as for HV_OK. */
   HV_OUTSIDE_DATA = 1,
@@ -186,7 +185,8 @@ typedef struct hv_day_info {
   hv_day_kind kind;
   int32_t working;     /* 1 when a working day */
   int32_t shortened;   /* 1 on an official shortened (pre-holiday) working day */
-  double hours_cut;    /* working hours the day loses: 1 on a shortened day, a part-day share */
+  double hours_cut;    /* the hours a shortened day loses (1 as a rule) */
+  double part_day;     /* the share of the working day a part-day holiday takes (0.5), else 0 */
   const char* name;    /* in the language asked, else the country's, else English, else the key */
   const char* row_key; /* the database row behind it, "" when none */
 } hv_day_info;

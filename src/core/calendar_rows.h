@@ -42,11 +42,29 @@ struct TransferRow {
   double stored;  // the stored value itself (a serial date, time of day included)
 };
 
+// A working day cut short: by whole hours before a holiday, or by a share of the day.
+struct ShortDayRow {
+  uint32_t key;
+  Day day;
+  bool partDay;     // else a shortened pre-holiday day
+  double hours;     // hours cut (shortened days)
+  double fraction;  // share of the day that is off (part-day days)
+};
+
+// The years a key's data covers, both included; provisionalFrom 0 when none is provisional.
+struct Coverage {
+  int32_t firstYear, lastYear, provisionalFrom;
+};
+
 struct CalendarRows {
   std::vector<std::u16string> keys;  // the rows' own keys, named in the results
   std::vector<HolidayRow> holidays;  // in the store's order
   std::vector<TransferRow> workingTransfers;  // in the store's order
   std::vector<TransferRow> offTransfers;
+  // Read by the hv_* interface only; none in a database that predates them.
+  std::vector<ShortDayRow> shortDays;  // sorted by day
+  bool hasShortDays = false;           // the database holds the table
+  std::optional<Coverage> coverage;
   // A query that failed while the calendar was read: raised by the calls that run it.
   std::optional<Error> holidaysError;   // the recurring holidays
   std::optional<Error> transfersError;  // the transfers

@@ -24,8 +24,7 @@ DayCount360 CountDays360(Convention360 convention, bool countFirstDay, Day first
   }
 
   DayCount360 out{};
-  out.days = static_cast<uint16_t>(360 * (y2 - y1) + 30 * (m2 - m1) + (d2 - d1));
-  if (countFirstDay) out.days = static_cast<uint16_t>(out.days + 1);
+  out.days = 360 * (y2 - y1) + 30 * (m2 - m1) + (d2 - d1) + (countFirstDay ? 1 : 0);
   int64_t months = 12 * (y2 - y1) + (m2 - m1) - (d2 < d1 ? 1 : 0);
   if (months < 0) months = 0;
   out.years = static_cast<uint16_t>(months / 12);

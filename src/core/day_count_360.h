@@ -14,7 +14,7 @@ enum class Convention360 {
 };
 
 struct DayCount360 {
-  uint16_t days;    // modulo 65536, plus one when the first day counts
+  int64_t days;     // plus one when the first day counts
   uint16_t years;   // whole years between the adjusted dates (0 when reversed)
   uint16_t months;  // the months beyond them
 };

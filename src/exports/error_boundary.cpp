@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hvcalendar/calendar.h"
 #include "hvcalendar/hvcalendar.h"
 
 namespace hv {
@@ -36,6 +37,11 @@ void SetOutOfMemory() {
   e.fixed = kOutOfMemory;
 }
 
+void SetNotice(const std::string& message) {
+  SetLastError(ErrorKind::Internal, message);
+  CurrentError().kind = 0;
+}
+
 void SetLastError(ErrorKind kind, const std::string& message) {
   ThreadError& e = CurrentError();
   e.kind = static_cast<int32_t>(kind);
@@ -58,5 +64,7 @@ HV_API const char* HVLastErrorMessage(void) {
   const hv::ThreadError& e = hv::CurrentError();
   return e.fixed ? e.fixed : e.message.c_str();
 }
+
+HV_API const char* hv_last_error(void) { return HVLastErrorMessage(); }
 
 }

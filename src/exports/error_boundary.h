@@ -13,6 +13,8 @@ namespace hv {
 
 void ClearLastError();
 void SetLastError(ErrorKind kind, const std::string& message);
+// A message with no error: an answer given with a warning.
+void SetNotice(const std::string& message);
 // Out of memory: recorded without allocating.
 void SetOutOfMemory();
 

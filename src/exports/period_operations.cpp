@@ -56,7 +56,7 @@ void DayCount360(const abi::CalcOptions& o, HVRResultCalc& res, double first, do
   const core::DayCount360 c = core::CountDays360(
       o.CalcType == HV_CALC_30360 ? core::Convention360::US : core::Convention360::European,
       o.CalcFirstDay, DayOf(first), DayOf(second));
-  res.InPerDays = c.days;
+  res.InPerDays = static_cast<uint16_t>(c.days);  // the record's count wraps
   res.InPerWorkDays = 0;
   res.InPerFullWeak = 0;
   res.InPerHoliDays = 0;

@@ -2,9 +2,10 @@
 # The shared library exports the C interface and nothing of its C++ insides.
 set -euo pipefail
 lib=$1
-header=$(dirname "$0")/../../include/hvcalendar/hvcalendar.h
+headers=("$(dirname "$0")"/../../include/hvcalendar/hvcalendar.h
+         "$(dirname "$0")"/../../include/hvcalendar/calendar.h)
 exports=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBRW]$/ {print $3}' | sort)
-declared=$(grep -oE '^HV_API [^(]*[ *]([A-Za-z_][A-Za-z0-9_]*)\(' "$header" |
+declared=$(cat "${headers[@]}" | grep -oE '^HV_API [^(]*[ *]([A-Za-z_][A-Za-z0-9_]*)\(' |
            sed -E 's/.*[ *]([A-Za-z_][A-Za-z0-9_]*)\($/\1/' | sort)
 status=0
 if grep -q '^_Z' <<<"$exports"; then

@@ -49,7 +49,7 @@ inline void CalcDayCount360(const CalcOptions& options, HVRResultCalc& res, TDat
   const core::DayCount360 c = core::CountDays360(
       options.CalcType == HV_CALC_30360 ? core::Convention360::US : core::Convention360::European,
       options.CalcFirstDay, core::SysDaysOf(DayNumber(first)), core::SysDaysOf(DayNumber(second)));
-  res.InPerDays = c.days;
+  res.InPerDays = static_cast<uint16_t>(c.days);  // the record's count wraps
   res.InPerWorkDays = 0;
   res.InPerFullWeak = 0;
   res.InPerHoliDays = 0;

@@ -1,0 +1,119 @@
+// hv_*: the version, days, and databases.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/civil.h"
+#include "exports/hv/handles.h"
+
+using hv::exports::DayArg;
+using hv::exports::DayOut;
+using hv::exports::HvGuarded;
+using hv::exports::Need;
+
+extern "C" {
+
+HV_API const char* hv_version(void) {
+#define HV_STR2(x) #x
+#define HV_STR(x) HV_STR2(x)
+  return HV_STR(HVCALENDAR_VERSION_MAJOR) "." HV_STR(HVCALENDAR_VERSION_MINOR) "." HV_STR(
+      HVCALENDAR_VERSION_PATCH);
+#undef HV_STR
+#undef HV_STR2
+}
+
+HV_API hv_status hv_day_from_ymd(int32_t year, int32_t month, int32_t day, hv_day* out) {
+  return HvGuarded([&]() -> hv_status {
+    hv_day& result = Need(out, "out");
+    using namespace std::chrono;
+    const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                             std::chrono::day{static_cast<unsigned>(day)}};
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || !ymd.ok()) {
+      hv::Fail(hv::ErrorKind::Argument, "no such date: " + std::to_string(year) + "-" +
+                                            std::to_string(month) + "-" + std::to_string(day));
+    }
+    result = DayOut(sys_days{ymd});
+    return HV_OK;
+  });
+}
+
+HV_API hv_status hv_day_to_ymd(hv_day d, int32_t* year, int32_t* month, int32_t* day) {
+  return HvGuarded([&]() -> hv_status {
+    const std::chrono::year_month_day ymd{DayArg(d)};
+    Need(year, "year") = static_cast<int>(ymd.year());
+    Need(month, "month") = static_cast<int32_t>(static_cast<unsigned>(ymd.month()));
+    Need(day, "day") = static_cast<int32_t>(static_cast<unsigned>(ymd.day()));
+    return HV_OK;
+  });
+}
+
+HV_API int32_t hv_weekday(hv_day d) {
+  if (d < HV_DAY_MIN || d > HV_DAY_MAX) return 0;
+  return static_cast<int32_t>(hv::core::IsoWeekday(hv::core::Day{std::chrono::days{d}}));
+}
+
+HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t flags, hv_db** out) {
+  return HvGuarded([&]() -> hv_status {
+    hv_db*& result = Need(out, "out");
+    const std::string file = hv::exports::NeedText(path, "path");
+    struct stat st;
+    if (stat(file.c_str(), &st) != 0) {
+      hv::Fail(hv::ErrorKind::NotFound, "no holiday database '" + file + "': no such file");
+    }
+    auto db = std::make_unique<hv_db>();
+    db->module = std::make_shared<hv::store::Module>(0, file, password ? password : "");
+    if (db->module->OpenError()) hv::Fail(hv::ErrorKind::Store, *db->module->OpenError());
+    const char* env = std::getenv("HV_DB_CHECK");
+    if ((flags & HV_OPEN_CHECK) || (env && std::strcmp(env, "1") == 0)) {
+      auto hold = db->module->Lock();
+      db->module->connection.QuickCheck();
+    }
+    db->keys = hv::store::ReadKeys(*db->module);
+    db->languages = hv::store::ReadLanguages(*db->module);
+    result = db.release();
+    return HV_OK;
+  });
+}
+
+HV_API void hv_db_close(hv_db* db) { delete db; }
+
+HV_API hv_status hv_db_key_count(hv_db* db, size_t* count) {
+  return HvGuarded([&]() -> hv_status {
+    Need(count, "count") = Need(db, "database").keys.size();
+    return HV_OK;
+  });
+}
+
+HV_API hv_status hv_db_key_at(hv_db* db, size_t index, hv_key_info* out) {
+  return HvGuarded([&]() -> hv_status {
+    const hv_db& d = Need(db, "database");
+    hv_key_info& info = Need(out, "out");
+    if (index >= d.keys.size()) hv::Fail(hv::ErrorKind::Argument, "no key at that index");
+    const hv::store::KeyRow& k = d.keys[index];
+    info.key = k.key.c_str();
+    info.name = k.name.c_str();
+    info.parent = k.parent.c_str();
+    info.first_day_of_week = k.firstDayOfWeek;
+    std::memcpy(info.week, k.week, 7);
+    return HV_OK;
+  });
+}
+
+HV_API hv_status hv_db_language_count(hv_db* db, size_t* count) {
+  return HvGuarded([&]() -> hv_status {
+    Need(count, "count") = Need(db, "database").languages.size();
+    return HV_OK;
+  });
+}
+
+HV_API hv_status hv_db_language_at(hv_db* db, size_t index, const char** code) {
+  return HvGuarded([&]() -> hv_status {
+    const hv_db& d = Need(db, "database");
+    if (index >= d.languages.size()) hv::Fail(hv::ErrorKind::Argument, "no language at that index");
+    Need(code, "code") = d.languages[index].c_str();
+    return HV_OK;
+  });
+}
+
+}

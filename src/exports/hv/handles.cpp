@@ -1,0 +1,36 @@
+#include "exports/hv/handles.h"
+
+namespace hv::exports {
+
+hv_status StatusOf(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::Argument: return HV_E_ARGUMENT;
+    case ErrorKind::NotFound: return HV_E_NOT_FOUND;
+    case ErrorKind::Store:
+    case ErrorKind::NoModule:
+    case ErrorKind::IO: return HV_E_STORE;
+    case ErrorKind::Convert:
+    case ErrorKind::DateEncode:
+    case ErrorKind::Range: return HV_E_DATA;
+    case ErrorKind::Limit: return HV_E_LIMIT;
+    case ErrorKind::Internal: return HV_E_INTERNAL;
+  }
+  return HV_E_INTERNAL;
+}
+
+hv_status OutsideData(const std::string& message) {
+  SetNotice(message);
+  return HV_OUTSIDE_DATA;
+}
+
+core::Day DayArg(hv_day d, const char* what) {
+  if (d < HV_DAY_MIN || d > HV_DAY_MAX) {
+    Fail(ErrorKind::Argument,
+         std::string(what) + " " + std::to_string(d) + " lies outside 0100-01-01 .. 9999-12-31");
+  }
+  return core::Day{std::chrono::days{d}};
+}
+
+hv_day DayOut(core::Day d) { return static_cast<hv_day>(d.time_since_epoch().count()); }
+
+}  // namespace hv::exports

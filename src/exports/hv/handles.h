@@ -1,0 +1,77 @@
+// What the hv_* handles hold, and the edge every hv_* call goes through.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "core/calendar.h"
+#include "core/civil.h"
+#include "exports/error_boundary.h"
+#include "hvcalendar/calendar.h"
+#include "store/key_catalog.h"
+#include "store/module.h"
+
+struct hv_db {
+  std::shared_ptr<hv::store::Module> module;
+  std::vector<hv::store::KeyRow> keys;  // sorted by key
+  std::vector<std::string> languages;
+};
+
+struct hv_calendar {
+  std::shared_ptr<hv::store::Module> module;  // kept open for the names
+  std::shared_ptr<const hv::core::Calendar> calendar;
+  hv::core::WeekMask week;
+  hv::store::KeyRow key;
+  int32_t firstYear = 0, lastYear = -1;  // covered years; none when last < first
+  mutable std::once_flag mainLanguageOnce;
+  mutable std::string mainLanguage;  // of the key's names, other than English
+};
+
+namespace hv::exports {
+
+hv_status StatusOf(ErrorKind kind);
+// An answer that reaches past the data: recorded as the thread's message.
+hv_status OutsideData(const std::string& message);
+
+// Runs body (which returns a status) with the thread's message cleared; an exception
+// becomes its status and message.
+template <class Body>
+hv_status HvGuarded(Body&& body) {
+  ClearLastError();
+  try {
+    return body();
+  } catch (const Error& e) {
+    SetLastError(e.kind(), e.what());
+    return StatusOf(e.kind());
+  } catch (const std::bad_alloc&) {
+    SetOutOfMemory();
+    return HV_E_NOMEM;
+  } catch (const std::exception& e) {
+    SetLastError(ErrorKind::Internal, e.what());
+    return HV_E_INTERNAL;
+  } catch (...) {
+    SetLastError(ErrorKind::Internal, "unknown error");
+    return HV_E_INTERNAL;
+  }
+}
+
+template <class T>
+T& Need(T* p, const char* what) {
+  if (!p) Fail(ErrorKind::Argument, std::string("NULL ") + what);
+  return *p;
+}
+
+inline const char* NeedText(const char* p, const char* what) {
+  if (!p) Fail(ErrorKind::Argument, std::string("NULL ") + what);
+  return p;
+}
+
+// A day number as the calendar's day; HV_ERR_ARGUMENT outside 0100-01-01 .. 9999-12-31.
+core::Day DayArg(hv_day d, const char* what = "day");
+hv_day DayOut(core::Day d);
+
+}  // namespace hv::exports

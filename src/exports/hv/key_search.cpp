@@ -1,0 +1,68 @@
+#include "exports/hv/key_search.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace hv::exports {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+const store::KeyRow* FindKey(const std::vector<store::KeyRow>& keys, const std::string& typed) {
+  const std::string want = Lower(typed);
+  for (const store::KeyRow& k : keys) {
+    if (Lower(k.key) == want) return &k;
+  }
+  return nullptr;
+}
+
+std::vector<const store::KeyRow*> ClosestKeys(const std::vector<store::KeyRow>& keys,
+                                              const std::string& typed) {
+  const std::string want = Lower(typed);
+  std::vector<std::pair<size_t, const store::KeyRow*>> scored;
+  for (const store::KeyRow& k : keys) {
+    const std::string name = Lower(k.name);
+    size_t score;
+    if (!want.empty() && name == want) {
+      score = 0;
+    } else if (want.size() >= 3 && name.find(want) != std::string::npos) {
+      score = 1;
+    } else {
+      score = 2 + std::min(EditDistance(want, Lower(k.key)), EditDistance(want, name));
+    }
+    scored.emplace_back(score, &k);
+  }
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const store::KeyRow*> out;
+  // A name that matches stands alone; otherwise the nearest spellings.
+  const bool byName = !scored.empty() && scored[0].first <= 1;
+  for (size_t i = 0; i < scored.size() && i < 3; ++i) {
+    if (byName && scored[i].first > 1) break;
+    if (scored[i].first > 2 + want.size() / 2 + 1 && !out.empty()) break;
+    out.push_back(scored[i].second);
+  }
+  return out;
+}
+
+}  // namespace hv::exports
