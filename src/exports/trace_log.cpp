@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -34,11 +35,26 @@ std::tm LocalNow() {
   return tm;
 }
 
+// The character set of the environment's locale (LANG, LC_ALL, LC_CTYPE), read without
+// calling setlocale: that is the host's to call, and most never do, which would leave us
+// with the C locale's ASCII.
+std::string EnvironmentCharset() {
+  static const std::string charset = [] {
+    locale_t env = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (!env) return std::string("ANSI_X3.4-1968");
+    const char* name = nl_langinfo_l(CODESET, env);
+    std::string out = name ? name : "";
+    freelocale(env);
+    return out;
+  }();
+  return charset;
+}
+
 // The line in the locale's character set; characters it cannot hold become '?'.
 std::string InLocaleCharset(const std::string& utf8) {
-  const char* charset = nl_langinfo(CODESET);
-  if (!charset || std::strcmp(charset, "UTF-8") == 0) return utf8;
-  iconv_t cd = iconv_open(charset, "UTF-8");
+  const std::string charset = EnvironmentCharset();
+  if (charset.empty() || charset == "UTF-8") return utf8;
+  iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;
   std::string out;
   char buffer[256];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -96,6 +97,18 @@ TEST_F(LoggerTest, UnwritablePathsRaiseIoErrors) {
       EXPECT_EQ(e.kind(), ErrorKind::IO);
     }
   }
+}
+
+// Run by CTest once more with LANG=C.UTF-8 (and under the plain C locale): the character
+// set is the environment's, though nothing here calls setlocale.
+TEST_F(LoggerTest, LinesTakeTheEnvironmentsCharacterSet) {
+  LogSettings s = On();
+  s.LogTimeStamp = false;
+  const char* expect = std::getenv("HV_EXPECT_UTF8");
+  if (!expect) GTEST_SKIP() << "runs with a locale set by CTest";
+  Logger(s).Write(u"Кол-во");
+  const bool utf8 = std::string(expect) == "1";
+  EXPECT_EQ(Contents(), utf8 ? std::string("Кол-во\r\n") : std::string("?" "?" "?-" "?" "?\r\n"));
 }
 
 TEST(TraceSwitch, DeliveredBuildHasTheLogOff) { EXPECT_FALSE(kLogEnabled); }
