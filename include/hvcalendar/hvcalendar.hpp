@@ -92,6 +92,10 @@ inline std::u16string ToUtf16(std::string_view utf8) {
         c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
       }
     }
+    // Overlong forms (c0 af for '/'), surrogates and values past U+10FFFF are no
+    // characters: each is replaced like any other broken sequence.
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (ok && (c < kLeast[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)) ok = false;
     if (!ok) c = 0xFFFD, extra = 0;
     i += 1 + extra;
     if (c >= 0x10000) {

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "base/error.h"
 
 namespace hv::store {
@@ -31,6 +34,30 @@ int TryOpen(const std::string& path, const std::string* key, sqlite3** out) {
   return SQLITE_OK;
 }
 
+// Whether the open database is in write-ahead-log mode. A read-only reader opens one only
+// where it may create the log's shared-memory file beside it, so whether it opens would
+// depend on the directory's rights: such a file is refused wherever it lies.
+bool InWalMode(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  bool wal = false;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    const unsigned char* mode = sqlite3_column_text(stmt, 0);
+    wal = mode && std::strcmp(reinterpret_cast<const char*>(mode), "wal") == 0;
+  }
+  sqlite3_finalize(stmt);
+  return wal;
+}
+
+bool HeaderSaysWal(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  unsigned char header[20] = {};
+  const bool read = std::fread(header, 1, sizeof header, f) == sizeof header;
+  std::fclose(f);
+  return read && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2;
+}
+
 }  // namespace
 
 Connection::~Connection() { Close(); }
@@ -52,8 +79,16 @@ void Connection::Open() {
 
   int rc = TryOpen(path, nullptr, &db_);
   if (rc == SQLITE_NOTADB && !password.empty()) rc = TryOpen(path, &password, &db_);
+  const char* walRefusal = "it is in write-ahead-log mode, which a read-only reader cannot "
+                           "always open; rebuild it with hvcal db build";
+  if (rc == SQLITE_OK && InWalMode(db_)) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    Fail(ErrorKind::Store, where + walRefusal);
+  }
   if (rc == SQLITE_OK) return;
   db_ = nullptr;
+  if (HeaderSaysWal(path)) Fail(ErrorKind::Store, where + walRefusal);
   if (rc == SQLITE_NOTADB) {
     Fail(ErrorKind::Store, where + (password.empty()
                                         ? "not a database, or encrypted and no password given"

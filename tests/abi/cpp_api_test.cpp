@@ -31,6 +31,20 @@ TEST(CppApi, TextsRoundTripInUtf8) {
   EXPECT_EQ(hvcal::WideToUtf8(nullptr), "");
 }
 
+TEST(CppApi, BrokenUtf8BecomesReplacementCharacters) {
+  struct Case {
+    const char* bytes;
+    std::u16string text;
+  } cases[] = {
+      {"a\xc0\xaf", u"a\uFFFD\uFFFD"},       // an overlong '/'
+      {"\xe0\x80\xaf", u"\uFFFD\uFFFD\uFFFD"},  // an overlong '/' in three bytes
+      {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+      {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\xd0", u"\uFFFD"},                      // cut short
+  };
+  for (const auto& c : cases) EXPECT_EQ(hvcal::ToUtf16(c.bytes), c.text) << c.bytes;
+}
+
 TEST(CppApi, ErrorsBecomeExceptionsOfTheirKind) {
   hvcal::Options options;
   options.country = "XX";

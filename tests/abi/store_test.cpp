@@ -1,5 +1,6 @@
 // The module lifecycle, the connection and the catalog, through the C ABI.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -199,6 +200,76 @@ TEST_F(StoreTest, ADirectoryCannotInjectConnectionKeys) {
   EXPECT_EQ(CatalogError(), HV_ERR_STORE);
   ASSERT_EQ(display_.messages.size(), 1u);
   EXPECT_NE(display_.messages[0].find(tricky + "holidays.hdb"), std::string::npos);
+}
+
+// The directory and the password reach the file exactly as given: blanks, quotes and
+// separators included, and the password in no message.
+TEST_F(StoreTest, DirectoryAndPasswordAreTakenExactly) {
+  const std::string password = "  pw ';\" ";
+  struct Case {
+    const char* what;
+    std::string sub;  // a directory made under a fresh one
+    bool encrypted;
+  } cases[] = {
+      {"a blank and a quote first", " 'x/", true},
+      {"blanks around", " lead /", true},
+      {"a double quote", "a\"b/", false},
+  };
+  for (const auto& c : cases) {
+    const std::string base = World().Write();
+    const std::string dir = base + c.sub;
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(World().Write(c.encrypted ? password : "") + "holidays.hdb",
+                               dir + "holidays.hdb");
+    display_.messages.clear();
+    SetDBPassword(U16(password).c_str());
+    Open(dir);
+    EXPECT_TRUE(display_.messages.empty()) << c.what << ": " << display_.messages[0];
+    EXPECT_EQ(CatalogError(), HV_OK) << c.what << ": " << HVLastErrorMessage();
+    FreeHVModul();
+    // The same directory with another password: the message names it, not the password.
+    SetDBPassword(u"  pw");
+    Open(dir);
+    EXPECT_EQ(CatalogError(), c.encrypted ? HV_ERR_STORE : HV_OK) << c.what;
+    for (const std::string& shown : display_.messages) {
+      EXPECT_EQ(shown.find("pw"), std::string::npos) << shown;
+      EXPECT_NE(shown.find(dir + "holidays.hdb"), std::string::npos) << shown;
+    }
+    FreeHVModul();
+  }
+}
+
+TEST_F(StoreTest, AWriteAheadLogDatabaseIsRefusedByName) {
+  const std::string dir = World().Write();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "holidays.hdb").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  Open(dir);
+  EXPECT_EQ(CatalogError(), HV_ERR_STORE);
+  EXPECT_NE(std::string(HVLastErrorMessage()).find("write-ahead-log"), std::string::npos)
+      << HVLastErrorMessage();
+}
+
+// A list that frees the module while the walk hands it the rows: the rows were read
+// first, so the walk ends normally; the next call finds no module.
+TEST_F(StoreTest, AListMayFreeTheModuleWhileItFills) {
+  Open(World().Write());
+  struct Freeing {
+    int adds = 0;
+  } state;
+  HVStringList list{&state, [](void*) {},
+                    [](void* self, const char16_t*, int32_t) {
+                      ++static_cast<Freeing*>(self)->adds;
+                      FreeHVModul();
+                    }};
+  getCountres(&list, &list);
+  EXPECT_EQ(HVLastError(), HV_OK) << HVLastErrorMessage();
+  EXPECT_EQ(state.adds, 6);  // three countries, a name and a key each
+  List langs;
+  HVStringList l = langs.abi();
+  GetDiscriptionLang(&l);
+  EXPECT_EQ(HVLastError(), HV_ERR_NO_MODULE);
 }
 
 TEST_F(StoreTest, CatalogLists) {
