@@ -86,7 +86,17 @@ void Connection::Open() {
     db_ = nullptr;
     Fail(ErrorKind::Store, where + walRefusal);
   }
-  if (rc == SQLITE_OK) return;
+  if (rc == SQLITE_OK) {
+    if (checkOnOpen_) {
+      try {
+        QuickCheck();
+      } catch (...) {
+        Close();
+        throw;
+      }
+    }
+    return;
+  }
   db_ = nullptr;
   if (HeaderSaysWal(path)) Fail(ErrorKind::Store, where + walRefusal);
   if (rc == SQLITE_NOTADB) {

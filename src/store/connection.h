@@ -24,6 +24,9 @@ class Connection {
 
   // The file and its key, exactly as given (UTF-8); they take effect at the next Open.
   void SetDataSource(std::string path, std::string password);
+  // Run SQLite's quick integrity check at every open: a damaged index can answer a query
+  // with fewer rows and no error, which only the check finds.
+  void SetCheckOnOpen(bool check) { checkOnOpen_ = check; }
   // Opens the file, keyed with the password when it is encrypted (a plain file opens
   // whatever the password). Throws HV_ERR_STORE naming the file, never the password.
   // Does nothing when already open.
@@ -49,6 +52,7 @@ class Connection {
  private:
   std::string path_;
   std::string password_;
+  bool checkOnOpen_ = false;
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> statements_;
   std::map<sqlite3_stmt*, std::shared_ptr<const std::vector<std::string>>> columnNames_;

@@ -1,6 +1,8 @@
 #include "store/module.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -41,6 +43,8 @@ Module::Module(uint64_t id, std::string path, std::string password)
   transfers.SetCommandText(queries::kExceptionsBetween);
   captions.SetCommandText(queries::kCaption);
   connection.SetDataSource(std::move(path), std::move(password));
+  const char* check = std::getenv("HV_DB_CHECK");
+  connection.SetCheckOnOpen(check && std::string_view(check) == "1");
   try {
     connection.Open();
   } catch (const Error& e) {

@@ -417,3 +417,36 @@ TEST(StoreEnvironment, PasswordReadAtLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fixture whose third page is overwritten: SQLite's quick check finds it.
+std::string DamagedDirectory() {
+  FixtureDb db("RU");
+  db.Country("RU", "Russia", "root", 2, "1111100");
+  for (int i = 0; i < 400; ++i) {
+    db.Holiday("h" + std::to_string(i), 1 + i % 28, 1 + i % 12, 2000, 2040);
+  }
+  const std::string dir = db.Write();
+  std::fstream f(dir + "holidays.hdb", std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(2 * 4096);
+  const std::string junk(16, '\xff');
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  return dir;
+}
+
+}  // namespace
+
+// Run once more by CTest with HV_DB_CHECK=1: the module refuses the damaged file at every
+// open; without it, the file opens (the damage may stay unseen).
+TEST_F(StoreTest, TheIntegrityCheckAtOpenIsASetting) {
+  const char* check = std::getenv("HV_DB_CHECK");
+  const bool checking = check && std::string(check) == "1";
+  Open(DamagedDirectory());
+  EXPECT_EQ(display_.messages.size(), checking ? 1u : 0u);
+  if (checking) {
+    EXPECT_NE(display_.messages[0].find("is damaged"), std::string::npos) << display_.messages[0];
+    EXPECT_EQ(CatalogError(), HV_ERR_STORE);
+    EXPECT_NE(std::string(HVLastErrorMessage()).find("is damaged"), std::string::npos);
+  }
+}

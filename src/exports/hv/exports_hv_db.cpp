@@ -64,10 +64,10 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
     auto db = std::make_unique<hv_db>();
     db->module = std::make_shared<hv::store::Module>(0, file, password ? password : "");
     if (db->module->OpenError()) hv::Fail(hv::ErrorKind::Store, *db->module->OpenError());
-    const char* env = std::getenv("HV_DB_CHECK");
-    if ((flags & HV_OPEN_CHECK) || (env && std::strcmp(env, "1") == 0)) {
+    if (flags & HV_OPEN_CHECK) {  // HV_DB_CHECK=1 has the module check every open itself
       auto hold = db->module->Lock();
       db->module->connection.QuickCheck();
+      db->module->connection.SetCheckOnOpen(true);
     }
     db->keys = hv::store::ReadKeys(*db->module);
     db->languages = hv::store::ReadLanguages(*db->module);
