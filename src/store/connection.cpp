@@ -124,6 +124,11 @@ void Connection::QuickCheck() {
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) verdict = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
   sqlite3_reset(stmt);
+  // The check lists up to a hundred faults; the first one tells enough.
+  if (verdict.rfind("*** in database main ***\n", 0) == 0) verdict.erase(0, 25);
+  if (const size_t end = verdict.find('\n'); end != std::string::npos) {
+    verdict = verdict.substr(0, end) + " (and more)";
+  }
   if (rc != SQLITE_ROW || verdict != "ok") {
     Fail(ErrorKind::Store, "the holiday database '" + path_ + "' is damaged: " +
                                (rc == SQLITE_ROW ? verdict : std::string(sqlite3_errstr(rc))));
