@@ -102,7 +102,19 @@ fails_with "timed event" "$x/timed.ics:11: event 'Office party' has a time of da
   "$hvcal" db import ics "$x/timed.ics" --country DE -o bad3
 fails_with_status 2 "bad country key" "hvcal: --country: 'de' is not a country key (upper-case letters, digits, -)" \
   "$hvcal" db import ics "$x/holidays.ics" --country de -o bad4
-for d in bad1 bad2 bad3 bad4; do [ -e "$d" ] && { echo "FAIL $d was written"; fail=1; }; done
+# Texts long enough to have overrun the stack of a pattern match (an argument can be at
+# most 128 KB): a usage error for an
+# argument, bad data in a source.
+long_lang=$(printf 'a%.0s' $(seq 120000))
+fails_with_status 2 "a 120 KB --lang" \
+  "hvcal: --lang: '$(printf 'a%.0s' $(seq 48))...' (120000 bytes) is longer than 35 characters" \
+  "$hvcal" db import ics "$x/holidays.ics" --country DE --lang "$long_lang" -o bad5
+mkdir -p big/RU
+printf 'key,parent,name,first_day,week\n%s,root,Big,mon,1111100\n' "${long_lang^^}" > big/RU/country.csv
+fails_with "a 120 KB key" \
+  "big/RU/country.csv:2: key '$(printf 'A%.0s' $(seq 48))...' (120000 bytes) is longer than 40 characters" \
+  "$hvcal" db build big -o big.hdb
+for d in bad1 bad2 bad3 bad4 bad5 big.hdb; do [ -e "$d" ] && { echo "FAIL $d was written"; fail=1; }; done
 
 echo "$checks db commands checked"
 exit $fail

@@ -13,6 +13,7 @@ namespace {
 struct Reading {
   const std::string& file;
   Problems& problems;
+  bool refused = false;
 };
 
 void CollectErrors(void* context, xmlErrorPtr error) {
@@ -30,6 +31,7 @@ void RefuseDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*
   reading->problems.push_back(
       {At(reading->file, parser->input ? parser->input->line : 1),
        "a DOCTYPE: production-calendar XML has no DTD (entities are not read)"});
+  reading->refused = true;
   xmlStopParser(parser);
 }
 
@@ -51,6 +53,10 @@ xmlDoc* ReadXmlDocument(const std::string& file, Problems& problems) {
   xmlDoc* doc = xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()),
                                   file.c_str(), nullptr, XML_PARSE_NONET);
   xmlSetStructuredErrorFunc(nullptr, nullptr);
+  if (doc && reading.refused) {  // what was read before the DOCTYPE is no document
+    xmlFreeDoc(doc);
+    return nullptr;
+  }
   return doc;
 }
 
