@@ -1,6 +1,8 @@
 // The iCalendar importer on one feed, and the checks an import ends with.
 #include <libical/ical.h>
 
+#include <algorithm>
+
 #include "fuzz_support.h"
 #include "importers.h"
 #include "source_validate.h"
@@ -10,7 +12,9 @@ namespace {
 // An event of millions of days makes a row for each of them, which takes seconds and
 // gigabytes; bounding that is a change of its own. Until it is made, feeds with an event
 // of more than a year are left out, so that the fuzzer looks for everything else.
-bool HasAnEventOfMoreThanAYear(const std::string& text) {
+bool HasAnEventOfMoreThanAYear(std::string text) {
+  // libical reads C strings: a NUL would hide the rest of the text from this look.
+  std::replace(text.begin(), text.end(), '\0', ' ');
   icalcomponent* root = icalparser_parse_string(text.c_str());
   if (!root) return false;
   bool long_event = false;
