@@ -108,6 +108,20 @@ TEST(HostileSource, EveryKeyMustReachRoot) {
     for (const auto& p : problems) got.push_back(p.at + ": " + p.what);
     EXPECT_EQ(got, c.problems) << c.title;
   }
+  // A long loop is named by its length; a chain of 100,000 keys is walked once.
+  Source source;
+  for (int k = 0; k < 7; ++k) {
+    source.regions.push_back(Country("AA-" + std::to_string(k), "AA-" + std::to_string((k + 1) % 7)));
+  }
+  for (int k = 0; k < 100000; ++k) {
+    source.regions.push_back(Country("BB-" + std::to_string(k),
+                                     k == 0 ? "root" : "BB-" + std::to_string(k - 1)));
+  }
+  Problems problems;
+  ValidateSource(source, problems);
+  ASSERT_EQ(problems.size(), 7u);
+  EXPECT_EQ(problems[6].what,
+            "parent 'AA-0' leads back to 'AA-6' (a loop of 7 keys): every key must reach root");
 }
 
 // A source file that would block (a FIFO), never end (/dev/zero) or fill the memory.

@@ -1,7 +1,9 @@
 #include "source_validate.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "day_math.h"
 
@@ -33,6 +35,7 @@ class Validator {
                                                 " is also defined at " + it->second);
       if (fresh) parents_.emplace(region.country.key, region.country.parent);
     }
+    FindParentLoops();
     for (const auto& region : source.regions) CheckRegion(region);
   }
 
@@ -89,28 +92,43 @@ class Validator {
     bool known = keys_.count(c.parent) || (!options_.parentsInSource && IsCountryKey(c.parent));
     if (c.parent != "root" && (c.parent == c.key || !known)) {
       Report(c.at, "parent " + Shown(c.parent) + " is no country (give root or another key)");
-    } else if (std::string loop = ParentLoop(c.key); !loop.empty()) {
-      Report(c.at, "parent " + Shown(c.parent) + " leads back to " + Shown(c.key) + " (" + loop +
-                       "): every key must reach root");
+    } else if (auto loop = loops_.find(c.key); loop != loops_.end()) {
+      Report(c.at, "parent " + Shown(c.parent) + " leads back to " + Shown(c.key) + " (" +
+                       loop->second + "): every key must reach root");
     }
     if (c.week.size() != 7 || c.week.find_first_not_of("01") != std::string::npos) {
       Report(c.at, "week " + Shown(c.week) + " is not seven 0/1, Monday first");
     }
   }
 
-  // The chain of parents from `key` when it comes back to `key` ("A -> B -> A"), else "".
-  // A chain that ends at root, at a key outside the source or in a loop that does not
-  // hold `key` is no loop of this key's.
-  std::string ParentLoop(const std::string& key) const {
-    std::string chain = key;
-    std::set<std::string> seen{key};
-    for (std::string at = key;;) {
-      auto it = parents_.find(at);
-      if (it == parents_.end() || it->second == "root") return "";
-      at = it->second;
-      chain += " -> " + at;
-      if (at == key) return chain;
-      if (!seen.insert(at).second) return "";
+  // For every key in a loop of parents, the loop as it is seen from the key
+  // ("A -> B -> A"; a long one by its length). One walk over the parents, each key
+  // visited once: a chain that ends at root or at a key outside the source is no loop.
+  void FindParentLoops() {
+    constexpr size_t kShownLoop = 6;
+    std::map<std::string, int> state;  // 1: on the walk being made; 2: walked
+    for (const auto& [start, unused] : parents_) {
+      std::vector<std::string> walk;
+      for (std::string at = start;;) {
+        auto it = parents_.find(at);
+        if (it == parents_.end() || state[at] == 2) break;
+        if (state[at] == 1) {
+          std::vector<std::string> loop(std::find(walk.begin(), walk.end(), at), walk.end());
+          for (size_t i = 0; i < loop.size(); ++i) {
+            std::string text = "a loop of " + std::to_string(loop.size()) + " keys";
+            if (loop.size() <= kShownLoop) {
+              text = loop[i];
+              for (size_t k = 1; k <= loop.size(); ++k) text += " -> " + loop[(i + k) % loop.size()];
+            }
+            loops_[loop[i]] = text;
+          }
+          break;
+        }
+        state[at] = 1;
+        walk.push_back(at);
+        at = it->second;
+      }
+      for (const auto& key : walk) state[key] = 2;
     }
   }
 
@@ -159,6 +177,7 @@ class Validator {
   ValidateOptions options_;
   std::map<std::string, std::string> keys_;
   std::map<std::string, std::string> parents_;  // key -> parent, of the first row of a key
+  std::map<std::string, std::string> loops_;    // key -> its loop of parents
   std::map<std::string, std::string> ids_;
   std::set<std::string> reported_;
 };
