@@ -126,6 +126,51 @@ TEST(DbCheck, ADatabaseWithANotesTableIsCheckedAsSuch) {
   EXPECT_EQ(problems[1].what, "language 'English' is not a language code");
 }
 
+// What the library refuses to read, db check reports: the two agree.
+TEST(DbCheck, WhatTheLibraryCannotReadIsAProblem) {
+  const std::string retype =  // HD_Holidays again, with its rows, guid declared as given
+      "ALTER TABLE HD_Holidays RENAME TO old; CREATE TABLE HD_Holidays (guid %s NOT NULL,"
+      " HolidaysDay INTEGER, HolidaysMonth INTEGER, HolidaysCountry TEXT,"
+      " HolidaysStartYear INTEGER, HolidaysEndYear INTEGER, HolidaysType TEXT);"
+      "INSERT INTO HD_Holidays SELECT * FROM old; DROP TABLE old;";
+  auto guidAs = [&](const std::string& type) {
+    std::string sql = retype;
+    return sql.replace(sql.find("%s"), 2, type);
+  };
+  struct Case {
+    std::string sql;
+    const char* at;  // after "FILE"
+    const char* what;
+  } cases[] = {
+      {"PRAGMA journal_mode=WAL", "",
+       "is in WAL journal mode, which the library cannot read (PRAGMA journal_mode=DELETE turns "
+       "it back)"},
+      {guidAs("BLOB"), ": table HD_Holidays",
+       "column guid is declared BLOB, where the library reads text"},
+      {guidAs(""), ": table HD_Holidays", "column guid is untyped, where the library reads text"},
+      {"UPDATE HD_NoteTexts SET Caption = CAST(x'2fc0af' AS TEXT) WHERE rowid = 1",
+       ": table HD_NoteTexts row 1", "Caption is not UTF-8"},
+      {"UPDATE Country SET CountryName = CAST(x'ed' AS TEXT) WHERE Sguid = 'DE'",
+       ": table Country row 3", "CountryName is not UTF-8"},
+      {"INSERT INTO Country VALUES (replace(hex(zeroblob(50000)), '0', 'A'), 'x', 'root', 2,"
+       " '1111100')",
+       ": table Country row 5",
+       "key 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...' (100000 bytes) is longer than "
+       "40 characters"},
+      {"UPDATE Country SET CounrtyRefGuid = 'DE-BREMERHAVEN' WHERE Sguid = 'DE'",
+       ": table Country row 3",
+       "parent 'DE-BREMERHAVEN' leads back to 'DE' (DE -> DE-BREMERHAVEN -> DE): every key must "
+       "reach root"},
+  };
+  for (const auto& c : cases) {
+    Spoilt db(c.sql);
+    Problems problems = Check(db.file());
+    ASSERT_FALSE(problems.empty()) << c.sql;
+    EXPECT_EQ(problems[0].at, db.file() + c.at) << c.sql;
+    EXPECT_EQ(problems[0].what, c.what) << c.sql;
+  }
+}
+
 TEST(DbCheck, AFileThatIsNoDatabaseIsOneProblem) {
   hvtest::TempDir dir;
   const std::string file = dir / "holidays.hdb";

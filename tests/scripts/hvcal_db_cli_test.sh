@@ -15,15 +15,16 @@ ok() {  # description, command...: the command must succeed
   checks=$((checks + 1))
   "$@" >"$work/out" 2>&1 || { echo "FAIL $what:"; cat "$work/out"; fail=1; }
 }
-fails_with() {  # description, expected line, command...: status 1 and that line on stderr
-  local what=$1 want=$2; shift 2
+fails_with_status() {  # status, description, expected line, command...: that status and line
+  local code=$1 what=$2 want=$3; shift 3
   checks=$((checks + 1))
   "$@" >/dev/null 2>"$work/err"
   local status=$?
-  if [ "$status" -ne 1 ] || ! grep -qxF -- "$want" "$work/err"; then
+  if [ "$status" -ne "$code" ] || ! grep -qxF -- "$want" "$work/err"; then
     echo "FAIL $what: status $status, wanted '$want', got:"; cat "$work/err"; fail=1
   fi
 }
+fails_with() { fails_with_status 3 "$@"; }  # bad data, a bad source or database
 plain() { head -c 15 "$1" | grep -q "SQLite format 3"; }
 good=("$fixtures/db/good" "$fixtures/db/good-world")
 secret='n0t-in-any-output'
@@ -101,9 +102,21 @@ fails_with "unknown t" "$x/unknown-t.xml:8: unknown t '4' (1 day off, 2 shortene
   "$hvcal" db import xmlcalendar "$x/unknown-t.xml" -o bad2
 fails_with "timed event" "$x/timed.ics:11: event 'Office party' has a time of day; only all-day events (DTSTART;VALUE=DATE) are holidays" \
   "$hvcal" db import ics "$x/timed.ics" --country DE -o bad3
-fails_with "bad country key" "$x/holidays.ics:1: key 'de' is not a country key (upper-case letters, digits, -)" \
+fails_with_status 2 "bad country key" "hvcal: --country: 'de' is not a country key (upper-case letters, digits, -)" \
   "$hvcal" db import ics "$x/holidays.ics" --country de -o bad4
-for d in bad1 bad2 bad3 bad4; do [ -e "$d" ] && { echo "FAIL $d was written"; fail=1; }; done
+# Texts long enough to have overrun the stack of a pattern match (an argument can be at
+# most 128 KB): a usage error for an
+# argument, bad data in a source.
+long_lang=$(printf 'a%.0s' $(seq 120000))
+fails_with_status 2 "a 120 KB --lang" \
+  "hvcal: --lang: '$(printf 'a%.0s' $(seq 48))...' (120000 bytes) is longer than 35 characters" \
+  "$hvcal" db import ics "$x/holidays.ics" --country DE --lang "$long_lang" -o bad5
+mkdir -p big/RU
+printf 'key,parent,name,first_day,week\n%s,root,Big,mon,1111100\n' "${long_lang^^}" > big/RU/country.csv
+fails_with "a 120 KB key" \
+  "big/RU/country.csv:2: key '$(printf 'A%.0s' $(seq 48))...' (120000 bytes) is longer than 40 characters" \
+  "$hvcal" db build big -o big.hdb
+for d in bad1 bad2 bad3 bad4 bad5 big.hdb; do [ -e "$d" ] && { echo "FAIL $d was written"; fail=1; }; done
 
 echo "$checks db commands checked"
 exit $fail

@@ -2,10 +2,34 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "cli_common.h"
 #include "commands.h"
 #include "db_commands.h"
+#include "source_validate.h"
 
 namespace hvcal::db {
+
+std::function<void()> DataCommand(std::function<void()> run) {
+  return [run = std::move(run)] {
+    try {
+      run();
+    } catch (const cli::UsageError&) {
+      throw;
+    } catch (const CLI::Error&) {
+      throw;
+    } catch (const std::exception& e) {
+      std::cerr << "hvcal: " << e.what() << "\n";
+      throw CLI::RuntimeError(kBadDataStatus);  // CLI11 ends with its status, printing nothing
+    }
+  };
+}
+
+void CheckKeyArgument(const std::string& option, const std::string& key, bool rootToo) {
+  if (rootToo && key == "root") return;
+  if (std::string fault = CountryKeyFault(key); !fault.empty()) {
+    throw cli::UsageError(option + ": " + Shown(key) + " " + fault);
+  }
+}
 
 void FailOnProblems(const Problems& problems, const std::string& outcome) {
   if (problems.empty()) return;

@@ -42,7 +42,7 @@ void AddBuildCommand(CLI::App& db) {
       ->required();
   cmd->add_option("-o,--output", args->output, "The database file to write")->required();
   AddPasswordOptions(*cmd, args->password, true);
-  cmd->callback([args, cmd] { Run(*args, *cmd); });
+  cmd->callback(DataCommand([args, cmd] { Run(*args, *cmd); }));
 }
 
 }  // namespace hvcal::db

@@ -30,7 +30,7 @@ void AddCheckCommand(CLI::App& db) {
   CLI::App* cmd = db.add_subcommand("check", "Check an existing holiday database");
   cmd->add_option("FILE", args->file, "The database file")->required()->check(CLI::ExistingFile);
   AddPasswordOptions(*cmd, args->password, false);
-  cmd->callback([args, cmd] { Run(*args, *cmd); });
+  cmd->callback(DataCommand([args, cmd] { Run(*args, *cmd); }));
 }
 
 }  // namespace hvcal::db

@@ -1,9 +1,11 @@
 // hvcal db import xmlcalendar|ics FILE... -o SOURCE: other calendar formats as a source.
 #include <algorithm>
 
+#include "cli_common.h"
 #include "db_commands.h"
 #include "import_common.h"
 #include "importers.h"
+#include "source_validate.h"
 
 namespace hvcal::db {
 namespace {
@@ -26,6 +28,10 @@ void AddCommonOptions(CLI::App& cmd, ImportArgs& args) {
   cmd.add_option("--parent", args.info.parent, "Key of the parent country (default: root)");
 }
 
+void CheckRegionInfo(const RegionInfo& info) {
+  if (!info.parent.empty()) CheckKeyArgument("--parent", info.parent, true);
+}
+
 }  // namespace
 
 void AddImportXmlCalendarCommand(CLI::App& import) {
@@ -34,11 +40,12 @@ void AddImportXmlCalendarCommand(CLI::App& import) {
   AddCommonOptions(*cmd, *args);
   cmd->add_option("--country", args->info.country,
                   "Key of the country, for files without a country attribute");
-  cmd->callback([args] {
+  cmd->callback(DataCommand([args] {
+    CheckRegionInfo(args->info);
     Problems problems;
     Source source = ImportXmlCalendar(args->files, args->info, problems);
     FinishImport(source, problems, args->output);
-  });
+  }));
 }
 
 void AddImportIcsCommand(CLI::App& import) {
@@ -47,11 +54,16 @@ void AddImportIcsCommand(CLI::App& import) {
   AddCommonOptions(*cmd, *args);
   cmd->add_option("--country", args->country, "Key of the country or region")->required();
   cmd->add_option("--lang", args->lang, "Language of the event summaries")->capture_default_str();
-  cmd->callback([args] {
+  cmd->callback(DataCommand([args] {
+    CheckKeyArgument("--country", args->country, false);
+    if (std::string fault = LanguageCodeFault(args->lang); !fault.empty()) {
+      throw cli::UsageError("--lang: " + Shown(args->lang) + " " + fault);
+    }
+    CheckRegionInfo(args->info);
     Problems problems;
     Source source = ImportIcs(args->files, args->country, args->lang, args->info, problems);
     FinishImport(source, problems, args->output);
-  });
+  }));
 }
 
 }  // namespace hvcal::db

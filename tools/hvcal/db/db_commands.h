@@ -2,6 +2,8 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
 
 #include "problems.h"
 
@@ -12,8 +14,18 @@ void AddCheckCommand(CLI::App& db);
 void AddImportXmlCalendarCommand(CLI::App& import);
 void AddImportIcsCommand(CLI::App& import);
 
-// Prints every problem on standard error and fails the command (exit status 1) with
-// `outcome` when there are any.
+// hvcal's exit status for bad data, a bad source, database or store.
+inline constexpr int kBadDataStatus = 3;
+
+// The callback of a db command: any failure but a usage error (status 2) is printed as
+// one line and ends hvcal with kBadDataStatus.
+std::function<void()> DataCommand(std::function<void()> run);
+
+// Prints every problem on standard error and fails the command with `outcome` when there
+// are any.
 void FailOnProblems(const Problems& problems, const std::string& outcome);
+
+// A usage error unless `key` is a country key (or root, when `rootToo`); `option` names it.
+void CheckKeyArgument(const std::string& option, const std::string& key, bool rootToo);
 
 }  // namespace hvcal::db

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -5,6 +7,7 @@
 
 #include "db_io.h"
 #include "sqlite_handle.h"
+#include "utf8.h"
 
 namespace hvcal::db {
 namespace {
@@ -24,7 +27,10 @@ class RowReader {
     if (type == SQLITE_NULL && nullable) return "";
     if (type != SQLITE_TEXT) return Wrong(name, "text"), "";
     auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-    return std::string(p, sqlite3_column_bytes(stmt_, col));
+    std::string text(p, sqlite3_column_bytes(stmt_, col));
+    // The library hands every text to its hosts as UTF-16.
+    if (!IsUtf8(text)) return Report(std::string(name) + " is not UTF-8"), "";
+    return text;
   }
   int Int(int col, const char* name) {
     if (sqlite3_column_type(stmt_, col) != SQLITE_INTEGER) return Wrong(name, "an integer"), 0;
@@ -52,6 +58,34 @@ class RowReader {
   Problems& problems_;
   bool ok_ = true;
 };
+
+// The kind the library asks of a column it reads, in its words, and the parts of a
+// declared type that give it; null for a declared type that gives the kind.
+const char* KindMismatch(const std::string& column, const char* declared) {
+  struct Kind {
+    const char* name;
+    std::vector<const char*> parts;
+  };
+  static const Kind text{"text", {"CHAR", "TEXT", "CLOB"}}, integer{"integer", {"INT"}},
+      boolean{"Boolean", {"INT", "BOOL"}},
+      dateTime{"date-time", {"REAL", "DOUB", "FLOA", "DATE", "TIME"}};
+  static const std::map<std::string, const Kind*> kinds = {
+      {"Sguid", &text}, {"CountryName", &text}, {"CounrtyRefGuid", &text},
+      {"CountryWorkDayShifr", &text}, {"guid", &text}, {"HolidaysCountry", &text},
+      {"HolidaysType", &text}, {"ExceptCountry", &text}, {"ref_other", &text},
+      {"Lang", &text}, {"Caption", &text}, {"CountryFirstDayInWeek", &integer},
+      {"HolidaysDay", &integer}, {"HolidaysMonth", &integer}, {"HolidaysStartYear", &integer},
+      {"HolidaysEndYear", &integer}, {"text_id", &integer}, {"ExceptTypeDay", &boolean},
+      {"ExcepDay", &dateTime}};
+  auto it = kinds.find(column);
+  if (it == kinds.end()) return nullptr;
+  std::string type = declared ? declared : "";
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* part : it->second->parts) {
+    if (type.find(part) != std::string::npos) return nullptr;
+  }
+  return it->second->name;
+}
 
 class Reader {
   enum class Table { kHoliday, kException, kShortDay };
@@ -228,7 +262,7 @@ class Reader {
   void ReadNoteTexts(bool allRows) {
     // The view fails on its own when a table or column behind it is missing.
     if (!Read("HD_HolidaysNotes", "SELECT ref_other, Lang, Caption FROM HD_HolidaysNotes LIMIT 0",
-              [](RowReader&) {})) {
+              [](RowReader&) {}, false)) {
       return;
     }
     std::map<int, std::vector<NameRow>> texts;
@@ -290,9 +324,10 @@ class Reader {
   // A row with a bad value is reported and left out; its notes are not reported again.
   void Broken(const std::string& id) { broken_.insert(id); }
 
-  // False when the table cannot be read to its end.
+  // False when the table cannot be read to its end. The declared type of each column is
+  // checked too, unless `kinds` is false (a view, whose tables are checked themselves).
   template <typename Fn>
-  bool Read(const char* table, const char* sql, Fn&& row) {
+  bool Read(const char* table, const char* sql, Fn&& row, bool kinds = true) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(c_.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
       problems_.push_back({file_ + ": table " + table,
@@ -301,6 +336,16 @@ class Reader {
       return false;
     }
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(stmt, sqlite3_finalize);
+    for (int i = 0; kinds && i < sqlite3_column_count(stmt); ++i) {
+      const char* declared = sqlite3_column_decltype(stmt, i);
+      if (const char* kind = KindMismatch(sqlite3_column_name(stmt, i), declared)) {
+        problems_.push_back({file_ + ": table " + table,
+                             std::string("column ") + sqlite3_column_name(stmt, i) + " is " +
+                                 (declared && *declared ? "declared " + std::string(declared)
+                                                        : std::string("untyped")) +
+                                 ", where the library reads " + kind});
+      }
+    }
     int n = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -342,6 +387,13 @@ bool Readable(Connection& c) {
                       nullptr) == SQLITE_OK;
 }
 
+std::string JournalMode(Connection& c) {
+  Statement mode(c, "PRAGMA journal_mode");
+  if (!mode.Step()) return "";
+  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+  return text ? text : "";
+}
+
 }  // namespace
 
 Source ReadDatabase(const std::string& file, const std::string& password, Problems& problems) {
@@ -355,6 +407,12 @@ Source ReadDatabase(const std::string& file, const std::string& password, Proble
                                   ? "is not a database, or is encrypted and needs its password"
                                   : "is not a database, or the password is wrong"});
     return {};
+  }
+  if (JournalMode(*c) == "wal") {
+    // The library reads a database read-only, without the shared memory a WAL reader
+    // needs: it fails where these tools would read on.
+    problems.push_back({file, "is in WAL journal mode, which the library cannot read "
+                              "(PRAGMA journal_mode=DELETE turns it back)"});
   }
   return Reader(*c, file, problems).Run();
 }

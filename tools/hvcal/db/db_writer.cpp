@@ -1,6 +1,4 @@
 #include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include "db_io.h"
 #include "db_schema.h"
+#include "guarded_temp_file.h"
 #include "sqlite_handle.h"
 
 namespace hvcal::db {
@@ -152,23 +151,10 @@ void WriteDatabase(const Source& source, const std::string& file, const std::str
   fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::error_code madeDir;
   fs::create_directories(dir, madeDir);  // a failure shows as the temporary file's below
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(temp.data());
-  if (fd < 0) throw std::runtime_error(file + ": cannot make a temporary file in " + dir.string());
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);  // as a plainly created file would be, not mkstemp's 0600
-  close(fd);
-  try {
-    Fill(source, temp, password);
-    SyncFile(temp);
-    if (rename(temp.c_str(), file.c_str()) != 0) {
-      throw std::runtime_error(file + ": cannot be replaced");
-    }
-  } catch (...) {
-    unlink(temp.c_str());
-    throw;
-  }
+  GuardedTempFile temp((dir / ("." + target.filename().string() + ".XXXXXX")).string());
+  Fill(source, temp.path(), password);
+  SyncFile(temp.path());
+  temp.RenameTo(file);
 }
 
 }  // namespace hvcal::db

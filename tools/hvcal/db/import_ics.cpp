@@ -3,17 +3,16 @@
 #include <libical/ical.h>
 
 #include <chrono>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "day_math.h"
 #include "import_common.h"
 #include "importers.h"
+#include "input_file.h"
 #include "source_validate.h"
 #include "utf8.h"
 
@@ -42,16 +41,20 @@ struct EventLines {
   }
 };
 
-// Hands libical one physical line per call, as fgets would.
+// Hands libical one physical line per call, as fgets would: at most `size - 1` bytes,
+// up to and with the line end. Only those bytes are looked at, so that a long line
+// read in small pieces costs its length once.
 struct LineFeed {
   std::string text;
   size_t pos = 0;
   static char* Next(char* out, size_t size, void* self) {
     auto* feed = static_cast<LineFeed*>(self);
     if (feed->pos >= feed->text.size() || size < 2) return nullptr;
-    size_t end = feed->text.find('\n', feed->pos);
-    end = end == std::string::npos ? feed->text.size() : end + 1;
-    size_t n = std::min(end - feed->pos, size - 1);
+    size_t n = std::min(feed->text.size() - feed->pos, size - 1);
+    const char* from = feed->text.data() + feed->pos;
+    if (const void* end = std::memchr(from, '\n', n)) {
+      n = static_cast<const char*>(end) - from + 1;
+    }
     feed->text.copy(out, n, feed->pos);
     out[n] = '\0';
     feed->pos += n;
@@ -95,15 +98,13 @@ class FeedImporter {
         ids_(ids), names_(names), made_(made), problems_(problems) {}
 
   void Run() {
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in) {
-      Report(1, "cannot be read");
+    std::string text, why;
+    if (!ReadInputFile(file_, text, why)) {
+      problems_.push_back({file_, why});
       return;
     }
     Parsed parsed;
-    if (!Parse(buffer.str(), parsed)) return;
+    if (!Parse(text, parsed)) return;
     size_t event = 0;
     for (const auto& calendar : parsed.calendars) {
       EventLines whole{1, {}};
@@ -177,14 +178,26 @@ class FeedImporter {
     return true;
   }
 
+  // The property a libical message names ("... in DTSTART property ..."), else "".
+  static std::string PropertyNamed(const std::string& message) {
+    for (size_t in = message.find("in "); in != std::string::npos;
+         in = message.find("in ", in + 1)) {
+      size_t start = in + 3;
+      size_t end = message.find_first_of(" \t\r\n\f\v", start);
+      if (end != std::string::npos && end > start && message.compare(end, 9, " property") == 0) {
+        return message.substr(start, end - start);
+      }
+    }
+    return "";
+  }
+
   // libical marks what it could not parse with X-LIC-ERROR properties.
   void ReportLibicalErrors(icalcomponent* c, const EventLines& lines) {
-    static const std::regex property(R"(in (\S+) property)");
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
       std::string message = icalproperty_get_xlicerror(p);
-      std::smatch m;
-      int line = std::regex_search(message, m, property) ? lines.LineOf(m[1]) : lines.begin;
+      std::string property = PropertyNamed(message);
+      int line = property.empty() ? lines.begin : lines.LineOf(property);
       Report(line, "malformed: " + message);
     }
   }
@@ -272,7 +285,13 @@ class FeedImporter {
       if (d.is_neg || d.hours || d.minutes || d.seconds || (d.days == 0 && d.weeks == 0)) {
         return Report(line, "DURATION of an all-day event must be whole days"), 0;
       }
-      return static_cast<int>(d.days + 7 * d.weeks);
+      // libical counts days and weeks unsigned: count in 64 bits, then bound by the calendar.
+      unsigned long long days = d.days + 7ull * d.weeks;
+      if (days > DayValue(9999, 12, 31) - begin + 1) {
+        return Report(line, "DURATION of " + std::to_string(days) + " days runs past 9999-12-31"),
+               0;
+      }
+      return static_cast<int>(days);
     }
     return 1;
   }
@@ -308,7 +327,8 @@ class FeedImporter {
       bool beforeDay = std::tie(r.until.month, r.until.day) < std::tie(first.month, first.day);
       lastYear = r.until.year - (beforeDay ? 1 : 0);
     } else if (r.count > 0) {
-      lastYear = first.year + r.count - 1;
+      // A count that runs past 9999 (up to INT_MAX) is a holiday to the end of the calendar.
+      lastYear = r.count > 9999 - first.year ? 9999 : first.year + r.count - 1;
     }
     if (lastYear < first.year) return Report(line, "RRULE ends before DTSTART"), false;
     lastYear = std::min(lastYear, 9999);
@@ -331,7 +351,9 @@ Source ImportIcs(const std::vector<std::string>& files, const std::string& count
   region.key = country;
   region.hasCountry = true;
   region.country = ImportedCountry(At(files.front(), 1), country, info.name, info.parent);
-  if (!IsLanguageCode(lang)) problems.push_back({"--lang", "'" + lang + "' is not a language code"});
+  if (std::string fault = LanguageCodeFault(lang); !fault.empty()) {
+    problems.push_back({"--lang", Shown(lang) + " " + fault});
+  }
   IdMaker ids;
   NameTable names;
   Made made;

@@ -14,6 +14,7 @@
 #include "import_common.h"
 #include "importers.h"
 #include "source_validate.h"
+#include "xml_document.h"
 
 namespace hvcal::db {
 namespace {
@@ -79,14 +80,6 @@ bool MonthDay(const std::string& text, int& month, int& day) {
   return true;
 }
 
-void CollectErrors(void* context, xmlErrorPtr error) {
-  if (error->level < XML_ERR_ERROR) return;
-  auto& problems = *static_cast<Problems*>(context);
-  std::string message = error->message ? error->message : "malformed XML";
-  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  problems.push_back({At(error->file ? error->file : "?", error->line), message});
-}
-
 class FileReader {
  public:
   FileReader(const std::string& file, const std::string& country,
@@ -94,11 +87,8 @@ class FileReader {
       : file_(file), country_(country), countries_(countries), problems_(problems) {}
 
   void Run() {
-    xmlSetStructuredErrorFunc(&problems_, CollectErrors);
     size_t before = problems_.size();
-    // No network and no external entities: the file is outside input.
-    xmlDoc* doc = xmlReadFile(file_.c_str(), nullptr, XML_PARSE_NONET);
-    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlDoc* doc = ReadXmlDocument(file_, problems_);
     if (!doc) {
       if (problems_.size() == before) problems_.push_back({At(file_, 1), "cannot be read"});
       return;

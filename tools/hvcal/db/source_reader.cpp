@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -8,6 +7,7 @@
 
 #include "csv.h"
 #include "day_math.h"
+#include "input_file.h"
 #include "source_io.h"
 #include "utf8.h"
 
@@ -24,14 +24,12 @@ void ReadFile(const fs::path& path, const std::vector<std::string>& columns,
   std::string file = path.string();
   std::error_code ec;
   if (!fs::exists(path, ec)) return;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (!in) {
-    problems.push_back({file, "cannot be read"});
+  std::string text, why;
+  if (!ReadInputFile(file, text, why)) {
+    problems.push_back({file, why});
     return;
   }
-  CsvTable table = ParseCsv(buffer.str());
+  CsvTable table = ParseCsv(text);
   for (const auto& e : table.errors) problems.push_back({At(file, e.line), e.what});
   if (table.records.empty()) {
     if (table.errors.empty()) problems.push_back({At(file, 1), "no header line"});

@@ -1,8 +1,9 @@
 #include "source_validate.h"
 
+#include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
+#include <vector>
 
 #include "day_math.h"
 
@@ -10,6 +11,10 @@ namespace hvcal::db {
 namespace {
 
 constexpr size_t kMaxIdLength = 40;
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 size_t CodePoints(const std::string& text) {
   size_t n = 0;
@@ -26,9 +31,11 @@ class Validator {
     for (const auto& region : source.regions) {
       if (!region.hasCountry) continue;
       auto [it, fresh] = keys_.emplace(region.country.key, region.country.at);
-      if (!fresh) Report(region.country.at, "key '" + region.country.key +
-                                                "' is also defined at " + it->second);
+      if (!fresh) Report(region.country.at, "key " + Shown(region.country.key) +
+                                                " is also defined at " + it->second);
+      if (fresh) parents_.emplace(region.country.key, region.country.parent);
     }
+    FindParentLoops();
     for (const auto& region : source.regions) CheckRegion(region);
   }
 
@@ -49,11 +56,11 @@ class Validator {
     for (const auto& n : region.names) names.insert(n.name);
     auto checkRow = [&](const std::string& at, const std::string& id, const std::string& name) {
       if (!region.hasCountry && region.countryAt.empty()) {
-        Report(at, "key '" + region.key + "' is no country");
+        Report(at, "key " + Shown(region.key) + " is no country");
       }
       CheckId(at, id);
       if (!name.empty() && !names.count(name)) {
-        Report(at, "name '" + name + "' is not defined in names.csv");
+        Report(at, "name " + Shown(name) + " is not defined in names.csv");
       }
     };
     for (const auto& h : region.holidays) {
@@ -74,24 +81,60 @@ class Validator {
     if (region.hasCoverage) CheckCoverage(region.coverage);
     for (const auto& n : region.names) {
       if (n.name.empty()) Report(n.at, "empty name");
-      if (!IsLanguageCode(n.lang)) Report(n.at, "language '" + n.lang + "' is not a language code");
+      if (std::string fault = LanguageCodeFault(n.lang); !fault.empty()) {
+        Report(n.at, "language " + Shown(n.lang) + " " + fault);
+      }
     }
   }
 
   void CheckCountry(const Region& region) {
     const CountryRow& c = region.country;
-    if (!IsCountryKey(c.key)) {
-      Report(c.at, "key '" + c.key + "' is not a country key (upper-case letters, digits, -)");
+    if (std::string fault = CountryKeyFault(c.key); !fault.empty()) {
+      Report(c.at, "key " + Shown(c.key) + " " + fault);
     }
     if (c.key != region.key) {
-      Report(c.at, "key '" + c.key + "' differs from its directory '" + region.key + "'");
+      Report(c.at, "key " + Shown(c.key) + " differs from its directory " + Shown(region.key));
     }
     bool known = keys_.count(c.parent) || (!options_.parentsInSource && IsCountryKey(c.parent));
     if (c.parent != "root" && (c.parent == c.key || !known)) {
-      Report(c.at, "parent '" + c.parent + "' is no country (give root or another key)");
+      Report(c.at, "parent " + Shown(c.parent) + " is no country (give root or another key)");
+    } else if (auto loop = loops_.find(c.key); loop != loops_.end()) {
+      Report(c.at, "parent " + Shown(c.parent) + " leads back to " + Shown(c.key) + " (" +
+                       loop->second + "): every key must reach root");
     }
     if (c.week.size() != 7 || c.week.find_first_not_of("01") != std::string::npos) {
-      Report(c.at, "week '" + c.week + "' is not seven 0/1, Monday first");
+      Report(c.at, "week " + Shown(c.week) + " is not seven 0/1, Monday first");
+    }
+  }
+
+  // For every key in a loop of parents, the loop as it is seen from the key
+  // ("A -> B -> A"; a long one by its length). One walk over the parents, each key
+  // visited once: a chain that ends at root or at a key outside the source is no loop.
+  void FindParentLoops() {
+    constexpr size_t kShownLoop = 6;
+    std::map<std::string, int> state;  // 1: on the walk being made; 2: walked
+    for (const auto& [start, unused] : parents_) {
+      std::vector<std::string> walk;
+      for (std::string at = start;;) {
+        auto it = parents_.find(at);
+        if (it == parents_.end() || state[at] == 2) break;
+        if (state[at] == 1) {
+          std::vector<std::string> loop(std::find(walk.begin(), walk.end(), at), walk.end());
+          for (size_t i = 0; i < loop.size(); ++i) {
+            std::string text = "a loop of " + std::to_string(loop.size()) + " keys";
+            if (loop.size() <= kShownLoop) {
+              text = loop[i];
+              for (size_t k = 1; k <= loop.size(); ++k) text += " -> " + loop[(i + k) % loop.size()];
+            }
+            loops_[loop[i]] = text;
+          }
+          break;
+        }
+        state[at] = 1;
+        walk.push_back(at);
+        at = it->second;
+      }
+      for (const auto& key : walk) state[key] = 2;
     }
   }
 
@@ -118,10 +161,10 @@ class Validator {
       return;
     }
     if (CodePoints(id) > kMaxIdLength) {
-      Report(at, "id '" + id + "' is longer than 40 characters");
+      Report(at, "id " + Shown(id) + " is longer than 40 characters");
     }
     auto [it, fresh] = ids_.emplace(id, at);
-    if (!fresh) Report(at, "id '" + id + "' is also used at " + it->second);
+    if (!fresh) Report(at, "id " + Shown(id) + " is also used at " + it->second);
   }
 
   void CheckHoliday(const HolidayRow& h) {
@@ -149,27 +192,70 @@ class Validator {
       }
     }
     if (h.type.size() != 1 || h.type[0] < '0' || h.type[0] > '3') {
-      Report(h.at, "unknown type '" + h.type + "' (0, 1, 2 or 3)");
+      Report(h.at, "unknown type " + Shown(h.type) + " (0, 1, 2 or 3)");
     }
   }
 
   Problems& problems_;
   ValidateOptions options_;
   std::map<std::string, std::string> keys_;
+  std::map<std::string, std::string> parents_;  // key -> parent, of the first row of a key
+  std::map<std::string, std::string> loops_;    // key -> its loop of parents
   std::map<std::string, std::string> ids_;
   std::set<std::string> reported_;
 };
 
 }  // namespace
 
+// Plain scanners with a length limit: the texts come from files and command lines.
 bool IsCountryKey(const std::string& key) {
-  static const std::regex pattern("[A-Z]{2}(-[A-Z0-9]+)*");
-  return std::regex_match(key, pattern);
+  // Two upper-case letters, then parts of upper-case letters and digits, each after a "-".
+  if (key.size() < 2 || key.size() > kMaxKeyLength) return false;
+  if (!IsUpper(key[0]) || !IsUpper(key[1])) return false;
+  size_t i = 2;
+  while (i < key.size()) {
+    if (key[i++] != '-') return false;
+    size_t start = i;
+    while (i < key.size() && (IsUpper(key[i]) || IsDigit(key[i]))) ++i;
+    if (i == start) return false;
+  }
+  return true;
 }
 
 bool IsLanguageCode(const std::string& code) {
-  static const std::regex pattern("[a-z]{2,3}(-[A-Za-z0-9]{2,8})*");
-  return std::regex_match(code, pattern);
+  if (code.size() > kMaxLanguageLength) return false;
+  // A primary language of two or three lower-case letters, then subtags of 2 to 8
+  // letters or digits, each after a "-".
+  size_t end = code.find('-');
+  std::string_view primary = std::string_view(code).substr(0, end);
+  if (primary.size() < 2 || primary.size() > 3) return false;
+  for (char c : primary) {
+    if (!IsLower(c)) return false;
+  }
+  while (end != std::string::npos) {
+    size_t start = end + 1;
+    end = code.find('-', start);
+    std::string_view subtag = std::string_view(code).substr(start, end - start);
+    if (subtag.size() < 2 || subtag.size() > 8) return false;
+    for (char c : subtag) {
+      if (!IsUpper(c) && !IsDigit(c) && !IsLower(c)) return false;
+    }
+  }
+  return true;
+}
+
+std::string CountryKeyFault(const std::string& key) {
+  if (key.size() > kMaxKeyLength) {
+    return "is longer than " + std::to_string(kMaxKeyLength) + " characters";
+  }
+  return IsCountryKey(key) ? "" : "is not a country key (upper-case letters, digits, -)";
+}
+
+std::string LanguageCodeFault(const std::string& code) {
+  if (code.size() > kMaxLanguageLength) {
+    return "is longer than " + std::to_string(kMaxLanguageLength) + " characters";
+  }
+  return IsLanguageCode(code) ? "" : "is not a language code";
 }
 
 void ValidateSource(const Source& source, Problems& problems, ValidateOptions options) {

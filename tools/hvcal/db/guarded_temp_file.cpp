@@ -1,0 +1,101 @@
+#include "guarded_temp_file.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace hvcal::db {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM};
+
+// What the handler may touch: a path written before it is armed, and flags.
+char gPath[PATH_MAX];
+volatile sig_atomic_t gArmed = 0;
+bool gInUse = false;
+struct sigaction gPrevious[2];
+bool gInstalled[2];
+
+int SlotOf(int signal) { return signal == SIGINT ? 0 : 1; }
+
+// Async-signal-safe: unlink, sigaction and raise only.
+void RemoveAndResignal(int signal) {
+  if (gArmed) unlink(gPath);
+  gArmed = 0;
+  sigaction(signal, &gPrevious[SlotOf(signal)], nullptr);
+  raise(signal);  // delivered when this handler returns, to the previous disposition
+}
+
+class BlockedSignals {
+ public:
+  BlockedSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kSignals) sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~BlockedSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+void Restore() {
+  for (int s : kSignals) {
+    if (gInstalled[SlotOf(s)]) sigaction(s, &gPrevious[SlotOf(s)], nullptr);
+    gInstalled[SlotOf(s)] = false;
+  }
+}
+
+}  // namespace
+
+GuardedTempFile::GuardedTempFile(const std::string& pattern) {
+  if (gInUse) throw std::logic_error("one guarded temporary file at a time");
+  if (pattern.size() >= sizeof gPath) throw std::runtime_error(pattern + ": the path is too long");
+  // Blocked while the file is made and the handlers go in, so that no signal falls
+  // between the two.
+  BlockedSignals blocked;
+  std::memcpy(gPath, pattern.c_str(), pattern.size() + 1);
+  int fd = mkstemp(gPath);
+  if (fd < 0) throw std::runtime_error(pattern + ": cannot be made: " + std::strerror(errno));
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);  // as a plainly created file would be, not mkstemp's 0600
+  close(fd);
+  path_ = gPath;
+  gInUse = true;
+  gArmed = 1;
+  struct sigaction action = {};
+  action.sa_handler = RemoveAndResignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : kSignals) {
+    struct sigaction& previous = gPrevious[SlotOf(s)];
+    sigaction(s, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) continue;  // as nohup asked
+    gInstalled[SlotOf(s)] = sigaction(s, &action, nullptr) == 0;
+  }
+}
+
+GuardedTempFile::~GuardedTempFile() {
+  BlockedSignals blocked;
+  if (!renamed_) unlink(path_.c_str());
+  gArmed = 0;
+  Restore();
+  gInUse = false;
+}
+
+void GuardedTempFile::RenameTo(const std::string& target) {
+  BlockedSignals blocked;
+  if (rename(path_.c_str(), target.c_str()) != 0) {
+    throw std::runtime_error(target + ": cannot be replaced: " + std::strerror(errno));
+  }
+  renamed_ = true;
+  gArmed = 0;
+}
+
+}  // namespace hvcal::db
