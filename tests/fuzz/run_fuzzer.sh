@@ -19,6 +19,7 @@ case "$kind" in
     done ;;
   xml) cp "$fixtures"/import/*.xml "$work/seeds/" ;;
   ics) cp "$fixtures"/import/*.ics "$work/seeds/" ;;
+  none) ;;  # grows its corpus from nothing
 esac
 cd "$work"
 exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
