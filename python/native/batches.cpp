@@ -27,19 +27,27 @@ Int64Array Int64s(const py::buffer& buffer, bool writable, const char* what) {
   return Int64Array{std::move(info)};
 }
 
-void NeedSameSize(const Int64Array& a, const Int64Array& b) {
-  if (a.size() != b.size()) throw py::value_error("the arrays differ in length");
+// Two inputs and the output of one batch, checked to have one length.
+struct Batch {
+  Int64Array first, second, out;
+  size_t size() const { return out.size(); }
+};
+
+Batch BatchOf(const py::buffer& first, const char* firstName, const py::buffer& second,
+              const char* secondName, const py::buffer& out) {
+  Batch b{Int64s(first, false, firstName), Int64s(second, false, secondName), Int64s(out, true, "out")};
+  if (b.first.size() != b.out.size() || b.second.size() != b.out.size()) {
+    throw py::value_error("the arrays differ in length");
+  }
+  return b;
 }
 
 // numpy's busday_count: the working days of [begin, end), negated when end < begin.
 void CountMany(const Calendar& self, const py::buffer& beginBuffer, const py::buffer& endBuffer,
                const py::buffer& outBuffer) {
-  const Int64Array begin = Int64s(beginBuffer, false, "begindates");
-  const Int64Array end = Int64s(endBuffer, false, "enddates");
-  const Int64Array out = Int64s(outBuffer, true, "out");
-  NeedSameSize(begin, end);
-  NeedSameSize(begin, out);
-  const size_t n = begin.size();
+  const Batch batch = BatchOf(beginBuffer, "begindates", endBuffer, "enddates", outBuffer);
+  const Int64Array &begin = batch.first, &end = batch.second, &out = batch.out;
+  const size_t n = batch.size();
   std::vector<hv_day> first(n), last(n);
   for (size_t i = 0; i < n; ++i) {
     const hv_day b = CheckedDay(begin.data()[i], "begindates", i);
@@ -65,12 +73,9 @@ void AddMany(const Calendar& self, const py::buffer& datesBuffer, const py::buff
              const std::string& rollName, const py::buffer& outBuffer) {
   bool raise = false;
   const hv_convention roll = ConventionOf(rollName, true, &raise);
-  const Int64Array dates = Int64s(datesBuffer, false, "dates");
-  const Int64Array offsets = Int64s(offsetsBuffer, false, "offsets");
-  const Int64Array out = Int64s(outBuffer, true, "out");
-  NeedSameSize(dates, offsets);
-  NeedSameSize(dates, out);
-  const size_t n = dates.size();
+  const Batch batch = BatchOf(datesBuffer, "dates", offsetsBuffer, "offsets", outBuffer);
+  const Int64Array &dates = batch.first, &offsets = batch.second, &out = batch.out;
+  const size_t n = batch.size();
   std::vector<hv_day> from(n), moved(n);
   for (size_t i = 0; i < n; ++i) from[i] = CheckedDay(dates.data()[i], "dates", i);
   hv_status status;
