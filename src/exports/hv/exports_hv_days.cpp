@@ -30,9 +30,8 @@ struct ListBlock {
 // then the row's key.
 class Namer {
  public:
-  Namer(const hv_calendar& c, const char* lang) : c_(c) {
-    if (lang && *lang) chain_.push_back(lang);
-  }
+  // No language asks for English first.
+  Namer(const hv_calendar& c, const char* lang) : c_(c) { chain_.push_back(lang && *lang ? lang : "en"); }
 
   std::string Name(uint32_t key) {
     if (!loaded_) Load();

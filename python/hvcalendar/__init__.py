@@ -1,0 +1,33 @@
+"""hvcalendar: working days, days off and holidays of a country, from a holiday database.
+
+    >>> import hvcalendar
+    >>> ru = hvcalendar.Calendar("RU")
+    >>> ru.count("2024-01-01", "2024-12-31")
+    248
+    >>> hvcalendar.busday_count(begins, ends, calendar="DE-BY")   # numpy's semantics
+"""
+
+from ._busday import busday_count, busday_offset
+from ._calendar import Calendar, Counts, Coverage, DateLike, DayInfo, Holidays, Norm
+from ._database import Database, KeyInfo, default_database, default_database_path
+from ._errors import (
+    ArgumentError,
+    DatabaseNotFoundError,
+    DataError,
+    Error,
+    InternalError,
+    LimitError,
+    OutsideDataWarning,
+    StoreError,
+    UnknownKeyError,
+)
+from ._native import version as _library_version
+
+__version__ = _library_version()
+
+__all__ = [
+    "ArgumentError", "Calendar", "Counts", "Coverage", "DataError", "Database",
+    "DatabaseNotFoundError", "DateLike", "DayInfo", "Error", "Holidays", "InternalError",
+    "KeyInfo", "LimitError", "Norm", "OutsideDataWarning", "StoreError", "UnknownKeyError",
+    "busday_count", "busday_offset", "default_database", "default_database_path",
+]

@@ -1,0 +1,78 @@
+"""Holiday databases: opened by path, or the shipped one found by default."""
+
+from __future__ import annotations
+
+import functools
+import os
+from pathlib import Path
+from typing import List, NamedTuple, Optional, Union
+
+from . import _native
+
+DB_FILE_NAME = "holidays.hdb"
+PathLike = Union[str, "os.PathLike[str]"]
+
+
+class KeyInfo(NamedTuple):
+    """A key of a database: a country ("DE") or a region ("DE-BY")."""
+
+    key: str
+    name: str
+    parent: str  # "" for a country
+    first_day_of_week: int  # 1 Monday .. 7 Sunday
+    week: str  # "1111100": Monday first, 1 = working day
+
+
+def default_database_path() -> Path:
+    """Where the default database is: $HV_DB (a file), else $HV_DB_DIR/holidays.hdb (as
+    hvcal reads it), else share/hvcalendar/holidays.hdb beside the library's lib/ directory
+    (an installed prefix, or the build tree when the module was built from the source)."""
+    tried = []
+    env_file = os.environ.get("HV_DB")
+    if env_file:
+        return Path(env_file)
+    env_dir = os.environ.get("HV_DB_DIR")
+    if env_dir:
+        return Path(env_dir) / DB_FILE_NAME
+    library = _native.library_path()
+    if library:
+        beside = Path(library).resolve().parent.parent / "share" / "hvcalendar" / DB_FILE_NAME
+        if beside.is_file():
+            return beside
+        tried.append(str(beside))
+    raise FileNotFoundError(
+        "no holiday database found: set HV_DB to a holidays.hdb file or give a path "
+        f"(looked for {', '.join(tried) or 'the library'})"
+    )
+
+
+class Database:
+    """A holiday database, opened read-only.
+
+    ``Database()`` opens the default one (see ``default_database_path``);
+    ``Database("x/holidays.hdb", password=...)`` a given file. ``check=True`` runs SQLite's
+    quick integrity check first.
+    """
+
+    def __init__(
+        self, path: Optional[PathLike] = None, *, password: Optional[str] = None, check: bool = False
+    ) -> None:
+        self.path = Path(path) if path is not None else default_database_path()
+        self._native = _native.Database(os.fspath(self.path), password, check)
+
+    def keys(self) -> List[KeyInfo]:
+        """Every key of the database, sorted."""
+        return [KeyInfo(*k) for k in self._native.keys()]
+
+    def languages(self) -> List[str]:
+        """The language codes of the holiday names ("de", "en", "pt-BR", ...), sorted."""
+        return self._native.languages()
+
+    def __repr__(self) -> str:
+        return f"hvcalendar.Database({str(self.path)!r})"
+
+
+@functools.lru_cache(maxsize=None)
+def default_database() -> Database:
+    """The default database, opened once per process."""
+    return Database()

@@ -1,0 +1,112 @@
+// The vectorised questions: one library call per array, the GIL released during it.
+// The Python side hands over flat, contiguous int64 arrays (datetime64[D] viewed as int64)
+// of one length and the output array.
+#include <cstring>
+#include <vector>
+
+#include "days.h"
+#include "handles.h"
+#include "status.h"
+
+namespace hvpy {
+
+namespace {
+
+struct Int64Array {
+  py::buffer_info info;
+  int64_t* data() const { return static_cast<int64_t*>(info.ptr); }
+  size_t size() const { return static_cast<size_t>(info.size); }
+};
+
+Int64Array Int64s(const py::buffer& buffer, bool writable, const char* what) {
+  py::buffer_info info = buffer.request(writable);
+  if (info.ndim != 1 || info.itemsize != 8 || info.strides[0] != 8 ||
+      (info.format != "q" && info.format != "l")) {
+    throw py::type_error(std::string(what) + ": expected a flat contiguous int64 array");
+  }
+  return Int64Array{std::move(info)};
+}
+
+// Two inputs and the output of one batch, checked to have one length.
+struct Batch {
+  Int64Array first, second, out;
+  size_t size() const { return out.size(); }
+};
+
+Batch BatchOf(const py::buffer& first, const char* firstName, const py::buffer& second,
+              const char* secondName, const py::buffer& out) {
+  Batch b{Int64s(first, false, firstName), Int64s(second, false, secondName), Int64s(out, true, "out")};
+  if (b.first.size() != b.out.size() || b.second.size() != b.out.size()) {
+    throw py::value_error("the arrays differ in length");
+  }
+  return b;
+}
+
+// numpy's busday_count: the working days of [begin, end), negated when end < begin.
+void CountMany(const Calendar& self, const py::buffer& beginBuffer, const py::buffer& endBuffer,
+               const py::buffer& outBuffer) {
+  const Batch batch = BatchOf(beginBuffer, "begindates", endBuffer, "enddates", outBuffer);
+  const Int64Array &begin = batch.first, &end = batch.second, &out = batch.out;
+  const size_t n = batch.size();
+  std::vector<hv_day> first(n), last(n);
+  for (size_t i = 0; i < n; ++i) {
+    const hv_day b = CheckedDay(begin.data()[i], "begindates", i);
+    const hv_day e = CheckedDay(end.data()[i], "enddates", i);
+    // The library counts both ends: [b, e) is b .. e-1 (empty when e == b).
+    first[i] = b <= e ? b : e;
+    last[i] = (b <= e ? e : b) - 1;
+  }
+  hv_status status;
+  {
+    py::gil_scoped_release unlocked;
+    status = hv_count_many(self.get(), first.data(), last.data(), n, out.data());
+  }
+  Check(status, 2);
+  for (size_t i = 0; i < n; ++i) {
+    if (end.data()[i] < begin.data()[i]) out.data()[i] = -out.data()[i];
+  }
+}
+
+// numpy's busday_offset: roll each date to a working day, then move it by offsets[i]
+// working days. roll 'raise' refuses a date that is no working day.
+void AddMany(const Calendar& self, const py::buffer& datesBuffer, const py::buffer& offsetsBuffer,
+             const std::string& rollName, const py::buffer& outBuffer) {
+  bool raise = false;
+  const hv_convention roll = ConventionOf(rollName, true, &raise);
+  const Batch batch = BatchOf(datesBuffer, "dates", offsetsBuffer, "offsets", outBuffer);
+  const Int64Array &dates = batch.first, &offsets = batch.second, &out = batch.out;
+  const size_t n = batch.size();
+  std::vector<hv_day> from(n), moved(n);
+  for (size_t i = 0; i < n; ++i) from[i] = CheckedDay(dates.data()[i], "dates", i);
+  hv_status status;
+  if (raise) {
+    // Each day counted on its own: 1 for a working day. Written into out, overwritten below.
+    {
+      py::gil_scoped_release unlocked;
+      status = hv_count_many(self.get(), from.data(), from.data(), n, out.data());
+    }
+    if (status < HV_OK) Check(status, 2);
+    for (size_t i = 0; i < n; ++i) {
+      if (out.data()[i] == 0) {
+        py::object date = DateOf(from[i]);
+        throw py::value_error("not a working day in dates at index " + std::to_string(i) + ": " +
+                              py::str(date).cast<std::string>() +
+                              " (roll='raise'; give another roll to move it)");
+      }
+    }
+  }
+  {
+    py::gil_scoped_release unlocked;
+    status = hv_add_many(self.get(), from.data(), offsets.data(), n, roll, moved.data());
+  }
+  Check(status, 2);
+  for (size_t i = 0; i < n; ++i) out.data()[i] = moved[i];
+}
+
+}  // namespace
+
+void BindBatches(py::module_&, py::class_<Calendar>& calendar) {
+  calendar.def("_count_many", &CountMany).def("_add_many", &AddMany);
+}
+
+}  // namespace hvpy

@@ -1,0 +1,102 @@
+"""The methods on the shipped database: worked examples."""
+
+import datetime as dt
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+import hvcalendar
+from hvcalendar import Calendar
+
+
+def test_the_default_database_lies_beside_the_library():
+    library = Path(hvcalendar._native.library_path())
+    expected = library.resolve().parent.parent / "share" / "hvcalendar" / "holidays.hdb"
+    assert hvcalendar.default_database_path() == expected
+
+
+def test_hv_db_names_another_file(monkeypatch, tmp_path):
+    monkeypatch.setenv("HV_DB", str(tmp_path / "none.hdb"))
+    assert hvcalendar.default_database_path() == tmp_path / "none.hdb"
+    with pytest.raises(FileNotFoundError):
+        hvcalendar.Database()
+
+
+@pytest.mark.parametrize("key", ["RU", "ru", "Ru"])
+def test_keys_are_case_insensitive(key):
+    assert Calendar(key).key == "RU"
+
+
+@pytest.mark.parametrize(
+    "key, start, end, working",
+    [
+        ("RU", "2024-01-01", "2024-12-31", 248),
+        ("RU", "2025-01-01", "2025-12-31", 247),
+        ("DE-BY", "2025-01-01", "2025-12-31", 250),
+        ("RU", "2024-05-01", "2024-05-12", 5),
+        ("RU", "2024-05-02", "2024-05-02", 1),
+        ("RU", "2024-05-03", "2024-05-02", 0),
+    ],
+)
+def test_count_includes_both_ends(key, start, end, working):
+    assert Calendar(key).count(start, end) == working
+
+
+@pytest.mark.parametrize(
+    "key, day, n, expected",
+    [
+        ("RU", "2025-01-01", -1, dt.date(2024, 12, 28)),  # a working Saturday
+        ("US", "2024-12-01", -1, dt.date(2024, 11, 29)),
+        ("RU", "2024-03-01", 20, dt.date(2024, 4, 1)),  # 8 March off
+        ("RU", "2024-05-04", 0, dt.date(2024, 5, 6)),
+        ("RU", "2024-05-06", 1, dt.date(2024, 5, 7)),
+    ],
+)
+def test_add(key, day, n, expected):
+    assert Calendar(key).add(day, n) == expected
+
+
+def test_moves_and_conventions(ru):
+    assert ru.adjust("2024-06-01", "following") == dt.date(2024, 6, 3)
+    assert ru.adjust("2024-08-31", "modified-following") == dt.date(2024, 8, 30)
+    assert ru.adjust("2024-06-01", "modified-preceding") == dt.date(2024, 6, 3)
+    assert ru.adjust("2024-06-02", "nearest") == dt.date(2024, 6, 3)
+    assert ru.adjust("2024-06-02", "unadjusted") == dt.date(2024, 6, 2)
+    assert ru.next_working_day("2024-05-08") == dt.date(2024, 5, 13)
+    assert ru.prev_working_day("2024-05-13") == dt.date(2024, 5, 8)
+
+
+def test_dates_of_every_kind(ru):
+    for d in (dt.date(2024, 5, 9), dt.datetime(2024, 5, 9, 15, 30), "2024-05-09",
+              np.datetime64("2024-05-09"), np.datetime64("2024-05-09T12:00")):
+        assert d in ru
+        assert not ru.is_working_day(d)
+    assert "2024-05-08" not in ru
+
+
+def test_norms(ru):
+    assert ru.norm(2024, hours=40).hours == 1979
+    assert ru.norm(2024, hours=36).hours == pytest.approx(1780.6)
+    assert ru.norm(2024, hours=24).hours == pytest.approx(1185.4)
+    assert ru.norm("2024-01-01", "2024-12-31").working_days == 248
+
+
+def test_holidays_like_python_holidays():
+    by = Calendar("DE-BY")
+    days = by.holidays(2025)
+    assert days[dt.date(2025, 1, 6)] == "Epiphany"
+    assert "2025-12-25" in days
+    assert dt.date(2025, 12, 24) not in days
+    assert all(type(d) is dt.date and d.year == 2025 for d in days)
+    assert by.holidays(2025, lang="de")[dt.date(2025, 1, 6)] == "Heilige Drei Könige"
+
+
+def test_coverage_and_info(ru):
+    assert ru.coverage.first_year <= 2013 and ru.coverage.last_year >= 2027
+    assert ru.name == "Russia" and ru.week == "1111100" and ru.has_short_days
+
+
+def test_counts(ru):
+    c = ru.counts("2024-01-01", "2024-12-31")
+    assert (c.calendar_days, c.working_days, c.days_off, c.weeks) == (366, 248, 118, 52)
