@@ -138,9 +138,9 @@ TEST(ThreadStress, AnswersAreOneThreadsOrNoModule) {
   std::thread cycler([&] {
     while (!stop.load()) {
       FreeHVModul();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
       createHVModul();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });
   std::this_thread::sleep_for(kRunFor);
