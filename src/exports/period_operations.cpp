@@ -12,18 +12,23 @@
 #include "core/period_stats.h"
 #include "core/serial_date.h"
 #include "exports/calendar_access.h"
+#include "exports/trace_log.h"
+// The reference algorithms are linked only into a build with the trace log on: a build
+// without it must not name them, even in code it never runs (an unoptimised build keeps it).
+#if HV_LOG_ENABLED_VALUE
 #include "exports/literal/calc_date.h"
 #include "exports/literal/calc_two_days.h"
 #include "exports/literal/day_list.h"
 #include "exports/literal/fcalc.h"
 #include "exports/literal/next_work_day.h"
-#include "exports/trace_log.h"
+#endif
 
 namespace hv::exports {
 namespace {
 
 core::Day DayOf(double serial) { return core::SysDaysOf(core::DayNumber(serial)); }
 
+#if HV_LOG_ENABLED_VALUE
 // With the trace log on, the reference algorithms run, one call at a time on the module.
 template <class Body>
 auto Traced(Body body) {
@@ -31,6 +36,7 @@ auto Traced(Body body) {
   auto hold = m.Lock();
   return body(m);
 }
+#endif
 
 void CalendarMode(const core::Calendar& calendar, const abi::CalcOptions& o, core::WeekMask week,
                   HVRResultCalc& res, double first, double second) {
@@ -92,19 +98,19 @@ double NextWorkDayOn(const core::Calendar& calendar, core::WeekMask week, double
 
 void RunCalcTwoDays(const abi::CalcOptions& o, core::WeekMask week, HVRResultCalc& res,
                     double first, double second) {
-  if constexpr (diag::kLogEnabled) {
-    if (o.CalcType == HV_CALC_CALENDAR) {
-      return Traced([&](store::Module& m) { literal::CalcTwoDays(m, o, week, res, first, second); });
-    }
+#if HV_LOG_ENABLED_VALUE
+  if (o.CalcType == HV_CALC_CALENDAR) {
+    return Traced([&](store::Module& m) { literal::CalcTwoDays(m, o, week, res, first, second); });
   }
+#endif
   CalcTwoDaysOn(nullptr, o, week, res, first, second);
 }
 
 void RunCalcTwoDays2(const abi::CalcOptions& o, core::WeekMask week, HVRResultCalc2& res,
                      double first, double second) {
-  if constexpr (diag::kLogEnabled) {
-    return Traced([&](store::Module& m) { literal::CalcTwoDays2(m, o, week, res, first, second); });
-  }
+#if HV_LOG_ENABLED_VALUE
+  return Traced([&](store::Module& m) { literal::CalcTwoDays2(m, o, week, res, first, second); });
+#endif
   const core::Calendar& calendar = CalendarForCall(o.country);
   core::ListQuery q;
   q.first = core::AddDays(DayOf(first), o.CalcFirstDay ? 0 : 1);
@@ -118,19 +124,19 @@ void RunCalcTwoDays2(const abi::CalcOptions& o, core::WeekMask week, HVRResultCa
 }
 
 double RunCalcNextWorkDay(const abi::CalcOptions& o, core::WeekMask week, double from) {
-  if constexpr (diag::kLogEnabled) {
-    return Traced([&](store::Module& m) { return literal::CalcNextWorkDay(m, o, week, from); });
-  }
+#if HV_LOG_ENABLED_VALUE
+  return Traced([&](store::Module& m) { return literal::CalcNextWorkDay(m, o, week, from); });
+#endif
   return NextWorkDayOn(CalendarForCall(o.country), week, from);
 }
 
 void RunFCalc(const abi::CalcOptions& o, core::WeekMask week, double start, double end,
               HVRResultCalc& res) {
-  if constexpr (diag::kLogEnabled) {
-    if (o.CalcType == HV_CALC_CALENDAR) {
-      return Traced([&](store::Module& m) { literal::FCalc(m, o, week, start, end, res); });
-    }
+#if HV_LOG_ENABLED_VALUE
+  if (o.CalcType == HV_CALC_CALENDAR) {
+    return Traced([&](store::Module& m) { literal::FCalc(m, o, week, start, end, res); });
   }
+#endif
   // The calendar is needed whenever the mode is the calendar's.
   const core::Calendar* calendar =
       o.CalcType == HV_CALC_CALENDAR ? &CalendarForCall(o.country) : nullptr;
@@ -150,14 +156,14 @@ void RunFCalc(const abi::CalcOptions& o, core::WeekMask week, double start, doub
 
 double RunCalcDate(const abi::CalcOptions& o, core::WeekMask week, bool backward, uint8_t unit,
                    int32_t amount, double start) {
-  if constexpr (diag::kLogEnabled) {
-    const bool counted = unit == abi::kUnitWorkDays || unit == abi::kUnitDaysOff;
-    if (counted && o.CalcType == HV_CALC_CALENDAR && amount > 0) {
-      return Traced([&](store::Module& m) {
-        return literal::CalcDate(m, o, week, backward, unit, amount, start);
-      });
-    }
+#if HV_LOG_ENABLED_VALUE
+  const bool counted = unit == abi::kUnitWorkDays || unit == abi::kUnitDaysOff;
+  if (counted && o.CalcType == HV_CALC_CALENDAR && amount > 0) {
+    return Traced([&](store::Module& m) {
+      return literal::CalcDate(m, o, week, backward, unit, amount, start);
+    });
   }
+#endif
   if (unit > abi::kUnitYears) {
     Fail(ErrorKind::Argument, "unknown unit " + std::to_string(unit) + " (0 to 5)");
   }
