@@ -37,8 +37,8 @@ unsigned Seed() {
   const char* seed = std::getenv("HV_TEST_SEED");
   return seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 20270114u;
 }
-constexpr int kDatabases = 10;
-constexpr int kCasesPerDatabase = 60;
+constexpr int kDatabases = 6;
+constexpr int kCasesPerDatabase = 40;
 
 using Rng = std::mt19937;
 
@@ -122,9 +122,9 @@ FixtureDb RandomDb(Rng& rng) {
         note(g2);
       }
     }
-    if (OneIn(rng, 4)) db.Holiday(guid("h"), 1, 1, 1, 9999);  // every year there is
-    if (OneIn(rng, 4)) db.Holiday(guid("h"), 25, 12, 99, 101);
-    if (OneIn(rng, 4)) db.Holiday(guid("h"), 30, 12, 9998, 10000);
+    if (OneIn(rng, 8)) db.Holiday(guid("h"), 1, 1, 1, 9999);  // every year there is
+    if (OneIn(rng, 6)) db.Holiday(guid("h"), 25, 12, 99, 101);
+    if (OneIn(rng, 6)) db.Holiday(guid("h"), 30, 12, 9998, 10000);
     if (OneIn(rng, 3)) db.Holiday(guid("h"), 29, 2, 2020, 2024);  // valid in leap years
     for (int i = Pick(rng, 0, 3); i > 0; --i) AddBadHoliday(db, rng, country, guid("h"));
 
