@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -289,20 +290,70 @@ class ResultCalc2 {
 
 // ---- Module object ----------------------------------------------------------------------
 
-// SetDBFile + createHVModul for its lifetime, FreeHVModul at the end. dbDirectory is
-// placed directly in front of "holidays.hdb": end a directory with '/'.
+// SetDBFile + createHVModul for its lifetime; at the end FreeHVModul, but only while the
+// module object it made is still the current one: one made after it (by another Module)
+// stays current when this one ends. Move-only. A module made by calling createHVModul
+// directly is not seen here: a Module made before it frees it. dbDirectory is placed
+// directly in front of "holidays.hdb": end a directory with '/'.
+namespace detail {
+// Which Module made the current module object (0: none did, or it was freed), under the
+// lock, so that making and freeing never interleave.
+struct ModuleOwnership {
+  std::mutex lock;
+  uint64_t made = 0;
+  uint64_t current = 0;
+};
+inline ModuleOwnership& Ownership() {
+  static ModuleOwnership ownership;
+  return ownership;
+}
+}  // namespace detail
+
 class Module {
  public:
   explicit Module(const std::string& dbDirectory) {
     std::u16string dir = ToUtf16(dbDirectory);
+    detail::ModuleOwnership& o = detail::Ownership();
+    std::lock_guard<std::mutex> hold(o.lock);
     SetDBFile(dir.c_str());
     CheckLastError();
     createHVModul();
     CheckLastError();
+    token_ = ++o.made;
+    o.current = token_;
   }
-  ~Module() { FreeHVModul(); }
+  ~Module() { Release(); }
+  Module(Module&& other) noexcept : token_(std::exchange(other.token_, 0)) {}
+  Module& operator=(Module&& other) noexcept {
+    if (this != &other) {
+      Release();
+      token_ = std::exchange(other.token_, 0);
+    }
+    return *this;
+  }
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
+
+  // Whether the module object this one made is the current one.
+  bool current() const {
+    detail::ModuleOwnership& o = detail::Ownership();
+    std::lock_guard<std::mutex> hold(o.lock);
+    return token_ != 0 && o.current == token_;
+  }
+
+ private:
+  void Release() noexcept {
+    if (token_ == 0) return;
+    detail::ModuleOwnership& o = detail::Ownership();
+    std::lock_guard<std::mutex> hold(o.lock);
+    if (o.current == token_) {
+      FreeHVModul();
+      o.current = 0;
+    }
+    token_ = 0;
+  }
+
+  uint64_t token_ = 0;  // 0: owns nothing (moved from)
 };
 
 // ---- Catalog ----------------------------------------------------------------------------

@@ -332,6 +332,7 @@ std::shared_ptr<const NameTable> Calendar::Names(std::u16string_view lang) const
   // same language at once both get the same names.
   auto table = std::make_shared<const NameTable>(nameSource_ ? nameSource_->Load(rows_.keys, lang)
                                                              : NameTable(rows_.keys.size()));
+  if (table->AnyFailure()) return table;  // read again by the next call, as it always was
   std::lock_guard<std::mutex> hold(lock_);
   return names_.emplace(std::u16string(lang), std::move(table)).first->second;
 }

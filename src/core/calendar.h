@@ -34,8 +34,6 @@
 
 namespace hv::core {
 
-using NameTable = std::vector<std::u16string>;  // by key index
-
 class Calendar {
  public:
   Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names);
@@ -82,8 +80,8 @@ class Calendar {
   size_t FirstFailingCountingRow(int64_t yearFirst, int64_t yearLast) const;
   size_t FirstFailingListingRow(int64_t yearFirst, int64_t yearLast) const;
 
-  // The names of the rows in a language, loaded on first use and kept. Throws what the
-  // name source raises.
+  // The names of the rows in a language, loaded on first use and kept unless a key's name
+  // failed. Throws what stops the name source.
   std::shared_ptr<const NameTable> Names(std::u16string_view lang) const;
 
   // The days the rows cover (empty when there are none): [SpanFirst, SpanLast].

@@ -19,7 +19,7 @@ void ListDays(const Calendar& c, const ListQuery& q, DayListSink& sink) {
   std::shared_ptr<const NameTable> names;
   auto nameOf = [&](uint32_t key) -> std::u16string_view {
     if (!names) names = c.Names(q.lang);
-    return (*names)[key];
+    return names->At(key);
   };
   auto indexOf = [&](Day d) { return DaysBetween(q.first, d); };
 

@@ -110,7 +110,7 @@ class Pass {
 
   std::u16string_view NameOf(uint32_t key) {
     if (!names_) names_ = c_.Names(q_.lang);
-    return (*names_)[key];
+    return names_->At(key);
   }
 
   const Calendar& c_;
@@ -131,7 +131,7 @@ bool MayFailOnTheWay(const Calendar& c, const StatsQuery& q) {
   }
   if (q.withNames) {
     try {
-      c.Names(q.lang);
+      if (c.Names(q.lang)->AnyFailure()) return true;
     } catch (const Error&) {
       return true;
     }

@@ -13,6 +13,8 @@
 #include "core/serial_date.h"
 #include "exports/calendar_access.h"
 #include "exports/trace_log.h"
+// The reference algorithms are linked only into a build with the trace log on: a build
+// without it must not name them, even in code it never runs (an unoptimised build keeps it).
 #if HV_LOG_ENABLED_VALUE
 #include "exports/literal/calc_date.h"
 #include "exports/literal/calc_two_days.h"

@@ -234,14 +234,19 @@ class ModuleNames : public core::NameSource {
  public:
   explicit ModuleNames(std::weak_ptr<Module> module) : module_(std::move(module)) {}
 
-  std::vector<std::u16string> Load(const std::vector<std::u16string>& keys,
-                                   std::u16string_view lang) const override {
+  core::NameTable Load(const std::vector<std::u16string>& keys,
+                       std::u16string_view lang) const override {
     std::shared_ptr<Module> m = module_.lock();
     if (!m) Fail(ErrorKind::NoModule, "no module object: call createHVModul first");
     auto hold = m->Lock();
-    std::vector<std::u16string> names;
-    names.reserve(keys.size());
-    for (const std::u16string& key : keys) names.push_back(m->Caption(key, lang));
+    core::NameTable names(keys.size());
+    for (uint32_t k = 0; k < keys.size(); ++k) {
+      try {
+        names.Set(k, m->Caption(keys[k], lang));
+      } catch (const Error& e) {
+        names.SetFailure(k, e);
+      }
+    }
     return names;
   }
 

@@ -6,9 +6,11 @@ namespace hv::store {
 namespace {
 
 // Runs the query on the support dataset and reads each row's fields into the walk; a
-// field that cannot be read ends the walk there.
+// field that cannot be read ends the walk there. The dataset is closed after, when asked,
+// still under the lock: another thread may be walking it next.
+enum class Then { Close, KeepOpen };
 template <class ReadRow>
-ListWalk Walk(Module& m, const char* sql, std::optional<std::u16string_view> param,
+ListWalk Walk(Module& m, const char* sql, std::optional<std::u16string_view> param, Then then,
               ReadRow readRow) {
   auto hold = m.Lock();
   Dataset& ds = m.support;
@@ -23,6 +25,7 @@ ListWalk Walk(Module& m, const char* sql, std::optional<std::u16string_view> par
   } catch (const Error& e) {
     walk.error = e;
   }
+  if (then == Then::Close) ds.Close();
   return walk;
 }
 
@@ -34,19 +37,16 @@ void NameAndKey(Dataset& ds, ListWalk& walk) {
 }  // namespace
 
 ListWalk ReadCountries(Module& m) {
-  ListWalk w = Walk(m, queries::kTopCountries, std::nullopt, NameAndKey);
-  m.support.Close();
-  return w;
+  return Walk(m, queries::kTopCountries, std::nullopt, Then::Close, NameAndKey);
 }
 
 ListWalk ReadSubCountries(Module& m, std::u16string_view parentKey) {
-  ListWalk w = Walk(m, queries::kSubCountries, parentKey, NameAndKey);
-  m.support.Close();
-  return w;
+  return Walk(m, queries::kSubCountries, parentKey, Then::Close, NameAndKey);
 }
 
 ListWalk ReadDescriptionLanguages(Module& m) {
-  return Walk(m, queries::kDescriptionLanguages, std::nullopt, [](Dataset& ds, ListWalk& walk) {
+  return Walk(m, queries::kDescriptionLanguages, std::nullopt, Then::KeepOpen,
+              [](Dataset& ds, ListWalk& walk) {
     walk.adds.emplace_back(0, ds.FieldAsText("Lang"));
   });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 #include "fixture_db.h"
 #include "hvcalendar/hvcalendar.hpp"
@@ -86,6 +87,27 @@ TEST(CppApi, ModuleAndRecordsOnADatabase) {
   hvcal::ResultCalc moved = std::move(res);  // the record moves; released once
   EXPECT_EQ(moved.exceptionCount(), 2);
   EXPECT_EQ(hvcal::Countries().at(0).name, "Example");
+}
+
+// A Module frees only the module object it made, and only while that one is current.
+TEST(CppApi, ModuleFreesOnlyItsOwnModuleObject) {
+  hvtest::FixtureDb db("XX");
+  db.Country("XX", "Example", "root", 2, "1111100");
+  const std::string dir = db.Write();
+  HVSetErrorDisplay([](void*, const char*) {}, nullptr);
+  auto first = std::make_unique<hvcal::Module>(dir);
+  EXPECT_TRUE(first->current());
+  {
+    hvcal::Module second(dir);
+    EXPECT_FALSE(first->current());
+    first.reset();  // not current: the second stays
+    EXPECT_TRUE(second.current());
+    EXPECT_EQ(hvcal::Countries().at(0).name, "Example");
+    hvcal::Module moved = std::move(second);  // ownership moves; freed once, at the end
+    EXPECT_FALSE(second.current());
+    EXPECT_TRUE(moved.current());
+  }
+  EXPECT_THROW(hvcal::Countries(), hvcal::NoModuleError);
 }
 
 }  // namespace
