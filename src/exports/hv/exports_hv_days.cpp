@@ -36,7 +36,7 @@ class Namer {
   std::string Name(uint32_t key) {
     if (!loaded_) Load();
     for (const auto& table : tables_) {
-      if (!(*table)[key].empty()) return hv::ToUtf8((*table)[key]);
+      if (const std::u16string_view name = table->At(key); !name.empty()) return hv::ToUtf8(name);
     }
     return hv::ToUtf8(c_.calendar->Key(key));
   }
