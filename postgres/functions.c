@@ -96,21 +96,20 @@ Datum hv_sql_adjust(PG_FUNCTION_ARGS) {
   PG_RETURN_DATEADT(date_of(out));
 }
 
-PG_FUNCTION_INFO_V1(hv_sql_next_working_day);
-Datum hv_sql_next_working_day(PG_FUNCTION_ARGS) {
+typedef hv_status (*DayStep)(const hv_calendar* cal, hv_day d, hv_day* out);
+
+static Datum stepped_day(FunctionCallInfo fcinfo, DayStep step) {
   const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
   hv_day out = 0;
-  hvpg_check(hv_next_working_day(cal, day_arg(fcinfo, 1), &out));
+  hvpg_check(step(cal, day_arg(fcinfo, 1), &out));
   PG_RETURN_DATEADT(date_of(out));
 }
 
+PG_FUNCTION_INFO_V1(hv_sql_next_working_day);
+Datum hv_sql_next_working_day(PG_FUNCTION_ARGS) { return stepped_day(fcinfo, hv_next_working_day); }
+
 PG_FUNCTION_INFO_V1(hv_sql_prev_working_day);
-Datum hv_sql_prev_working_day(PG_FUNCTION_ARGS) {
-  const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
-  hv_day out = 0;
-  hvpg_check(hv_prev_working_day(cal, day_arg(fcinfo, 1), &out));
-  PG_RETURN_DATEADT(date_of(out));
-}
+Datum hv_sql_prev_working_day(PG_FUNCTION_ARGS) { return stepped_day(fcinfo, hv_prev_working_day); }
 
 PG_FUNCTION_INFO_V1(hv_sql_norm_hours);
 Datum hv_sql_norm_hours(PG_FUNCTION_ARGS) {
