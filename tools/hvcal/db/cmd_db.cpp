@@ -47,6 +47,9 @@ void AddDbCommand(CLI::App& app) {
   db->require_subcommand(1);
   hvcal::db::AddBuildCommand(*db);
   hvcal::db::AddCheckCommand(*db);
+#ifdef HV_HAVE_LIBPQ
+  hvcal::db::AddPushCommand(*db);
+#endif
   CLI::App* import = db->add_subcommand("import", "Turn other calendar formats into a source");
   import->require_subcommand(1);
   hvcal::db::AddImportXmlCalendarCommand(*import);

@@ -11,6 +11,9 @@ namespace hvcal::db {
 
 void AddBuildCommand(CLI::App& db);
 void AddCheckCommand(CLI::App& db);
+#ifdef HV_HAVE_LIBPQ
+void AddPushCommand(CLI::App& db);
+#endif
 void AddImportXmlCalendarCommand(CLI::App& import);
 void AddImportIcsCommand(CLI::App& import);
 

@@ -1,0 +1,149 @@
+/* Each backend opens the data named by hvcalendar.database once, and compiles a key's
+** calendar on its first use. Once per statement it asks whether the setting or the data's
+** version changed (a file's identity, or the pushed version of the tables): if so,
+** everything is dropped and opened again. */
+#include "postgres.h"
+
+#include <sys/stat.h>
+
+#include "access/xact.h"
+#include "mb/pg_wchar.h"
+#include "storage/proc.h"
+#include "utils/hsearch.h"
+#include "utils/memutils.h"
+
+#include "calendar_cache.h"
+#include "settings.h"
+#include "sql_source.h"
+#include "status.h"
+
+#define KEY_BYTES 64
+
+typedef struct KeyEntry {
+  char key[KEY_BYTES]; /* as the query gave it, UTF-8 */
+  hv_calendar* calendar;
+} KeyEntry;
+
+/* What a call site remembers of its last key. */
+typedef struct CallSite {
+  uint64 generation;
+  int key_length;
+  char key[KEY_BYTES];
+  const hv_calendar* calendar;
+} CallSite;
+
+static hv_db* open_db = NULL;
+static HTAB* calendars = NULL;
+static uint64 generation = 1; /* of open_db; 0 is no call site's */
+static char opened_identity[MAXPGPATH + 128];
+static int opened_changes = -1;
+static LocalTransactionId checked_lxid = InvalidLocalTransactionId;
+static TimestampTz checked_statement = 0;
+
+static void drop_all(void) {
+  if (calendars) {
+    HASH_SEQ_STATUS scan;
+    KeyEntry* entry;
+    hash_seq_init(&scan, calendars);
+    while ((entry = hash_seq_search(&scan)) != NULL) hv_calendar_close(entry->calendar);
+    hash_destroy(calendars);
+    calendars = NULL;
+  }
+  hv_db_close(open_db);
+  open_db = NULL;
+  opened_identity[0] = '\0';
+  generation++;
+}
+
+/* A file's identity: a replaced or rewritten file gives another. */
+static void file_identity(const char* path, char* out, size_t size) {
+  struct stat st;
+  if (stat(path, &st) != 0) {
+    snprintf(out, size, "missing");
+    return;
+  }
+  snprintf(out, size, "file:%lu:%lu:%lld:%lld.%09ld", (unsigned long)st.st_dev,
+           (unsigned long)st.st_ino, (long long)st.st_size, (long long)st.st_mtim.tv_sec,
+           st.st_mtim.tv_nsec);
+}
+
+static void open_data(const char* identity, const char* path) {
+  HASHCTL ctl;
+  hv_db* db = NULL;
+  char* utf8_path = pg_server_to_any(path, (int)strlen(path), PG_UTF8);
+  hvpg_check(hv_db_open(utf8_path, NULL, 0, &db));
+  open_db = db;
+  memset(&ctl, 0, sizeof ctl);
+  ctl.keysize = KEY_BYTES;
+  ctl.entrysize = sizeof(KeyEntry);
+  calendars = hash_create("hvcalendar calendars", 64, &ctl, HASH_ELEM | HASH_STRINGS);
+  strlcpy(opened_identity, identity, sizeof opened_identity);
+}
+
+static void refresh(void) {
+  char identity[sizeof opened_identity];
+  const char* schema;
+  const char* path = hvpg_database;
+  TimestampTz statement = GetCurrentStatementStartTimestamp();
+  if (open_db && opened_changes == hvpg_database_changes && checked_lxid == MyProc->lxid &&
+      checked_statement == statement) {
+    return;
+  }
+  if (hvpg_sql_schema(hvpg_database, &schema)) {
+    hvpg_sql_identity(schema, identity, sizeof identity);
+  } else {
+    file_identity(hvpg_database, identity, sizeof identity);
+  }
+  if (!open_db || opened_changes != hvpg_database_changes ||
+      strcmp(identity, opened_identity) != 0) {
+    drop_all();
+    opened_changes = -1;
+    if (hvpg_sql_schema(hvpg_database, &schema)) path = hvpg_sql_materialize(schema, identity);
+    open_data(identity, path);
+    opened_changes = hvpg_database_changes;
+  }
+  checked_lxid = MyProc->lxid;
+  checked_statement = statement;
+}
+
+static const hv_calendar* calendar_of(const char* key) {
+  bool found;
+  KeyEntry* entry = hash_search(calendars, key, HASH_FIND, NULL);
+  hv_calendar* calendar = NULL;
+  if (entry) return entry->calendar;
+  hvpg_check(hv_calendar_open(open_db, key, NULL, &calendar));
+  entry = hash_search(calendars, key, HASH_ENTER, &found);
+  entry->calendar = calendar;
+  return calendar;
+}
+
+const hv_calendar* hvpg_calendar(FunctionCallInfo fcinfo, int argno) {
+  text* key_text = PG_GETARG_TEXT_PP(argno);
+  const char* given = VARDATA_ANY(key_text);
+  int length = (int)VARSIZE_ANY_EXHDR(key_text);
+  CallSite* site = (CallSite*)fcinfo->flinfo->fn_extra;
+  char* key;
+
+  refresh();
+  if (site && site->generation == generation && site->key_length == length &&
+      memcmp(site->key, given, length) == 0) {
+    return site->calendar;
+  }
+  key = pg_server_to_any(given, length, PG_UTF8);
+  if (key == given) key = pnstrdup(given, length);
+  if (strlen(key) >= KEY_BYTES) {
+    ereport(ERROR, (errcode(ERRCODE_UNDEFINED_OBJECT), errmsg("no key \"%s\"", key)));
+  }
+  if (!site) {
+    site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(CallSite));
+    fcinfo->flinfo->fn_extra = site;
+  }
+  site->generation = 0;
+  site->calendar = calendar_of(key);
+  if (length < KEY_BYTES) {
+    memcpy(site->key, given, length);
+    site->key_length = length;
+    site->generation = generation;
+  }
+  return site->calendar;
+}

@@ -1,0 +1,169 @@
+/* The SQL functions: each takes its key's calendar, converts the dates (PostgreSQL counts
+** days from 2000-01-01, the library from 1970-01-01) and calls the hv_* interface. Only
+** plain C runs here, so an ERROR never unwinds through the library's frames. */
+#include "postgres.h"
+
+#include <ctype.h>
+
+#include "fmgr.h"
+#include "funcapi.h"
+#include "mb/pg_wchar.h"
+#include "utils/builtins.h"
+#include "utils/date.h"
+#include "utils/numeric.h"
+
+#include "calendar_cache.h"
+#include "status.h"
+
+#define DAYS_FROM_1970_TO_2000 10957
+
+static hv_day day_arg(FunctionCallInfo fcinfo, int argno) {
+  DateADT d = PG_GETARG_DATEADT(argno);
+  if (DATE_NOT_FINITE(d)) {
+    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                    errmsg("an infinite date has no working days")));
+  }
+  /* Finite dates end in year 5874897: the sum stays well inside int32. */
+  return (hv_day)(d + DAYS_FROM_1970_TO_2000);
+}
+
+static DateADT date_of(hv_day d) { return (DateADT)(d - DAYS_FROM_1970_TO_2000); }
+
+static hv_counts counts_of(FunctionCallInfo fcinfo) {
+  const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
+  hv_counts counts;
+  hvpg_check(hv_count(cal, day_arg(fcinfo, 1), day_arg(fcinfo, 2), &counts));
+  return counts;
+}
+
+PG_FUNCTION_INFO_V1(hv_sql_is_working_day);
+Datum hv_sql_is_working_day(PG_FUNCTION_ARGS) {
+  const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
+  int32_t working = 0;
+  hvpg_check(hv_is_working_day(cal, day_arg(fcinfo, 1), &working));
+  PG_RETURN_BOOL(working != 0);
+}
+
+PG_FUNCTION_INFO_V1(hv_sql_working_days);
+Datum hv_sql_working_days(PG_FUNCTION_ARGS) {
+  PG_RETURN_INT32((int32)counts_of(fcinfo).working_days);
+}
+
+PG_FUNCTION_INFO_V1(hv_sql_days_off);
+Datum hv_sql_days_off(PG_FUNCTION_ARGS) { PG_RETURN_INT32((int32)counts_of(fcinfo).days_off); }
+
+PG_FUNCTION_INFO_V1(hv_sql_add_working_days);
+Datum hv_sql_add_working_days(PG_FUNCTION_ARGS) {
+  const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
+  hv_day out = 0;
+  hvpg_check(hv_add_working_days(cal, day_arg(fcinfo, 1), PG_GETARG_INT32(2), &out));
+  PG_RETURN_DATEADT(date_of(out));
+}
+
+static const struct {
+  const char* name;
+  hv_convention convention;
+} conventions[] = {{"unadjusted", HV_UNADJUSTED},
+                   {"following", HV_FOLLOWING},
+                   {"modified_following", HV_MODIFIED_FOLLOWING},
+                   {"preceding", HV_PRECEDING},
+                   {"modified_preceding", HV_MODIFIED_PRECEDING},
+                   {"nearest", HV_NEAREST}};
+
+/* Case and the separator do not matter: 'Modified Following', 'modified-following'. */
+static hv_convention convention_arg(FunctionCallInfo fcinfo, int argno) {
+  char* name = text_to_cstring(PG_GETARG_TEXT_PP(argno));
+  size_t i;
+  for (i = 0; name[i]; i++) {
+    name[i] = (name[i] == ' ' || name[i] == '-') ? '_' : pg_ascii_tolower(name[i]);
+  }
+  for (i = 0; i < lengthof(conventions); i++) {
+    if (strcmp(name, conventions[i].name) == 0) return conventions[i].convention;
+  }
+  ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                  errmsg("unknown convention \"%s\"", text_to_cstring(PG_GETARG_TEXT_PP(argno))),
+                  errhint("Use unadjusted, following, modified_following, preceding, "
+                          "modified_preceding or nearest.")));
+  return HV_UNADJUSTED;
+}
+
+PG_FUNCTION_INFO_V1(hv_sql_adjust);
+Datum hv_sql_adjust(PG_FUNCTION_ARGS) {
+  const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
+  hv_convention convention = convention_arg(fcinfo, 2);
+  hv_day out = 0;
+  hvpg_check(hv_adjust(cal, day_arg(fcinfo, 1), convention, &out));
+  PG_RETURN_DATEADT(date_of(out));
+}
+
+typedef hv_status (*DayStep)(const hv_calendar* cal, hv_day d, hv_day* out);
+
+static Datum stepped_day(FunctionCallInfo fcinfo, DayStep step) {
+  const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
+  hv_day out = 0;
+  hvpg_check(step(cal, day_arg(fcinfo, 1), &out));
+  PG_RETURN_DATEADT(date_of(out));
+}
+
+PG_FUNCTION_INFO_V1(hv_sql_next_working_day);
+Datum hv_sql_next_working_day(PG_FUNCTION_ARGS) { return stepped_day(fcinfo, hv_next_working_day); }
+
+PG_FUNCTION_INFO_V1(hv_sql_prev_working_day);
+Datum hv_sql_prev_working_day(PG_FUNCTION_ARGS) { return stepped_day(fcinfo, hv_prev_working_day); }
+
+PG_FUNCTION_INFO_V1(hv_sql_norm_hours);
+Datum hv_sql_norm_hours(PG_FUNCTION_ARGS) {
+  const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
+  float8 week_hours = DatumGetFloat8(DirectFunctionCall1(numeric_float8, PG_GETARG_DATUM(3)));
+  hv_norm norm;
+  hvpg_check(hv_norm_get(cal, day_arg(fcinfo, 1), day_arg(fcinfo, 2), week_hours, &norm));
+  PG_RETURN_DATUM(DirectFunctionCall1(float8_numeric, Float8GetDatum(norm.hours)));
+}
+
+static const char* kind_name(const hv_day_info* day) {
+  switch (day->kind) {
+    case HV_KIND_WEEKEND: return "weekend";
+    case HV_KIND_HOLIDAY: return "holiday";
+    case HV_KIND_TRANSFERRED_OFF: return "transferred_off";
+    case HV_KIND_TRANSFERRED_WORK: return "transferred_work";
+    default: return day->shortened ? "shortened" : "working";
+  }
+}
+
+static text* server_text(const char* utf8) {
+  return cstring_to_text(pg_any_to_server(utf8, (int)strlen(utf8), PG_UTF8));
+}
+
+PG_FUNCTION_INFO_V1(hv_sql_holidays);
+Datum hv_sql_holidays(PG_FUNCTION_ARGS) {
+  ReturnSetInfo* rsinfo = (ReturnSetInfo*)fcinfo->resultinfo;
+  const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
+  hv_day first = day_arg(fcinfo, 1), last = day_arg(fcinfo, 2);
+  char* lang = text_to_cstring(PG_GETARG_TEXT_PP(3));
+  hv_day_list* list = NULL;
+  hv_status status;
+
+  InitMaterializedSRF(fcinfo, 0);
+  status = hv_special_days(cal, first, last, lang, &list);
+  /* The list is the library's (written for HV_OUTSIDE_DATA too): freed however this ends. */
+  PG_TRY();
+  {
+    size_t i;
+    hvpg_check(status);
+    for (i = 0; i < list->count; i++) {
+      const hv_day_info* day = &list->days[i];
+      Datum row[3];
+      bool nulls[3] = {false, false, false};
+      row[0] = DateADTGetDatum(date_of(day->day));
+      row[1] = PointerGetDatum(cstring_to_text(kind_name(day)));
+      row[2] = PointerGetDatum(server_text(day->name));
+      tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, row, nulls);
+    }
+  }
+  PG_FINALLY();
+  {
+    if (list) hv_day_list_free(list);
+  }
+  PG_END_TRY();
+  return (Datum)0;
+}

@@ -1,0 +1,16 @@
+/* The extension's settings (hvcalendar.*), defined when the module loads. */
+#ifndef HVPG_SETTINGS_H
+#define HVPG_SETTINGS_H
+
+#include <stdbool.h>
+
+/* hvcalendar.database: a holiday database file, or "sql:" / "sql:SCHEMA" for the holiday
+** tables of the current database (schema hvcalendar by default). */
+extern char* hvpg_database;
+/* Bumped by every change of hvcalendar.database, so that the open data is dropped. */
+extern int hvpg_database_changes;
+
+typedef enum { HVPG_OUTSIDE_ERROR, HVPG_OUTSIDE_WARNING } HvpgOutsideData;
+extern int hvpg_outside_data;
+
+#endif

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The extension inside a throwaway cluster: the SQL functions against the C interface's
+# answers on random periods, a table of bad inputs, and hvcal db push with a reader running
+# through the push.
+#   postgres_test.sh BUILD_DIR REFERENCE_ANSWERS HVCAL FIXTURE_DB
+set -euo pipefail
+build=$1 reference=$2 hvcal=$3 fixture_db=$4
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cluster.sh"
+
+# PostgreSQL 15 loads extensions only from its own directories.
+cmake --install "$build" --component postgres >/dev/null
+cluster_start
+psql_q -c "CREATE EXTENSION hvcalendar" -c "CREATE ROLE hvreader LOGIN PASSWORD 'reader-pw'" \
+       -c "GRANT CREATE ON SCHEMA public TO hvreader"
+shipped=$("$pg_bin/pg_config" --sharedir)/hvcalendar/holidays.hdb
+work=$cluster_dir/work
+mkdir "$work" && chmod 755 "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+echo "== the SQL functions against the C interface"
+"$reference" "$shipped" "${HV_TEST_SEED:-$RANDOM}" 300 "$work" RU DE-BY US
+psql_q <<SQL >"$work/mismatches" || fail "comparison query"
+CREATE TEMP TABLE cases (key text, d1 date, d2 date, n int, convention text, working boolean,
+  working_days int, days_off int, added date, adjusted date, next date, prev date,
+  week_hours numeric, norm_hours numeric);
+CREATE TEMP TABLE periods (key text, d1 date, d2 date, lang text);
+CREATE TEMP TABLE days (key text, d1 date, d2 date, lang text, day date, kind text, name text);
+\copy cases FROM '$work/cases.csv' CSV
+\copy periods FROM '$work/periods.csv' CSV
+\copy days FROM '$work/days.csv' CSV
+SELECT 'case', * FROM cases
+ WHERE hv_is_working_day(key, d1) IS DISTINCT FROM working
+    OR hv_working_days(key, d1, d2) IS DISTINCT FROM working_days
+    OR hv_days_off(key, d1, d2) IS DISTINCT FROM days_off
+    OR hv_add_working_days(key, d1, n) IS DISTINCT FROM added
+    OR hv_adjust(key, d1, convention) IS DISTINCT FROM adjusted
+    OR hv_next_working_day(key, d1) IS DISTINCT FROM next
+    OR hv_prev_working_day(key, d1) IS DISTINCT FROM prev
+    OR abs(hv_norm_hours(key, d1, d2, week_hours) - norm_hours) > 1e-9;
+(SELECT 'sql only', p.*, h.* FROM periods p, hv_holidays(p.key, p.d1, p.d2, p.lang) h
+ EXCEPT SELECT 'sql only', * FROM days)
+UNION ALL
+(SELECT 'C only', * FROM days
+ EXCEPT SELECT 'C only', p.*, h.* FROM periods p, hv_holidays(p.key, p.d1, p.d2, p.lang) h);
+SQL
+if [ -s "$work/mismatches" ]; then head -20 "$work/mismatches"; fail "the SQL functions differ"; fi
+echo "$(wc -l <"$work/cases.csv") cases, $(wc -l <"$work/days.csv") special days compared"
+
+echo "== bad input"
+while IFS= read -r line; do
+  case $line in '#'*|'') continue ;; esac
+  expected=${line%% | *} statement=${line#* | }
+  got=$("$pg_bin/psql" -X -At -c "$statement" 2>&1 | grep -vE '^(SET|LOAD)$' | head -1 || true)
+  [[ $got == "$expected"* ]] || fail "$statement: got '$got', expected '$expected'"
+done <"$here/bad_inputs.txt"
+
+source "$here/push_checks.sh"
+
+[ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
+echo "all passed"

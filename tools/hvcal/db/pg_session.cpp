@@ -1,0 +1,141 @@
+#include "pg_session.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace hvcal::db {
+namespace {
+
+std::string PercentDecoded(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); i++) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      try {
+        out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+        continue;
+      } catch (const std::exception&) {
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// The password's spans in the text itself: user:PASSWORD@ and password=VALUE.
+std::vector<std::pair<size_t, size_t>> PasswordSpans(const std::string& uri) {
+  std::vector<std::pair<size_t, size_t>> spans;
+  size_t scheme = uri.find("://");
+  if (scheme != std::string::npos) {
+    size_t start = scheme + 3;
+    size_t end = uri.find_first_of("/?#", start);
+    std::string authority = uri.substr(start, end == std::string::npos ? end : end - start);
+    size_t at = authority.rfind('@');
+    size_t colon = authority.find(':');
+    if (at != std::string::npos && colon != std::string::npos && colon < at) {
+      spans.emplace_back(start + colon + 1, at - colon - 1);
+    }
+  }
+  for (size_t p = uri.find("password="); p != std::string::npos; p = uri.find("password=", p + 1)) {
+    size_t value = p + 9;
+    size_t end = uri.find_first_of("& ", value);
+    spans.emplace_back(value, (end == std::string::npos ? uri.size() : end) - value);
+  }
+  return spans;
+}
+
+std::string Scrubbed(std::string text, const std::vector<std::string>& secrets) {
+  for (const std::string& secret : secrets) {
+    for (size_t p = text.find(secret); p != std::string::npos; p = text.find(secret, p + 3)) {
+      text.replace(p, secret.size(), "***");
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string RedactedUri(const std::string& uri) {
+  std::string out = uri;
+  auto spans = PasswordSpans(uri);
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it) out.replace(it->first, it->second, "***");
+  return out;
+}
+
+std::string QuoteIdent(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+PgSession::PgSession(const std::string& uri) {
+  for (auto [start, length] : PasswordSpans(uri)) {
+    std::string raw = uri.substr(start, length);
+    if (!raw.empty()) secrets_.push_back(raw);
+    if (std::string plain = PercentDecoded(raw); !plain.empty() && plain != raw) secrets_.push_back(plain);
+  }
+  char* error = nullptr;
+  if (PQconninfoOption* options = PQconninfoParse(uri.c_str(), &error)) {
+    for (PQconninfoOption* o = options; o->keyword; o++) {
+      if (std::string(o->keyword) == "password" && o->val && *o->val) secrets_.push_back(o->val);
+    }
+    PQconninfoFree(options);
+  }
+  std::string where = "cannot connect to " + RedactedUri(uri) + ": ";
+  if (error) {
+    std::string reason = Scrubbed(error, secrets_);
+    PQfreemem(error);
+    throw std::runtime_error(where + reason);
+  }
+  conn_ = PQconnectdb(uri.c_str());
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    std::string reason = Scrubbed(PQerrorMessage(conn_), secrets_);
+    while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw std::runtime_error(where + reason);
+  }
+}
+
+PgSession::~PgSession() { PQfinish(conn_); }
+
+void PgSession::Fail(const std::string& doing) const {
+  std::string reason = Scrubbed(PQerrorMessage(conn_), secrets_);
+  while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+  throw std::runtime_error(doing + ": " + reason);
+}
+
+std::vector<std::string> PgSession::Run(const std::string& sql,
+                                        const std::vector<std::string>& params) {
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  std::unique_ptr<PGresult, decltype(&PQclear)> result(
+      PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                   nullptr, nullptr, 0),
+      &PQclear);
+  ExecStatusType status = PQresultStatus(result.get());
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail("the database refused it");
+  std::vector<std::string> rows;
+  for (int i = 0; i < PQntuples(result.get()); i++) {
+    rows.emplace_back(PQgetisnull(result.get(), i, 0) ? "" : PQgetvalue(result.get(), i, 0));
+  }
+  return rows;
+}
+
+void PgSession::CopyBegin(const std::string& sql) {
+  std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn_, sql.c_str()), &PQclear);
+  if (PQresultStatus(result.get()) != PGRES_COPY_IN) Fail("the database refused the copy");
+}
+
+void PgSession::CopyRow(const std::string& line) {
+  if (PQputCopyData(conn_, line.data(), static_cast<int>(line.size())) != 1) Fail("copy");
+}
+
+void PgSession::CopyEnd() {
+  if (PQputCopyEnd(conn_, nullptr) != 1) Fail("copy");
+  std::unique_ptr<PGresult, decltype(&PQclear)> result(PQgetResult(conn_), &PQclear);
+  if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) Fail("the database refused the rows");
+  while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+}
+
+}  // namespace hvcal::db
