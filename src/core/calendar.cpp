@@ -20,16 +20,17 @@ Validity ValidityOf(const HolidayRule& r) {
   return Validity::Always;
 }
 
-// The days of a rule within the supported years, the impossible ones left out.
-void AddOccurrences(const HolidayRule& r, std::vector<Day>& out) {
+// Each day of a rule within the supported years, the impossible ones left out.
+template <class Visit>
+void ForEachOccurrence(const HolidayRule& r, Visit visit) {
   const Validity v = ValidityOf(r);
   if (v == Validity::Never) return;
   const int64_t from = std::max<int64_t>(r.fromYear, YearOf(kFirstSupportedDay));
   const int64_t to = std::min<int64_t>(r.toYear, YearOf(kLastSupportedDay));
   for (int64_t y = from; y <= to; ++y) {
     if (v == Validity::LeapYearsOnly && !IsLeapYear(y)) continue;
-    out.push_back(sys_days{year{static_cast<int>(y)} / month{static_cast<unsigned>(r.month)} /
-                           day{static_cast<unsigned>(r.day)}});
+    visit(sys_days{year{static_cast<int>(y)} / month{static_cast<unsigned>(r.month)} /
+                   day{static_cast<unsigned>(r.day)}});
   }
 }
 
@@ -41,22 +42,25 @@ bool HasCommonYear(int64_t a, int64_t b) {
   return false;
 }
 
-void SortUnique(std::vector<Day>& days) {
-  std::sort(days.begin(), days.end());
-  days.erase(std::unique(days.begin(), days.end()), days.end());
-}
 
 }  // namespace
 
 Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
     : rows_(std::move(rows)), nameSource_(std::move(names)) {
-  std::vector<Day> counting, lookup, shared;
+  // The span: the years the rules reach and the days of the transfers.
+  const int64_t firstYear = YearOf(kFirstSupportedDay), lastYear = YearOf(kLastSupportedDay);
+  int64_t lo = lastYear + 1, hi = firstYear - 1;
+  auto spanYears = [&](const HolidayRule& r) {
+    if (ValidityOf(r) == Validity::Never) return;
+    const int64_t a = std::max(r.fromYear, firstYear), b = std::min(r.toYear, lastYear);
+    if (a > b) return;
+    lo = std::min(lo, a);
+    hi = std::max(hi, b);
+  };
   for (size_t i = 0; i < rows_.holidays.size(); ++i) {
     const HolidayRow& h = rows_.holidays[i];
     if (h.counting.rule) {
-      const size_t before = counting.size();
-      AddOccurrences(*h.counting.rule, counting);
-      for (size_t k = before; k < counting.size(); ++k) holidayKeys_.emplace_back(counting[k], h.key);
+      spanYears(*h.counting.rule);
       if (ValidityOf(*h.counting.rule) != Validity::Always) {
         badCounting_.push_back({i, false, *h.counting.rule});
       }
@@ -70,34 +74,42 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
     } else {
       badListing_.push_back({i, true, {}});
     }
-    if (h.lookup) AddOccurrences(*h.lookup, lookup);
+    if (h.lookup) spanYears(*h.lookup);
   }
-  // Stable: the first row of a day stays first.
-  std::stable_sort(holidayKeys_.begin(), holidayKeys_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  holidayKeys_.erase(std::unique(holidayKeys_.begin(), holidayKeys_.end(),
-                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
-                     holidayKeys_.end());
-  std::sort(counting.begin(), counting.end());
-  for (size_t i = 1; i < counting.size(); ++i) {
-    if (counting[i] == counting[i - 1]) shared.push_back(counting[i]);
-  }
-  SortUnique(counting);
-  SortUnique(shared);
-  SortUnique(lookup);
-
-  std::vector<Day> all = counting;
-  all.insert(all.end(), lookup.begin(), lookup.end());
+  Day first = lo <= hi ? sys_days{year{static_cast<int>(lo)} / January / 1} : kLastSupportedDay;
+  Day last = lo <= hi ? sys_days{year{static_cast<int>(hi)} / December / 31} : kFirstSupportedDay;
   for (const auto* list : {&rows_.workingTransfers, &rows_.offTransfers}) {
     for (const TransferRow& t : *list) {
-      if (t.day >= kFirstSupportedDay && t.day <= kLastSupportedDay) all.push_back(t.day);
+      if (t.day < kFirstSupportedDay || t.day > kLastSupportedDay) continue;
+      first = std::min(first, t.day);
+      last = std::max(last, t.day);
     }
   }
-  if (!all.empty()) {
-    const auto [lo, hi] = std::minmax_element(all.begin(), all.end());
-    spanFirst_ = *lo;
-    spanDays_ = static_cast<size_t>(DaysBetween(*lo, *hi)) + 1;
+  if (first <= last) {
+    spanFirst_ = first;
+    spanDays_ = static_cast<size_t>(DaysBetween(first, last)) + 1;
   }
+
+  // The holidays, a bit a day; a day a second row also gives is shared.
+  countingHoliday_ = DayBits(spanDays_);
+  sharedCountingHoliday_ = DayBits(spanDays_);
+  lookupHoliday_ = DayBits(spanDays_);
+  for (const HolidayRow& h : rows_.holidays) {
+    if (h.counting.rule) {
+      ForEachOccurrence(*h.counting.rule, [&](Day d) {
+        const size_t at = Index(d);
+        if (countingHoliday_.Test(at)) {
+          sharedCountingHoliday_.Set(at);
+        } else {
+          countingHoliday_.Set(at);
+        }
+      });
+    }
+    if (h.lookup) ForEachOccurrence(*h.lookup, [&](Day d) { lookupHoliday_.Set(Index(d)); });
+  }
+  countingHoliday_.Seal();
+  sharedCountingHoliday_.Seal();
+  lookupHoliday_.Seal();
   auto bitsOf = [&](const std::vector<Day>& days) {
     DayBits bits(spanDays_);
     for (Day d : days) {
@@ -106,9 +118,6 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
     bits.Seal();
     return bits;
   };
-  countingHoliday_ = bitsOf(counting);
-  sharedCountingHoliday_ = bitsOf(shared);
-  lookupHoliday_ = bitsOf(lookup);
 
   for (int kind = 0; kind < 2; ++kind) {
     const std::vector<TransferRow>& list = kind ? rows_.workingTransfers : rows_.offTransfers;
@@ -138,14 +147,31 @@ const Calendar::MaskDays& Calendar::ForMask(WeekMask week) const {
   auto days = std::make_unique<MaskDays>();
   days->working = DayBits(spanDays_);
   days->lookupWorking = DayBits(spanDays_);
-  unsigned weekday = spanDays_ ? IsoWeekday(spanFirst_) : 1;
-  for (size_t i = 0; i < spanDays_; ++i) {
-    const bool byWeek = week.IsWorking(weekday);
-    const bool holiday = countingHoliday_.Test(i), work = workingTransfer_.Test(i),
-               off = offTransfer_.Test(i);
-    if (((byWeek && !holiday) || work) && !off) days->working.Set(i);
-    if (byWeek ? !(off || lookupHoliday_.Test(i)) : work) days->lookupWorking.Set(i);
-    weekday = weekday == 7 ? 1 : weekday + 1;
+  // A word at a time: the week's bits repeat every 7 days, so a word's pattern depends only
+  // on the weekday its first day falls on.
+  const unsigned firstWeekday = spanDays_ ? IsoWeekday(spanFirst_) - 1 : 0;  // 0 = Monday
+  uint64_t pattern[7];
+  for (unsigned start = 0; start < 7; ++start) {
+    pattern[start] = 0;
+    for (unsigned b = 0; b < 64; ++b) {
+      if (week.IsWorking((start + b) % 7 + 1)) pattern[start] |= uint64_t{1} << b;
+    }
+  }
+  const auto& hol = countingHoliday_.Words();
+  const auto& look = lookupHoliday_.Words();
+  const auto& work = workingTransfer_.Words();
+  const auto& off = offTransfer_.Words();
+  auto& working = days->working.Words();
+  auto& lookupWorking = days->lookupWorking.Words();
+  for (size_t w = 0; w < working.size(); ++w) {
+    const uint64_t byWeek = pattern[(firstWeekday + 64 * (w % 7)) % 7];
+    working[w] = ((byWeek & ~hol[w]) | work[w]) & ~off[w];
+    lookupWorking[w] = (byWeek & ~(off[w] | look[w])) | (~byWeek & work[w]);
+  }
+  if (const size_t tail = spanDays_ % 64; tail && !working.empty()) {
+    const uint64_t keep = (uint64_t{1} << tail) - 1;  // no bit past the span's last day
+    working.back() &= keep;
+    lookupWorking.back() &= keep;
   }
   days->working.Seal();
   days->lookupWorking.Seal();
@@ -236,10 +262,15 @@ std::optional<Day> Calendar::NextLookupWorking(Day from, Day limit, WeekMask wee
 }
 
 std::optional<uint32_t> Calendar::HolidayKeyOn(Day d) const {
-  auto it = std::lower_bound(holidayKeys_.begin(), holidayKeys_.end(), d,
-                             [](const auto& a, Day b) { return a.first < b; });
-  if (it == holidayKeys_.end() || it->first != d) return std::nullopt;
-  return it->second;
+  if (!CountingHoliday(d)) return std::nullopt;
+  const year_month_day ymd{d};
+  const int64_t y = static_cast<int>(ymd.year()), m = static_cast<unsigned>(ymd.month()),
+                dd = static_cast<unsigned>(ymd.day());
+  for (const HolidayRow& h : rows_.holidays) {
+    const auto& r = h.counting.rule;
+    if (r && r->day == dd && r->month == m && r->fromYear <= y && y <= r->toYear) return h.key;
+  }
+  return std::nullopt;
 }
 
 namespace {

@@ -121,7 +121,6 @@ class Calendar {
   std::vector<uint8_t> firstOfDay_[2];  // per transfer row: [0] off, [1] working
   bool transfersInOrder_[2] = {true, true};
   std::vector<Day> transferDays_;  // of both kinds, sorted
-  std::vector<std::pair<Day, uint32_t>> holidayKeys_;  // the first row's key per day, sorted
   std::vector<BadRow> badCounting_, badListing_;
 
   mutable std::mutex lock_;  // the lazily made parts below

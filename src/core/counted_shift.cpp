@@ -26,11 +26,23 @@ int64_t DaysToCountedShift(const Calendar& c, const CountedShift& s) {
   q.lang = s.lang;
   q.listEntries = false;
   StatsRecord record;
+  // When no period of the search can fail, the counts alone are asked; otherwise each
+  // candidate runs the whole statistics, so that an error comes where it always has.
+  const Day reachFirst = s.backward ? AddDays(s.start, -farthest - 1) : s.start;
+  const Day reachLast = s.backward ? s.start : AddDays(s.start, farthest + 1);
+  const bool countsAlone =
+      !StatsMayFail(c, YearOf(std::max(reachFirst, kFirstSupportedDay)),
+                    YearOf(std::min(reachLast, kLastSupportedDay)), s.withNames, s.lang);
   auto countAt = [&](int64_t k) -> int64_t {
     const Day candidate = AddDays(s.start, s.backward ? -k : k);
     const Day from = s.backward ? candidate : s.start;
     q.first = s.countFirstDay ? from : AddDays(from, 1);
     q.last = s.backward ? s.start : candidate;
+    if (countsAlone) {
+      uint16_t working, off;
+      CountWorkingAndOff(c, q, working, off);
+      return s.workingDays ? working : off;
+    }
     CountPeriod(c, q, record, nullptr);
     return s.workingDays ? record.workingDays : record.daysOff;
   };

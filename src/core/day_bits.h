@@ -9,6 +9,15 @@
 
 namespace hv::core {
 
+// Set bits of a word. The portable build has no popcount instruction, and the library's
+// call for it costs more than these few operations, inline.
+inline uint32_t BitCount(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<uint32_t>((x * 0x0101010101010101ull) >> 56);
+}
+
 class DayBits {
  public:
   DayBits() = default;
@@ -24,7 +33,7 @@ class DayBits {
   void Seal() {
     ranks_.assign(words_.size() + 1, 0);
     for (size_t w = 0; w < words_.size(); ++w) {
-      ranks_[w + 1] = ranks_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
+      ranks_[w + 1] = ranks_[w] + BitCount(words_[w]);
     }
   }
 
@@ -32,7 +41,7 @@ class DayBits {
   uint32_t Rank(size_t i) const {
     const size_t w = i >> 6, b = i & 63;
     uint32_t r = ranks_[w];
-    if (b) r += static_cast<uint32_t>(std::popcount(words_[w] & ((uint64_t{1} << b) - 1)));
+    if (b) r += BitCount(words_[w] & ((uint64_t{1} << b) - 1));
     return r;
   }
   // Set days in [first, last], both included.

@@ -23,15 +23,9 @@ void CountWeeks(const StatsQuery& q, StatsRecord& r) {
   const unsigned w = q.week.WorkingDaysPerWeek();
   r.workingDays = static_cast<uint16_t>(r.weeks * w);
   r.daysOff = static_cast<uint16_t>(r.weeks * (7 - w));
-  unsigned weekday = IsoWeekday(q.first);
-  for (unsigned left = r.days % 7; left > 0; --left) {
-    if (q.week.IsWorking(weekday)) {
-      ++r.workingDays;
-    } else {
-      ++r.daysOff;
-    }
-    weekday = weekday == 7 ? 1 : weekday + 1;
-  }
+  const unsigned left = r.days % 7, working = q.week.WorkingOf(IsoWeekday(q.first), left);
+  r.workingDays = static_cast<uint16_t>(r.workingDays + working);
+  r.daysOff = static_cast<uint16_t>(r.daysOff + left - working);
 }
 
 void ToDayOff(StatsRecord& r) {
@@ -124,14 +118,19 @@ class Pass {
 // Whether the pass must move the counts row by row: a row, a query or the names fail on
 // the way, and what was counted before must stand.
 bool MayFailOnTheWay(const Calendar& c, const StatsQuery& q) {
+  return StatsMayFail(c, YearOf(q.first), YearOf(q.last), q.withNames, q.lang);
+}
+
+}  // namespace
+
+bool StatsMayFail(const Calendar& c, int64_t yearFirst, int64_t yearLast, bool withNames,
+                  std::u16string_view lang) {
   const CalendarRows& rows = c.Rows();
-  if (rows.transfersError) return true;
-  if (c.FirstFailingCountingRow(YearOf(q.first), YearOf(q.last)) < rows.holidays.size()) {
-    return true;
-  }
-  if (q.withNames) {
+  if (rows.holidaysError || rows.transfersError) return true;
+  if (c.FirstFailingCountingRow(yearFirst, yearLast) < rows.holidays.size()) return true;
+  if (withNames) {
     try {
-      if (c.Names(q.lang)->AnyFailure()) return true;
+      if (c.Names(lang)->AnyFailure()) return true;
     } catch (const Error&) {
       return true;
     }
@@ -139,7 +138,19 @@ bool MayFailOnTheWay(const Calendar& c, const StatsQuery& q) {
   return false;
 }
 
-}  // namespace
+void CountWorkingAndOff(const Calendar& c, const StatsQuery& q, uint16_t& workingDays,
+                        uint16_t& daysOff) {
+  if (q.last < q.first) {
+    workingDays = daysOff = 0;
+    return;
+  }
+  StatsRecord r;
+  r.days = static_cast<uint16_t>(DaysBetween(q.first, q.last) + 1);
+  CountWeeks(q, r);
+  const int64_t delta = c.CountWorking(q.first, q.last, q.week) - q.week.CountWorking(q.first, q.last);
+  workingDays = static_cast<uint16_t>(r.workingDays + delta);
+  daysOff = static_cast<uint16_t>(r.daysOff - delta);
+}
 
 void CountPeriod(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySink* entries) {
   if (c.Rows().holidaysError) throw *c.Rows().holidaysError;

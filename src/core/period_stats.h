@@ -53,4 +53,14 @@ class EntrySink {
 void CountPeriod(const Calendar& calendar, const StatsQuery& query, StatsRecord& out,
                  EntrySink* entries);
 
+// Whether the statistics of some period within the years yearFirst..yearLast could fail on
+// the way (a failed query, a damaged row those years read, names that cannot be read).
+bool StatsMayFail(const Calendar& calendar, int64_t yearFirst, int64_t yearLast, bool withNames,
+                  std::u16string_view lang);
+
+// The working days and days off alone, exactly as CountPeriod writes them, for a period
+// whose statistics cannot fail (StatsMayFail false for its years).
+void CountWorkingAndOff(const Calendar& calendar, const StatsQuery& query, uint16_t& workingDays,
+                        uint16_t& daysOff);
+
 }  // namespace hv::core

@@ -18,18 +18,12 @@ WeekMask WeekMask::FromPattern(const char* pattern) {
   return FromBits(bits);
 }
 
-unsigned WeekMask::WorkingDaysPerWeek() const { return static_cast<unsigned>(std::popcount(bits_)); }
+unsigned WeekMask::WorkingDaysPerWeek() const { return BitsIn(bits_); }
 
 int64_t WeekMask::CountWorking(Day first, Day last) const {
   const int64_t n = DaysBetween(first, last) + 1;
   if (n <= 0) return 0;
-  int64_t count = (n / 7) * WorkingDaysPerWeek();
-  unsigned weekday = IsoWeekday(first);
-  for (int64_t r = n % 7; r > 0; --r) {
-    count += IsWorking(weekday) ? 1 : 0;
-    weekday = weekday == 7 ? 1 : weekday + 1;
-  }
-  return count;
+  return (n / 7) * WorkingDaysPerWeek() + WorkingOf(IsoWeekday(first), static_cast<unsigned>(n % 7));
 }
 
 }  // namespace hv::core

@@ -23,8 +23,18 @@ class WeekMask {
 
   // Days of [first, last] (both included) that the week marks working; 0 when last < first.
   int64_t CountWorking(Day first, Day last) const;
+  // Working days among `count` (0..6) days from the weekday `isoWeekday` on.
+  unsigned WorkingOf(unsigned isoWeekday, unsigned count) const {
+    const unsigned twice = bits_ | (bits_ << 7);  // the week, then the week again
+    return BitsIn((twice >> (isoWeekday - 1)) & ((1u << count) - 1));
+  }
 
  private:
+  static unsigned BitsIn(unsigned sevenBits) {
+    unsigned n = 0;
+    for (; sevenBits; sevenBits &= sevenBits - 1) ++n;
+    return n;
+  }
   unsigned bits_ = 0;
 };
 

@@ -54,7 +54,11 @@ std::string MainLanguageOf(Module& m, const std::vector<std::u16string>& rowKeys
   ds.Close();
   ds.SetCommandText("select Lang from HD_HolidaysNotes where ref_other=:par0");
   std::map<std::string, int> count;
-  for (const std::u16string& key : rowKeys) {
+  // The first rows are the holidays, named in every language the country has: a few of
+  // them tell, and a query per key of every transfer would take long.
+  const size_t sample = std::min<size_t>(rowKeys.size(), 24);
+  for (size_t i = 0; i < sample; ++i) {
+    const std::u16string& key = rowKeys[i];
     ds.Close();
     ds.SetParamText(0, key);
     ds.Open();

@@ -20,7 +20,8 @@ struct KeyRow {
 std::vector<KeyRow> ReadKeys(Module& m);
 // The description languages, sorted.
 std::vector<std::string> ReadLanguages(Module& m);
-// The language most of the rows' descriptions are in other than English ("" when none).
+// The language most of the rows' descriptions are in other than English ("" when none),
+// judged by the first rows.
 std::string MainLanguageOf(Module& m, const std::vector<std::u16string>& rowKeys);
 
 }  // namespace hv::store
