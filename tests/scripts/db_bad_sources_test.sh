@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every bad source of the table gives exactly its one "file:line: problem" line, exit
-# status 1, and no database: neither a new file nor a change to an existing one.
+# status 3, and no database: neither a new file nor a change to an existing one.
 set -uo pipefail
 # Bytes as they are: a fixture holds text that is not UTF-8 on purpose.
 export LC_ALL=C
@@ -24,7 +24,7 @@ run_case() {  # title, expected line; the source stands in $work/case/src
   status=$?
   local problems
   problems=$(grep -v '^hvcal: ' <<<"$err")
-  if [ "$status" -ne 1 ] || [ "$problems" != "$want" ]; then
+  if [ "$status" -ne 3 ] || [ "$problems" != "$want" ]; then
     echo "FAIL $title: status $status, wanted '$want', got:"; echo "$err"; fail=1
   fi
   [ -e "$dir/out/new.hdb" ] && { echo "FAIL $title: a database was written"; fail=1; }
