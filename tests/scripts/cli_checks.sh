@@ -1,16 +1,21 @@
-# What the hvcal test scripts share: a check that output holds a text, and one that a
-# command fails with one line holding a text. Both set fail=1 on a mismatch.
+# What the hvcal test scripts share. Each check runs a command and compares its exit status
+# and output (standard output and error together) with the expected ones; a mismatch sets
+# fail=1.
 fail=0
-check() {  # description, expected substring, command...
-  local what=$1 want=$2; shift 2
-  local out; out=$("$@" 2>&1)
-  if [[ "$out" != *"$want"* ]]; then echo "FAIL $what: wanted '$want', got: $out"; fail=1; fi
+expect() {  # exit status, description, expected substring, command...
+  local status=$1 what=$2 want=$3; shift 3
+  local out rc
+  out=$("$@" 2>&1)
+  rc=$?
+  [ "$rc" -eq "$status" ] || { echo "FAIL $what: exit status $rc, wanted $status: ${out:0:800}"; fail=1; }
+  [[ "$out" == *"$want"* ]] || { echo "FAIL $what: wanted '$want', got: ${out:0:800}"; fail=1; }
 }
-fails() {  # description, expected substring, command... (must exit non-zero, one line)
-  local what=$1 want=$2; shift 2
-  local out; out=$("$@" 2>&1)
-  local rc=$?
-  [ "$rc" -ne 0 ] || { echo "FAIL $what: exit status 0"; fail=1; }
-  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || { echo "FAIL $what: not one line: $out"; fail=1; }
-  [[ "$out" == *"$want"* ]] || { echo "FAIL $what: wanted '$want', got: $out"; fail=1; }
+check() {  # description, expected substring, command... (exit status 0)
+  expect 0 "$@"
+}
+fails() {  # exit status, description, expected substring, command... (one line)
+  local status=$1 what=$2; shift 2
+  expect "$status" "$what" "$@"
+  local lines; lines=$("${@:2}" 2>&1 | wc -l)
+  [ "$lines" -eq 1 ] || { echo "FAIL $what: not one line"; fail=1; }
 }

@@ -46,8 +46,12 @@ plain plain.hdb || { echo "FAIL --no-password wrote an encrypted database"; fail
 ok "a plain database checks whatever the password" "$hvcal" db check plain.hdb --password other
 fails_with "wrong password" "file.hdb: is not a database, or the password is wrong" \
   "$hvcal" db check file.hdb --password wrong
-"$hvcal" db build "${good[@]}" -o x.hdb --password "$secret" --no-password >/dev/null 2>&1 \
-  && { echo "FAIL --password with --no-password was accepted"; fail=1; }
+"$hvcal" db build "${good[@]}" -o x.hdb --password "$secret" --no-password >/dev/null 2>&1
+[ $? -eq 2 ] || { echo "FAIL --password with --no-password: not a usage error"; fail=1; }
+"$hvcal" db build "${good[@]}" >/dev/null 2>&1
+[ $? -eq 2 ] || { echo "FAIL db build without -o: not a usage error"; fail=1; }
+"$hvcal" db check >/dev/null 2>&1
+[ $? -eq 2 ] || { echo "FAIL db check without a file: not a usage error"; fail=1; }
 [ -e x.hdb ] && { echo "FAIL a refused build wrote x.hdb"; fail=1; }
 
 # The library opens what the tools encrypt, with the same password and only with it.
@@ -87,7 +91,7 @@ counts() {  # what, expected "work off", hvcal count arguments...
   local what=$1 want=$2; shift 2
   local got
   got=$("$hvcal" count "$@" --week 1111100 --db "$PWD/imp/" --format json |
-        grep -oE '"InPer(WorkDays|HoliDays)": [0-9]+' | grep -oE '[0-9]+' | tr '\n' ' ')
+        grep -oE '"(working_days|days_off)": [0-9]+' | grep -oE '[0-9]+' | tr '\n' ' ')
   checks=$((checks + 1))
   [ "$got" = "$want " ] || { echo "FAIL $what: wanted '$want', got '$got'"; fail=1; }
 }

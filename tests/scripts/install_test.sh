@@ -15,4 +15,7 @@ PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --exists hvcalendar
 g++ -std=c++20 "$host_src/host.cpp" -o "$work/pc_host" \
   $(PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --cflags --libs hvcalendar)
 LD_LIBRARY_PATH="$work/prefix/lib" "$work/pc_host" | grep -q "30E/360 days: 60"
+# hvcal's man page and bash completion are installed beside it.
+[ -s "$work/prefix/share/man/man1/hvcal.1" ] || { echo "no man page installed"; exit 1; }
+[ -s "$work/prefix/share/bash-completion/completions/hvcal" ] || { echo "no completion installed"; exit 1; }
 echo "installed tree serves a host"

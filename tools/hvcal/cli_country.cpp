@@ -1,17 +1,23 @@
 #include "cli_country.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+
+#include "hvcal_config.h"
 
 namespace hvcal::cli {
 namespace {
 
+// The option counts 1 = Sunday .. 7 = Saturday, as before; the result is ISO.
 int ParseFirstDayOfWeek(const std::string& text) {
-  static const std::map<std::string, int> names{{"sun", 1}, {"sunday", 1}, {"mon", 2},
-                                                {"monday", 2}, {"tue", 3}, {"tuesday", 3},
-                                                {"wed", 4}, {"wednesday", 4}, {"thu", 5},
-                                                {"thursday", 5}, {"fri", 6}, {"friday", 6},
-                                                {"sat", 7}, {"saturday", 7}};
-  if (text.size() == 1 && text[0] >= '1' && text[0] <= '7') return text[0] - '0';
+  static const std::map<std::string, int> names{
+      {"mon", 1}, {"monday", 1}, {"tue", 2}, {"tuesday", 2}, {"wed", 3}, {"wednesday", 3},
+      {"thu", 4}, {"thursday", 4}, {"fri", 5}, {"friday", 5}, {"sat", 6}, {"saturday", 6},
+      {"sun", 7}, {"sunday", 7}};
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '7') {
+    return text[0] == '1' ? 7 : text[0] - '1';
+  }
   std::string lower;
   for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   auto it = names.find(lower);
@@ -22,55 +28,76 @@ int ParseFirstDayOfWeek(const std::string& text) {
   return it->second;
 }
 
-TWorkWeekMask ParseWeek(const std::string& pattern) {
-  try {
-    return Week(pattern);
-  } catch (const Error&) {
+void ParseWeek(const std::string& pattern, uint8_t week[7]) {
+  if (pattern.size() != 7 || pattern.find_first_not_of("01") != std::string::npos) {
     throw UsageError("--week: '" + pattern + "' is not seven 0/1 characters, Monday first");
   }
+  if (pattern == "0000000") throw UsageError("--week: '0000000' has no working day");
+  for (int i = 0; i < 7; ++i) week[i] = pattern[i] == '1';
 }
 
 }  // namespace
 
+void AddDbOption(CLI::App& command, std::string& db) {
+  command.add_option("--db", db,
+                     "The database: a directory holding holidays.hdb, or the file itself "
+                     "(default: $HV_DB_DIR, else the installed data)");
+}
+
+std::string ResolveDbPath(const std::string& option) {
+  std::string path = option;
+  if (path.empty()) {
+    if (const char* env = std::getenv("HV_DB_DIR"); env && *env) path = env;
+  }
+  std::error_code ec;
+  if (path.empty()) {
+    // Next to the program: <prefix>/bin/hvcal finds <prefix>/share/hvcalendar/.
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto beside = self.parent_path().parent_path() / "share" / "hvcalendar";
+    path = !ec && std::filesystem::exists(beside / "holidays.hdb", ec) ? beside.string()
+                                                                       : HVCAL_INSTALLED_DATA_DIR;
+  }
+  if (path.back() == '/' || std::filesystem::is_directory(path, ec)) {
+    return (std::filesystem::path(path) / "holidays.hdb").string();
+  }
+  return path;
+}
+
+std::shared_ptr<Database> OpenDatabase(const std::string& option) {
+  return std::make_shared<Database>(ResolveDbPath(option));
+}
+
 void AddCountryOptions(CLI::App& command, CountryArgs& args, bool withExclude) {
   command.add_option("--week", args.week,
-                     "Working days, Monday first, e.g. 1111100 (default: the country's)");
-  command.add_option("--lang", args.lang, "Language of the holiday names, e.g. ru (default en; \"\" names rows by their keys)");
+                     "Working days, Monday first, e.g. 1111100 (default: the key's)");
+  command.add_option("--lang", args.lang,
+                     "Language of the names, e.g. ru (default en; falls back to the "
+                     "country's, then English; \"\" prints the rows' keys)");
   command.add_option("--first-day-of-week", args.firstDayOfWeek,
-                     "1 (Sunday) .. 7 (Saturday), or mon .. sun (default: the country's)");
-  if (withExclude) command.add_flag("--exclude-first", args.excludeFirst, "Leave the first date out");
-  AddDbOption(command, args.dbDir);
-}
-
-CountrySession::CountrySession(const std::string& country, const CountryArgs& args) {
-  // Check what the user typed before opening anything.
-  const bool weekGiven = !args.week.empty();
-  if (weekGiven) week_ = ParseWeek(args.week);
-  const int firstDay = args.firstDayOfWeek.empty() ? 0 : ParseFirstDayOfWeek(args.firstDayOfWeek);
-
-  module_ = OpenDatabase(args.dbDir);
-  CountryWeek known;
-  const bool hasRow = CountryOptions(country, known);
-  if (!hasRow && HolidayCounts(country).AllCount == 0) {
-    throw UsageError("no holidays or country row for '" + country + "' in " +
-                     ResolveDbDir(args.dbDir) + "holidays.hdb");
+                     "1 (Sunday) .. 7 (Saturday), or mon .. sun (default: the key's)");
+  if (withExclude) {
+    command.add_flag("--exclude-first", args.excludeFirst, "Leave the first date out");
   }
-  if (!weekGiven) week_ = hasRow ? known.workDays : Week("1111100");
-  options_.country = country;
-  options_.CalcType = HV_CALC_CALENDAR;
-  options_.CalcFirstDay = !args.excludeFirst;
-  options_.FirstDayOfWeek = static_cast<uint8_t>(
-      firstDay ? firstDay
-               : hasRow && known.firstDayInWeek >= 1 && known.firstDayInWeek <= 7
-                     ? known.firstDayInWeek
-                     : 2);
-  options_.GetHolidaysInfo = !args.lang.empty();
-  options_.HolidaysInfoLang = args.lang;
+  AddDbOption(command, args.db);
 }
 
-const char* WeekdayName(unsigned isoWeekday) {
-  static const char* names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-  return isoWeekday >= 1 && isoWeekday <= 7 ? names[isoWeekday - 1] : "?";
+std::string Country::NameOf(const hv_day_info& d) const {
+  return byKeys ? d.row_key : d.name;
+}
+
+Country OpenCountry(const std::string& key, const CountryArgs& args) {
+  // What the user typed is checked before anything is opened.
+  uint8_t week[7] = {};
+  const bool weekGiven = !args.week.empty();
+  if (weekGiven) ParseWeek(args.week, week);
+  const int firstDay = args.firstDayOfWeek.empty() ? 0 : ParseFirstDayOfWeek(args.firstDayOfWeek);
+  Country out;
+  out.calendar = std::make_unique<Calendar>(OpenDatabase(args.db), key,
+                                            weekGiven ? week : nullptr, args.lang);
+  const int own = out.calendar->info().first_day_of_week;
+  out.firstDayOfWeek = firstDay ? firstDay : own >= 1 && own <= 7 ? own : 1;
+  out.byKeys = args.lang.empty();
+  return out;
 }
 
 }  // namespace hvcal::cli

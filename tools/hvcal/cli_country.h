@@ -1,43 +1,40 @@
-// What the calendar commands share: the country, its week, the language of the names, the
-// database. The module object lives as long as the CountrySession.
+// What the calendar commands share: the database, the key, its week, the language of the
+// names.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "cli_common.h"
+#include "calendar_session.h"
 
 namespace hvcal::cli {
 
 struct CountryArgs {
-  std::string week;            // "1111100"; empty: the country's
-  std::string lang = "en";     // language of the names; empty: row keys, no holidays listed
-  std::string firstDayOfWeek;  // 1 = Sunday, 2 = Monday ... 7, or mon .. sun; empty: the country's
+  std::string week;            // "1111100"; empty: the key's
+  std::string lang = "en";     // language of the names; "": the rows' keys
+  std::string firstDayOfWeek;  // 1 = Sunday, 2 = Monday ... 7, or mon .. sun; empty: the key's
   bool excludeFirst = false;
-  std::string dbDir;
+  std::string db;
 };
+
+// Adds --db DIR|FILE. Resolved: --db, else $HV_DB_DIR, else the data beside the program,
+// else the installed data; a directory means its holidays.hdb.
+void AddDbOption(CLI::App& command, std::string& db);
+std::string ResolveDbPath(const std::string& option);
+std::shared_ptr<Database> OpenDatabase(const std::string& option);
 
 // Adds --week, --lang, --first-day-of-week and --db; --exclude-first when withExclude.
 void AddCountryOptions(CLI::App& command, CountryArgs& args, bool withExclude);
 
-class CountrySession {
- public:
-  // Opens the database and looks the country up; throws UsageError for a key that has
-  // neither holidays nor a Country row, and hvcal::Error when the database does not open.
-  CountrySession(const std::string& country, const CountryArgs& args);
-
-  const Options& options() const { return options_; }
-  TWorkWeekMask week() const { return week_; }
-  // 1 = Sunday, 2 = Monday ... 7 = Saturday.
-  int firstDayOfWeek() const { return options_.FirstDayOfWeek; }
-
- private:
-  std::unique_ptr<Module> module_;
-  Options options_;
-  TWorkWeekMask week_{};
+struct Country {
+  std::unique_ptr<Calendar> calendar;
+  int firstDayOfWeek = 1;  // of the grids: 1 Monday .. 7 Sunday
+  // The day's name to print: in --lang, or the row's key when --lang is "".
+  std::string NameOf(const hv_day_info& d) const;
+  bool byKeys = false;
 };
 
-// "Mon" .. "Sun" for 1 .. 7.
-const char* WeekdayName(unsigned isoWeekday);
+// Checks the options, then opens the database and the key.
+Country OpenCountry(const std::string& key, const CountryArgs& args);
 
 }  // namespace hvcal::cli

@@ -1,25 +1,21 @@
-// hvcal countries / country / langs: what the database knows.
-#include <iomanip>
+// hvcal countries / country / langs: what the database holds.
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "cli_common.h"
+#include "cli_country.h"
 #include "commands.h"
 
 namespace hvcal::cli {
 namespace {
 
-const char* kWeekdayNames[] = {"Saturday", "Sunday", "Monday", "Tuesday",
-                               "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* kDayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                           "Friday", "Saturday", "Sunday"};
 
-std::string FirstDayName(int32_t firstDay) {
-  return firstDay >= 1 && firstDay <= 7 ? kWeekdayNames[firstDay] : "unknown (" + std::to_string(firstDay) + ")";
-}
-
-std::string Pattern(const TWorkWeekMask& week) {
+std::string Pattern(const uint8_t week[7]) {
   std::string out;
-  for (uint8_t d : week.days) out += d ? '1' : '0';
+  for (int i = 0; i < 7; ++i) out += week[i] ? '1' : '0';
   return out;
 }
 
@@ -29,53 +25,88 @@ struct CatalogArgs {
   Format format = Format::Table;
 };
 
+// Each key's number of sub-regions.
+std::map<std::string, size_t> RegionCounts(const std::vector<hv_key_info>& keys) {
+  std::map<std::string, size_t> out;
+  for (const hv_key_info& k : keys) ++out[k.parent];
+  return out;
+}
+
 void ListCountries(const CatalogArgs& args) {
-  auto module = OpenDatabase(args.db);
-  auto countries = Countries(args.key);
+  auto db = OpenDatabase(args.db);
+  // The parent as the database writes it, found as any key is ("de", "Germany").
+  const std::string parent = args.key.empty() ? "" : Calendar(db, args.key, nullptr, "").info().key;
+  const std::vector<hv_key_info> keys = db->Keys();
+  std::map<std::string, size_t> regions = RegionCounts(keys);
+  std::vector<const hv_key_info*> listed;
+  size_t keyWidth = 3;
+  for (const hv_key_info& k : keys) {
+    if (parent != k.parent) continue;
+    listed.push_back(&k);
+    keyWidth = std::max(keyWidth, std::string(k.key).size());
+  }
   if (args.format == Format::Json) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const auto& c : countries) out.push_back({{"key", c.key}, {"name", c.name}});
+    for (const hv_key_info* k : listed) {
+      out.push_back({{"key", k->key}, {"name", k->name}, {"regions", regions[k->key]}});
+    }
     std::cout << out.dump(2) << "\n";
     return;
   }
-  if (countries.empty() && !args.key.empty()) {
-    std::cout << "no sub-regions of '" << args.key << "'\n";
+  if (listed.empty()) {
+    std::cout << "no sub-regions of '" << parent << "'\n";
     return;
   }
-  for (const auto& c : countries) std::cout << std::left << std::setw(10) << c.key << c.name << "\n";
+  // Columns as wide as their widest entry, two spaces apart: they never run together.
+  std::cout << "key" << std::string(keyWidth - 3 + 2, ' ') << "regions  name\n";
+  for (const hv_key_info* k : listed) {
+    const std::string key = k->key, count = std::to_string(regions[k->key]);
+    std::cout << key << std::string(keyWidth - key.size() + 2, ' ')
+              << std::string(count.size() < 7 ? 7 - count.size() : 0, ' ') << count << "  "
+              << k->name << "\n";
+  }
 }
 
 void ShowCountry(const CatalogArgs& args) {
-  auto module = OpenDatabase(args.db);
-  CountryWeek week;
-  if (!CountryOptions(args.key, week)) throw UsageError("no country or region '" + args.key + "'");
-  HVHolidaysCounts counts = HolidayCounts(args.key);
-  auto subRegions = Countries(args.key);
+  auto db = OpenDatabase(args.db);
+  const Calendar cal(db, args.key, nullptr, "");
+  const hv_calendar_info& info = cal.info();
+  std::string parent;
+  for (const hv_key_info& k : db->Keys()) {
+    if (std::string(k.key) == info.key) parent = k.parent;
+  }
+  const size_t subRegions = RegionCounts(db->Keys())[info.key];
+  const int first = info.first_day_of_week;
+  const std::string firstDay = first >= 1 && first <= 7 ? kDayNames[first - 1] : "unknown";
+  const bool covered = info.last_year >= info.first_year;
+  const std::string years = covered ? std::to_string(info.first_year) + " to " +
+                                          std::to_string(info.last_year)
+                                    : "none";
   if (args.format == Format::Json) {
-    nlohmann::ordered_json out{{"key", args.key},
-                               {"FirstDayInWeek", week.firstDayInWeek},
-                               {"WorkDays", Pattern(week.workDays)},
-                               {"AllCount", counts.AllCount},
-                               {"Type0Count", counts.Type0Count},
-                               {"Type1Count", counts.Type1Count},
-                               {"Type2Count", counts.Type2Count},
-                               {"Type3Count", counts.Type3Count},
-                               {"SubRegions", subRegions.size()}};
+    nlohmann::ordered_json out{{"key", info.key},
+                               {"name", info.name},
+                               {"parent", parent},
+                               {"first_day_of_week", firstDay},
+                               {"week", Pattern(info.week)},
+                               {"first_year", covered ? nlohmann::json(info.first_year) : nullptr},
+                               {"last_year", covered ? nlohmann::json(info.last_year) : nullptr},
+                               {"has_short_days", info.has_short_days != 0},
+                               {"sub_regions", subRegions}};
     std::cout << out.dump(2) << "\n";
     return;
   }
-  std::cout << "Country           " << args.key << "\n"
-            << "First day of week " << FirstDayName(week.firstDayInWeek) << "\n"
-            << "Working days      " << Pattern(week.workDays) << " (Monday first)\n"
-            << "Holiday rows      " << counts.AllCount << ": " << counts.Type0Count
-            << " non-official, " << counts.Type1Count << " national, " << counts.Type2Count
-            << " regional, " << counts.Type3Count << " municipal\n"
-            << "Sub-regions       " << subRegions.size() << "\n";
+  std::cout << "Key                " << info.key << "\n"
+            << "Name               " << info.name << "\n"
+            << "Part of            " << (parent.empty() ? "-" : parent) << "\n"
+            << "First day of week  " << firstDay << "\n"
+            << "Working days       " << Pattern(info.week) << " (Monday first)\n"
+            << "Years of data      " << years << "\n"
+            << "Shortened days     " << (info.has_short_days ? "in the database" : "none in the database") << "\n"
+            << "Sub-regions        " << subRegions << "\n";
 }
 
 void ListLanguages(const CatalogArgs& args) {
-  auto module = OpenDatabase(args.db);
-  auto langs = DescriptionLanguages();
+  const auto langs = OpenDatabase(args.db)->Languages();
   if (args.format == Format::Json) {
     std::cout << nlohmann::json(langs).dump(2) << "\n";
     return;
@@ -96,7 +127,7 @@ void AddCatalogCommands(CLI::App& app) {
   }
   {
     auto args = std::make_shared<CatalogArgs>();
-    CLI::App* cmd = app.add_subcommand("country", "Show a country's week and holiday rows");
+    CLI::App* cmd = app.add_subcommand("country", "Show a key's name, week, years of data");
     cmd->add_option("KEY", args->key, "Key of the country or region")->required();
     AddDbOption(*cmd, args->db);
     AddFormatOption(*cmd, args->format, false);
@@ -104,7 +135,7 @@ void AddCatalogCommands(CLI::App& app) {
   }
   {
     auto args = std::make_shared<CatalogArgs>();
-    CLI::App* cmd = app.add_subcommand("langs", "List the languages of the descriptions");
+    CLI::App* cmd = app.add_subcommand("langs", "List the languages of the names");
     AddDbOption(*cmd, args->db);
     AddFormatOption(*cmd, args->format, false);
     cmd->callback([args] { ListLanguages(*args); });

@@ -1,14 +1,14 @@
-// hvcal count: the period statistics of CalcTwoDays.
-//   hvcal count RU 2024-01-01 2024-12-31           calendar mode, the country's week
-//   hvcal count --mode 30360 2021-03-15 2021-03-31 a 30/360 day count, no country
+// hvcal count: the calendar days, working days, days off, holidays and weeks of a period,
+// both ends included; or a 30/360 day count.
+//   hvcal count RU 2024-01-01 2024-12-31
+//   hvcal count --mode 30360e 2024-01-31 2024-03-31      (60; no country)
 #include <map>
 #include <string>
 #include <vector>
 
-#include "cli_common.h"
 #include "cli_country.h"
-#include "cli_stats.h"
 #include "commands.h"
+#include "figures.h"
 
 namespace hvcal::cli {
 namespace {
@@ -16,53 +16,58 @@ namespace {
 struct CountArgs {
   std::vector<std::string> positionals;
   std::string mode = "calendar";
+  bool includeFirst = false;
   CountryArgs country;
   Format format = Format::Table;
 };
 
-int ModeOf(const std::string& mode) {
-  static const std::map<std::string, int> modes{
-      {"calendar", HV_CALC_CALENDAR}, {"30360", HV_CALC_30360}, {"30360e", HV_CALC_30E360}};
-  auto it = modes.find(mode);
-  if (it == modes.end()) {
-    throw UsageError("--mode: '" + mode + "' is not calendar, 30360 or 30360e");
-  }
-  return it->second;
+void Count360(const CountArgs& args, bool european) {
+  if (args.positionals.size() != 2) throw UsageError("count --mode " + args.mode + ": give FROM and TO");
+  const Date from = ParseDate(args.positionals[0], "FROM");
+  const Date to = ParseDate(args.positionals[1], "TO");
+  int64_t days = 0;
+  Check(hv_days360(from.day, to.day, european, args.includeFirst, &days));
+  PrintFigures({{"from", FormatDay(from.day)},
+                {"to", FormatDay(to.day)},
+                {"convention", european ? "30E/360" : "30/360"},
+                {"days", days}},
+               args.format);
 }
 
 void Run(const CountArgs& args) {
-  const int mode = ModeOf(args.mode);
-  const bool calendar = mode == HV_CALC_CALENDAR;
-  const size_t wanted = calendar ? 3 : 2;
-  if (args.positionals.size() != wanted) {
-    throw UsageError(calendar ? "count: give COUNTRY FROM TO (or --mode 30360 FROM TO)"
-                              : "count --mode " + args.mode + ": give FROM and TO");
+  static const std::map<std::string, int> modes{{"calendar", 0}, {"30360", 1}, {"30360e", 2}};
+  auto mode = modes.find(args.mode);
+  if (mode == modes.end()) throw UsageError("--mode: '" + args.mode + "' is not calendar, 30360 or 30360e");
+  if (mode->second != 0) return Count360(args, mode->second == 2);
+  if (args.includeFirst) throw UsageError("--include-first: only the 30/360 modes leave the first day out");
+  if (args.positionals.size() != 3) {
+    throw UsageError("count: give COUNTRY FROM TO (or --mode 30360 FROM TO)");
   }
-  const std::string* dates = &args.positionals[wanted - 2];
-  const TDateTime from = ParseDate(dates[0], "FROM");
-  const TDateTime to = ParseDate(dates[1], "TO");
-  if (!calendar) {
-    Options options;
-    options.CalcType = mode;
-    options.CalcFirstDay = !args.country.excludeFirst;
-    PrintStatistics(CalcTwoDays(options, Week("1111100"), from, to), false, args.format);
-    return;
-  }
-  CheckPeriodOrder(from, to);
-  CountrySession session(args.positionals[0], args.country);
-  PrintStatistics(CalcTwoDays(session.options(), session.week(), from, to), true, args.format);
+  const Date from = ParseDate(args.positionals[1], "FROM");
+  const Date to = ParseDate(args.positionals[2], "TO");
+  CheckPeriodOrder(from.day, to.day);
+  const Country country = OpenCountry(args.positionals[0], args.country);
+  const hv_day first = from.day + (args.country.excludeFirst ? 1 : 0);
+  Figures figures{{"country", country.calendar->info().key},
+                  {"from", FormatDay(first)},
+                  {"to", FormatDay(to.day)}};
+  for (Figure& f : CountFigures(country.calendar->Count(first, to.day))) figures.push_back(f);
+  PrintFigures(figures, args.format);
 }
 
 }  // namespace
 
 void AddCountCommand(CLI::App& app) {
   auto args = std::make_shared<CountArgs>();
-  CLI::App* cmd = app.add_subcommand("count", "Count the days, weeks and working days of a period");
+  CLI::App* cmd = app.add_subcommand(
+      "count", "Count the calendar days, working days, days off, holidays and weeks of a period");
   cmd->add_option("COUNTRY FROM TO", args->positionals,
-                  "Country key, first and last date (YYYY-MM-DD); no country with --mode 30360")
+                  "Key, first and last date, both counted; no key with --mode 30360")
       ->required();
   cmd->add_option("--mode", args->mode, "calendar (the default), 30360 or 30360e")
       ->capture_default_str();
+  cmd->add_flag("--include-first", args->includeFirst,
+                "30/360 modes: count the first day too (one day more)");
   AddCountryOptions(*cmd, args->country, true);
   AddFormatOption(*cmd, args->format, true);
   cmd->callback([args] { Run(*args); });

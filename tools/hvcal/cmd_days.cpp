@@ -1,11 +1,9 @@
-// hvcal days: every day of a period with its kind, why, and its holiday's name
-// (CalcTwoDays2).
-//   hvcal days RU 2024-05-01 2024-05-12 --lang en
+// hvcal days: every day of a period with its kind, why, and its holiday's name.
+//   hvcal days RU 2024-05-01 2024-05-12 --lang ru
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "cli_common.h"
 #include "cli_country.h"
 #include "commands.h"
 #include "day_text.h"
@@ -19,36 +17,39 @@ struct DaysArgs {
   Format format = Format::Table;
 };
 
-void Print(const ResultCalc2& res, Format format) {
-  if (format == Format::Json) {
-    std::cout << DayListJson(res).dump(2) << "\n";
-    return;
-  }
-  if (format == Format::Csv) {
-    PrintDayListCsv(std::cout, res);
-    return;
-  }
-  for (int64_t i = 0; i < res.dayCount(); ++i) {
-    const HVPeriodItem& d = res.day(i);
-    const std::string name = WideToUtf8(d.Name);
-    std::string kind = KindText(d.DateType), reason = ReasonText(d.hvException);
-    kind.resize(13, ' ');
+void Print(const Country& country, const hv_day_list& list) {
+  int64_t working = 0, shortened = 0;
+  for (size_t i = 0; i < list.count; ++i) {
+    const hv_day_info& d = list.days[i];
+    working += d.working;
+    shortened += d.shortened;
+    std::string kind = KindText(d), reason = ReasonText(d.kind);
+    kind.resize(11, ' ');
     reason.resize(15, ' ');
-    std::string line = FormatDate(d.Date) + "  " + WeekdayName(d.WeekDay) + "  " + kind +
-                       reason + name;
+    std::string line = FormatDay(d.day) + "  " + WeekdayName(hv_weekday(d.day)) + "  " + kind +
+                       reason + country.NameOf(d);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     std::cout << line << "\n";
   }
-  std::cout << res->DaysCount << " days: " << res->WorkDaysCount << " working ("
-            << res.preHoliDays().size() << " pre-holiday), " << res->HoliDaysCount << " off\n";
+  std::cout << list.count << " days: " << working << " working (" << shortened
+            << " shortened), " << static_cast<int64_t>(list.count) - working << " off\n";
 }
 
 void Run(const DaysArgs& args) {
   if (args.positionals.size() != 3) throw UsageError("days: give COUNTRY FROM TO");
-  const TDateTime from = ParseDate(args.positionals[1], "FROM");
-  const TDateTime to = ParseDate(args.positionals[2], "TO");
-  CountrySession session(args.positionals[0], args.country);
-  Print(CalcTwoDays2(session.options(), session.week(), from, to), args.format);
+  const Date from = ParseDate(args.positionals[1], "FROM");
+  const Date to = ParseDate(args.positionals[2], "TO");
+  CheckPeriodOrder(from.day, to.day);
+  const Country country = OpenCountry(args.positionals[0], args.country);
+  const hv_day first = from.day + (args.country.excludeFirst ? 1 : 0);
+  const DayList list = country.calendar->All(first, to.day);
+  if (args.format == Format::Json) {
+    std::cout << DayListJson(country, *list).dump(2) << "\n";
+  } else if (args.format == Format::Csv) {
+    PrintDayListCsv(std::cout, country, *list);
+  } else {
+    Print(country, *list);
+  }
 }
 
 }  // namespace
@@ -56,9 +57,7 @@ void Run(const DaysArgs& args) {
 void AddDaysCommand(CLI::App& app) {
   auto args = std::make_shared<DaysArgs>();
   CLI::App* cmd = app.add_subcommand("days", "List the days of a period: kind, reason, name");
-  cmd->add_option("COUNTRY FROM TO", args->positionals,
-                  "Country key, first and last date (YYYY-MM-DD)")
-      ->required();
+  cmd->add_option("COUNTRY FROM TO", args->positionals, "Key, first and last date")->required();
   AddCountryOptions(*cmd, args->country, true);
   AddFormatOption(*cmd, args->format, true);
   cmd->callback([args] { Run(*args); });

@@ -1,14 +1,11 @@
-// hvcal period: the period statistics of FCalc, with the ends moved onto working days on
-// request.
+// hvcal period: count a period whose ends may be moved onto working days.
 //   hvcal period RU 2024-03-09 2024-03-31 --first-workday --last-workday
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "cli_common.h"
 #include "cli_country.h"
-#include "cli_stats.h"
 #include "commands.h"
+#include "figures.h"
 
 namespace hvcal::cli {
 namespace {
@@ -23,19 +20,21 @@ struct PeriodArgs {
 
 void Run(const PeriodArgs& args) {
   if (args.positionals.size() != 3) throw UsageError("period: give COUNTRY FROM TO");
-  const TDateTime from = ParseDate(args.positionals[1], "FROM");
-  const TDateTime to = ParseDate(args.positionals[2], "TO");
-  CheckPeriodOrder(from, to);
-  CountrySession session(args.positionals[0], args.country);
-  Options options = session.options();
-  options.CalcFirstWD = args.firstWorkday;
-  options.CalcLastWD = args.lastWorkday;
-  const ResultCalc res = FCalc(options, session.week(), from, to);
-  const nlohmann::ordered_json extra{{"FirstWD_date", FormatDate(res->FirstWD_date)},
-                                     {"FirstWDisOther", res->FirstWDisOther != 0},
-                                     {"LastDW_date", FormatDate(res->LastDW_date)},
-                                     {"LastWDisOther", res->LastWDisOther != 0}};
-  PrintStatistics(res, true, args.format, extra);
+  const Date from = ParseDate(args.positionals[1], "FROM");
+  const Date to = ParseDate(args.positionals[2], "TO");
+  CheckPeriodOrder(from.day, to.day);
+  const Country country = OpenCountry(args.positionals[0], args.country);
+  const Calendar& cal = *country.calendar;
+  const hv_day start = args.firstWorkday ? cal.Adjust(from.day, HV_FOLLOWING) : from.day;
+  const hv_day end = args.lastWorkday ? cal.Adjust(to.day, HV_FOLLOWING) : to.day;
+  const hv_day first = start + (args.country.excludeFirst ? 1 : 0);
+  Figures figures{{"country", cal.info().key}, {"from", FormatDay(first)}, {"to", FormatDay(to.day)}};
+  for (Figure& f : CountFigures(cal.Count(first, to.day))) figures.push_back(f);
+  figures.push_back({"first working day", FormatDay(start)});
+  figures.push_back({"first moved", start != from.day});
+  figures.push_back({"last working day", FormatDay(end)});
+  figures.push_back({"last moved", end != to.day});
+  PrintFigures(figures, args.format);
 }
 
 }  // namespace
@@ -44,9 +43,7 @@ void AddPeriodCommand(CLI::App& app) {
   auto args = std::make_shared<PeriodArgs>();
   CLI::App* cmd = app.add_subcommand(
       "period", "Count a period whose ends may be moved onto working days");
-  cmd->add_option("COUNTRY FROM TO", args->positionals,
-                  "Country key, first and last date (YYYY-MM-DD[THH:MM])")
-      ->required();
+  cmd->add_option("COUNTRY FROM TO", args->positionals, "Key, first and last date")->required();
   cmd->add_flag("--first-workday", args->firstWorkday,
                 "Start on the first working day on or after FROM");
   cmd->add_flag("--last-workday", args->lastWorkday,

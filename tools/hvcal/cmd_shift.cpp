@@ -1,19 +1,20 @@
 // hvcal shift: a date moved by days, working days, days off, weeks, months or years.
 //   hvcal shift RU 2024-03-01 20 workdays
+//   hvcal shift RU 2025-01-01 -1 workdays       -> 2024-12-28, the working day before
 //   hvcal shift RU 2024-03-01 -2 months        (or: 2 months --back)
-#include <climits>
 #include <iostream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "cli_common.h"
 #include "cli_country.h"
 #include "commands.h"
+#include "figures.h"
 
 namespace hvcal::cli {
 namespace {
+
+enum class Unit { Days, WorkDays, DaysOff, Weeks, Months, Years };
 
 struct ShiftArgs {
   std::vector<std::string> positionals;
@@ -25,8 +26,8 @@ struct ShiftArgs {
 
 Unit UnitOf(const std::string& name) {
   static const std::map<std::string, Unit> units{
-      {"days", Unit::Days},     {"workdays", Unit::WorkDays}, {"daysoff", Unit::DaysOff},
-      {"weeks", Unit::Weeks},   {"months", Unit::Months},     {"years", Unit::Years}};
+      {"days", Unit::Days},   {"workdays", Unit::WorkDays}, {"daysoff", Unit::DaysOff},
+      {"weeks", Unit::Weeks}, {"months", Unit::Months},     {"years", Unit::Years}};
   auto it = units.find(name);
   if (it == units.end()) {
     throw UsageError("UNIT: '" + name + "' is not days, workdays, daysoff, weeks, months or years");
@@ -34,53 +35,83 @@ Unit UnitOf(const std::string& name) {
   return it->second;
 }
 
-// The amount as a count and a direction: the library counts working days and days off
-// only for positive amounts, so a negative one turns the direction round.
-void ParseAmount(const std::string& text, bool& backward, int32_t& count) {
-  size_t used = 0;
-  long long value = 0;
-  try {
-    value = std::stoll(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
+[[noreturn]] void OutOfRange() {
+  throw UsageError("the result lies outside the years 100 to 9999");
+}
+
+hv_day Checked(int64_t d) {
+  if (d < HV_DAY_MIN || d > HV_DAY_MAX) OutOfRange();
+  return static_cast<hv_day>(d);
+}
+
+// Months later (or earlier), on the same day of the month or the month's last.
+hv_day AddMonths(hv_day from, int64_t months) {
+  const int64_t index = int64_t{YearOf(from)} * 12 + (MonthOf(from) - 1) + months;
+  if (index < 100 * 12 || index > 9999 * 12 + 11) OutOfRange();
+  const int year = static_cast<int>(index / 12), month = static_cast<int>(index % 12) + 1;
+  int day = DayOfMonth(from);
+  hv_day out = 0;
+  while (hv_day_from_ymd(year, month, day, &out) != HV_OK) --day;
+  return out;
+}
+
+// The count-th day off after `from` (before it when step is -1); `from` itself counts as
+// the first when includeFirst.
+hv_day MoveDaysOff(const Calendar& cal, hv_day from, int64_t count, int step, bool includeFirst) {
+  hv_day d = from;
+  if (includeFirst && count > 0 && !cal.Working(d)) --count;
+  while (count > 0) {
+    if (d + step < HV_DAY_MIN || d + step > HV_DAY_MAX) {
+      throw DataError("no day off within the years 100 to 9999");
+    }
+    d += step;
+    if (!cal.Working(d)) --count;
   }
-  if (used != text.size() || text.empty() || value < -INT_MAX || value > INT_MAX) {
-    throw UsageError("AMOUNT: '" + text + "' is not a whole number of at most 2147483647");
+  return d;
+}
+
+hv_day Shift(const Calendar& cal, Unit unit, hv_day from, int64_t count, bool back,
+             bool includeFirst) {
+  const int step = back ? -1 : 1;
+  // --include-first counts DATE as the first day: one day further for the calendar units.
+  const int64_t extra = includeFirst && count > 0 ? step : 0;
+  switch (unit) {
+    case Unit::Days: return Checked(int64_t{from} + step * count + extra);
+    case Unit::Weeks: return Checked(int64_t{from} + step * 7 * count + extra);
+    case Unit::Months: return Checked(int64_t{AddMonths(from, step * count)} + extra);
+    case Unit::Years: return Checked(int64_t{AddMonths(from, step * 12 * count)} + extra);
+    case Unit::WorkDays: {
+      // A working DATE counts as the first of them.
+      if (includeFirst && count > 0 && cal.Working(from)) --count;
+      return cal.Add(from, step * count);
+    }
+    case Unit::DaysOff: return MoveDaysOff(cal, from, count, step, includeFirst);
   }
-  if (value < 0) backward = !backward;
-  count = static_cast<int32_t>(value < 0 ? -value : value);
+  return from;
 }
 
 void Run(const ShiftArgs& args) {
   if (args.positionals.size() != 4) throw UsageError("shift: give COUNTRY DATE AMOUNT UNIT");
-  const TDateTime from = ParseDate(args.positionals[1], "DATE");
-  bool backward = args.back;
-  int32_t count = 0;
-  ParseAmount(args.positionals[2], backward, count);
+  const Date from = ParseDate(args.positionals[1], "DATE");
+  const long long amount = ParseWhole(args.positionals[2], "AMOUNT", -2147483647, 2147483647);
   const Unit unit = UnitOf(args.positionals[3]);
-  CountrySession session(args.positionals[0], args.country);
-  Options options = session.options();
-  options.CalcFirstDay = args.includeFirst;
-  const TDateTime moved = CalcDate(options, session.week(), unit, count, from, backward);
-  const unsigned weekday = std::chrono::weekday{ToSysDays(moved)}.iso_encoding();
-  if (args.format == Format::Json) {
-    nlohmann::ordered_json out{{"from", FormatDate(from)},
-                               {"amount", count},
-                               {"unit", args.positionals[3]},
-                               {"direction", backward ? "backward" : "forward"},
-                               {"result", FormatDate(moved)},
-                               {"weekday", WeekdayName(weekday)}};
-    std::cout << out.dump(2) << "\n";
+  const bool back = args.back != (amount < 0);
+  const int64_t count = amount < 0 ? -amount : amount;
+  const Country country = OpenCountry(args.positionals[0], args.country);
+  Date moved = from;
+  moved.day = Shift(*country.calendar, unit, from.day, count, back, args.includeFirst);
+  const char* weekday = WeekdayName(hv_weekday(moved.day));
+  if (args.format == Format::Table) {
+    std::cout << FormatDate(moved) << "  " << weekday << "\n";
     return;
   }
-  if (args.format == Format::Csv) {
-    std::cout << "from,amount,unit,direction,result,weekday\n"
-              << FormatDate(from) << "," << count << "," << args.positionals[3] << ","
-              << (backward ? "backward" : "forward") << "," << FormatDate(moved) << ","
-              << WeekdayName(weekday) << "\n";
-    return;
-  }
-  std::cout << FormatDate(moved) << "  " << WeekdayName(weekday) << "\n";
+  PrintFigures({{"from", FormatDate(from)},
+                {"amount", count},
+                {"unit", args.positionals[3]},
+                {"direction", back ? "backward" : "forward"},
+                {"result", FormatDate(moved)},
+                {"weekday", weekday}},
+               args.format);
 }
 
 }  // namespace
@@ -90,17 +121,15 @@ void AddShiftCommand(CLI::App& app) {
   CLI::App* cmd = app.add_subcommand(
       "shift", "A date moved by days, workdays, daysoff, weeks, months or years");
   cmd->add_option("COUNTRY DATE AMOUNT UNIT", args->positionals,
-                  "Country key, date (YYYY-MM-DD[THH:MM]), amount (negative: backwards) and "
+                  "Key, date (YYYY-MM-DD[THH:MM] or today), amount (negative: backwards) and "
                   "unit: days, workdays, daysoff, weeks, months or years")
       ->required();
-  cmd->add_flag("--back", args->back,
-                "Move towards earlier dates (DATE itself then counts: 1 workday back from a "
-                "Monday is the Sunday before it)");
+  cmd->add_flag("--back", args->back, "Move towards earlier dates (as a negative amount)");
   // Plain moves by default: +1 month from 31 January is the end of February, +1 workday
-  // from a Friday the Monday.
+  // from a Friday the Monday, -1 workday the working day before.
   cmd->add_flag("--include-first", args->includeFirst,
-                "Count DATE as the first day: one day more for days, weeks, months and years; "
-                "DATE counts as one of the workdays or days off");
+                "Count DATE as the first day: one day further for days, weeks, months and "
+                "years; DATE counts as one of the workdays or days off");
   AddCountryOptions(*cmd, args->country, false);
   AddFormatOption(*cmd, args->format, true);
   cmd->callback([args] { Run(*args); });

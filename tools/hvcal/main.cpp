@@ -1,34 +1,51 @@
 // hvcal: working days and holidays from the command line.
+// Exit statuses: 0 done, 1 a "no" answer (hvcal is), 2 usage, 3 bad data or store.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "cli_common.h"
+#include "color.h"
 #include "commands.h"
 
 int main(int argc, char** argv) {
+  using namespace hvcal::cli;
   CLI::App app{"hvcal: working days, days off and holidays of a country"};
+  app.add_flag_callback("--version", [] {
+    std::cout << "hvcal " << hv_version() << "\n";
+    throw CLI::Success();
+  }, "Print the version of hvcal's library and exit");
   app.require_subcommand(1);
-  hvcal::cli::AddCountCommand(app);
-  hvcal::cli::AddDaysCommand(app);
-  hvcal::cli::AddMonthCommand(app);
-  hvcal::cli::AddNextCommand(app);
-  hvcal::cli::AddShiftCommand(app);
-  hvcal::cli::AddPeriodCommand(app);
-  hvcal::cli::AddDbCommand(app);
-  hvcal::cli::AddCatalogCommands(app);
+  // --color may stand before or after the command.
+  app.fallthrough();
+  AddColorOption(app);
+  AddCountCommand(app);
+  AddDaysCommand(app);
+  AddIsCommand(app);
+  AddHolidaysCommand(app);
+  AddMonthCommand(app);
+  AddYearCommand(app);
+  AddNormCommand(app);
+  AddMoveCommands(app);
+  AddShiftCommand(app);
+  AddPeriodCommand(app);
+  AddCatalogCommands(app);
+  AddDbCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
-  } catch (const hvcal::cli::UsageError& e) {
+    // --help and --version end here too, with status 0.
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::cerr << "hvcal: " << e.what() << " (hvcal --help tells more)\n";
+    return kUsage;
+  } catch (const NoAnswer&) {
+    return kNo;
+  } catch (const UsageError& e) {
     std::cerr << "hvcal: " << e.what() << "\n";
-    return 2;
-  } catch (const hvcal::Error& e) {
-    std::cerr << "hvcal: " << e.what() << "\n";
-    return 1;
+    return kUsage;
   } catch (const std::exception& e) {
+    // A data error, a database or store fault, a bad source.
     std::cerr << "hvcal: " << e.what() << "\n";
-    return 1;
+    return kData;
   }
-  return 0;
+  return kDone;
 }

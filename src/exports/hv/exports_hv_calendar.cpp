@@ -155,7 +155,7 @@ HV_API hv_status hv_calendar_info_get(const hv_calendar* cal, hv_calendar_info* 
     info.name = c.key.name.c_str();
     info.first_year = c.firstYear;
     info.last_year = c.lastYear;
-    info.first_day_of_week = c.key.firstDayOfWeek;
+    info.first_day_of_week = hv::exports::IsoFirstDayOfWeek(c.key.firstDayOfWeek);
     std::memcpy(info.week, c.key.week, 7);
     info.has_short_days = c.calendar->Rows().hasShortDays ? 1 : 0;
     return HV_OK;

@@ -31,35 +31,42 @@ struct ListBlock {
 class Namer {
  public:
   // No language asks for English first.
-  Namer(const hv_calendar& c, const char* lang) : c_(c) { chain_.push_back(lang && *lang ? lang : "en"); }
+  Namer(const hv_calendar& c, const char* lang) : c_(c), asked_(lang && *lang ? lang : "en") {}
 
   std::string Name(uint32_t key) {
-    if (!loaded_) Load();
-    for (const auto& table : tables_) {
+    for (size_t level = 0; const hv::core::NameTable* table = Table(level); ++level) {
       if (const std::u16string_view name = table->At(key); !name.empty()) return hv::ToUtf8(name);
     }
     return hv::ToUtf8(c_.calendar->Key(key));
   }
 
  private:
-  void Load() {
-    loaded_ = true;
-    std::call_once(c_.mainLanguageOnce, [&] {
-      c_.mainLanguage = hv::store::MainLanguageOf(*c_.module, c_.calendar->Rows().keys);
-    });
-    if (!c_.mainLanguage.empty()) chain_.push_back(c_.mainLanguage);
-    chain_.push_back("en");
-    std::vector<std::string> seen;
-    for (const std::string& lang : chain_) {
-      if (std::find(seen.begin(), seen.end(), lang) != seen.end()) continue;
-      seen.push_back(lang);
+  // The level-th table of the chain, or nullptr past its end. Each level is read only when
+  // a name is missing in the ones before: finding the country's own language scans the
+  // names of every row, which most lists never need.
+  const hv::core::NameTable* Table(size_t level) {
+    while (tables_.size() <= level && stage_ < 3) {
+      std::string lang;
+      if (stage_ == 0) lang = asked_;
+      if (stage_ == 1) {
+        std::call_once(c_.mainLanguageOnce, [&] {
+          c_.mainLanguage = hv::store::MainLanguageOf(*c_.module, c_.calendar->Rows().keys);
+        });
+        lang = c_.mainLanguage;
+      }
+      if (stage_ == 2) lang = "en";
+      ++stage_;
+      if (lang.empty() || std::find(seen_.begin(), seen_.end(), lang) != seen_.end()) continue;
+      seen_.push_back(lang);
       tables_.push_back(c_.calendar->Names(hv::FromUtf8(lang)));
     }
+    return level < tables_.size() ? tables_[level].get() : nullptr;
   }
 
   const hv_calendar& c_;
-  std::vector<std::string> chain_;
-  bool loaded_ = false;
+  std::string asked_;
+  int stage_ = 0;  // 0 the language asked, 1 the country's own, 2 English, 3 done
+  std::vector<std::string> seen_;
   std::vector<std::shared_ptr<const hv::core::NameTable>> tables_;
 };
 

@@ -70,7 +70,6 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
       db->module->connection.SetCheckOnOpen(true);
     }
     db->keys = hv::store::ReadKeys(*db->module);
-    db->languages = hv::store::ReadLanguages(*db->module);
     result = db.release();
     return HV_OK;
   });
@@ -94,7 +93,7 @@ HV_API hv_status hv_db_key_at(hv_db* db, size_t index, hv_key_info* out) {
     info.key = k.key.c_str();
     info.name = k.name.c_str();
     info.parent = k.parent.c_str();
-    info.first_day_of_week = k.firstDayOfWeek;
+    info.first_day_of_week = hv::exports::IsoFirstDayOfWeek(k.firstDayOfWeek);
     std::memcpy(info.week, k.week, 7);
     return HV_OK;
   });
@@ -102,16 +101,17 @@ HV_API hv_status hv_db_key_at(hv_db* db, size_t index, hv_key_info* out) {
 
 HV_API hv_status hv_db_language_count(hv_db* db, size_t* count) {
   return HvGuarded([&]() -> hv_status {
-    Need(count, "count") = Need(db, "database").languages.size();
+    Need(count, "count") = Need(db, "database").Languages().size();
     return HV_OK;
   });
 }
 
 HV_API hv_status hv_db_language_at(hv_db* db, size_t index, const char** code) {
   return HvGuarded([&]() -> hv_status {
-    const hv_db& d = Need(db, "database");
-    if (index >= d.languages.size()) hv::Fail(hv::ErrorKind::Argument, "no language at that index");
-    Need(code, "code") = d.languages[index].c_str();
+    hv_db& d = Need(db, "database");
+    const std::vector<std::string>& languages = d.Languages();
+    if (index >= languages.size()) hv::Fail(hv::ErrorKind::Argument, "no language at that index");
+    Need(code, "code") = languages[index].c_str();
     return HV_OK;
   });
 }

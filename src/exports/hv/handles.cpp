@@ -1,5 +1,10 @@
 #include "exports/hv/handles.h"
 
+const std::vector<std::string>& hv_db::Languages() {
+  std::call_once(languagesOnce, [this] { languages = hv::store::ReadLanguages(*module); });
+  return languages;
+}
+
 namespace hv::exports {
 
 hv_status StatusOf(ErrorKind kind) {
@@ -32,5 +37,10 @@ core::Day DayArg(hv_day d, const char* what) {
 }
 
 hv_day DayOut(core::Day d) { return static_cast<hv_day>(d.time_since_epoch().count()); }
+
+int32_t IsoFirstDayOfWeek(int32_t stored) {
+  if (stored == 1) return 7;
+  return stored >= 2 && stored <= 7 ? stored - 1 : 1;
+}
 
 }  // namespace hv::exports

@@ -18,7 +18,10 @@
 struct hv_db {
   std::shared_ptr<hv::store::Module> module;
   std::vector<hv::store::KeyRow> keys;  // sorted by key
+  // Read on first use: the query scans every name, and most hosts never ask for it.
+  std::once_flag languagesOnce;
   std::vector<std::string> languages;
+  const std::vector<std::string>& Languages();
 };
 
 struct hv_calendar {
@@ -73,5 +76,9 @@ inline const char* NeedText(const char* p, const char* what) {
 // A day number as the calendar's day; HV_ERR_ARGUMENT outside 0100-01-01 .. 9999-12-31.
 core::Day DayArg(hv_day d, const char* what = "day");
 hv_day DayOut(core::Day d);
+
+// The database stores the first day of the week as 1 Sunday .. 7 Saturday (the
+// compatibility interface's numbering); the hv_* interface gives 1 Monday .. 7 Sunday.
+int32_t IsoFirstDayOfWeek(int32_t stored);
 
 }  // namespace hv::exports

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# hvcal on the shipped database: the worked examples users check first.
+set -uo pipefail
+hvcal=$1
+db=(--db "$2")   # the directory of the shipped holidays.hdb
+. "$(dirname "$0")/cli_checks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+check "Russia's 2024" "working days   248" "$hvcal" count RU 2024-01-01 2024-12-31 "${db[@]}"
+check "labelled figures" "calendar days  366" "$hvcal" count RU 2024-01-01 2024-12-31 "${db[@]}"
+check "two centuries do not wrap" "calendar days  73049" "$hvcal" count DE 2000-01-01 2199-12-31 "${db[@]}"
+expect 0 "and say they reach outside the data" "warning: the holiday data of DE covers 2000 to 2040" \
+  "$hvcal" count DE 2000-01-01 2199-12-31 "${db[@]}"
+expect 0 "a year past the data warns" "warning: the period reaches outside the holiday data of DE" \
+  "$hvcal" days DE 2041-01-01 2041-12-31 "${db[@]}"
+
+# Back by working days lands on working days.
+check "RU back over the New Year" "2024-12-28  Sat" "$hvcal" shift RU 2025-01-01 -1 workdays "${db[@]}"
+check "US back over Thanksgiving" "2024-11-29  Fri" "$hvcal" shift US 2024-12-01 -1 workdays "${db[@]}"
+check "RU prev" "2024-12-28  Sat" "$hvcal" prev RU 2025-01-01 "${db[@]}"
+check "US prev" "2024-11-29  Fri" "$hvcal" prev US 2024-12-01 "${db[@]}"
+check "forward over the New Year" "2025-01-09  Thu" "$hvcal" shift RU 2024-12-28 1 workdays "${db[@]}"
+check "DE-BY ten working days after Christmas Eve" "2026-01-13  Tue" "$hvcal" shift DE-BY 2025-12-24 10 workdays "${db[@]}"
+check "modified following stays in the month" "2024-03-29  Fri" \
+  "$hvcal" adjust RU 2024-03-31 --convention modified-following "${db[@]}"
+
+# The norms of hours of Russia's production calendar.
+check "norm at 40 h" "Year             366      248       118          5     1979" "$hvcal" norm RU 2024 "${db[@]}"
+check "norm at 36 h" "1780.6" "$hvcal" norm RU 2024 --hours 36 "${db[@]}"
+check "norm at 24 h" "1185.4" "$hvcal" norm RU 2024 --hours 24 "${db[@]}"
+check "norm by quarter" "Q1                91       57        34          2      454" "$hvcal" norm RU 2024 "${db[@]}"
+check "norm json" '"hours": 1979' "$hvcal" norm RU 2024 --format json "${db[@]}"
+fails 2 "norm of no hours" "--hours" "$hvcal" norm RU 2024 --hours 0 "${db[@]}"
+
+# Keys: any case, a country's name, a hint for a misspelling.
+expect 1 "lower-case key" "2024-10-03  Thu  day off (holiday)" "$hvcal" is de 2024-10-03 "${db[@]}"
+expect 1 "a country's name" "2024-10-03  Thu  day off (holiday)" "$hvcal" is Germany 2024-10-03 "${db[@]}"
+fails 2 "a misspelt name" "did you mean DE (Germany)" "$hvcal" is Germny 2024-10-03 "${db[@]}"
+expect 0 "a shortened day" "working day (transfer, shortened by 1 h)" "$hvcal" is RU 2024-11-02 "${db[@]}"
+
+check "holidays: date, weekday, name, kind" "2024-05-09  Thu  Victory Day" "$hvcal" holidays RU 2024 "${db[@]}"
+check "holidays in the country's language" "Перенос выходного дня с 7 января" \
+  "$hvcal" holidays RU 2024-12-31 2024-12-31 --lang xx "${db[@]}"
+check "holidays of a period" "2024-11-28,Thu,day off,holiday,Thanksgiving Day" \
+  "$hvcal" holidays US 2024-11-01 2024-11-30 --format csv "${db[@]}"
+
+check "year grids" "        January 2024                 February 2024                   March 2024" \
+  "$hvcal" year RU 2024 "${db[@]}"
+check "year total" "248 working days, 118 days off" "$hvcal" year RU 2024 "${db[@]}"
+check "year as a page" "written" sh -c "\"$hvcal\" year RU 2024 --format html -o $work/ru.html ${db[*]} && echo written"
+grep -q "<td>1979</td><td>1780.6</td><td>1185.4</td>" "$work/ru.html" || { echo "FAIL the page lacks the year's norms"; fail=1; }
+fails 3 "a page that cannot be written" "cannot be written" "$hvcal" year RU 2024 --format html -o "$work/none/ru.html" "${db[@]}"
+[ -z "$(ls -A "$work" | grep -v '^ru.html$')" ] || { echo "FAIL left behind: $(ls -A "$work")"; fail=1; }
+
+# The catalog's columns stand apart, however long the keys.
+for parent in "" US; do
+  "$hvcal" countries $parent "${db[@]}" | tail -n +2 | grep -vE '^[A-Z0-9-]+  +[0-9]+  [^ ]' \
+    && { echo "FAIL countries $parent: columns run together"; fail=1; }
+done
+check "country" "Years of data      2002 to 2040" "$hvcal" country RU "${db[@]}"
+check "country json" '"first_day_of_week": "Sunday"' "$hvcal" country US --format json "${db[@]}"
+check "langs" "pt-PT" "$hvcal" langs "${db[@]}"
+exit $fail

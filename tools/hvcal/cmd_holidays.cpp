@@ -1,0 +1,80 @@
+// hvcal holidays: the holidays, transfers and shortened days of a year or a period.
+//   hvcal holidays DE 2025
+//   hvcal holidays RU 2024-12-01 2025-01-31 --lang ru
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli_country.h"
+#include "commands.h"
+#include "day_text.h"
+
+namespace hvcal::cli {
+namespace {
+
+struct HolidaysArgs {
+  std::vector<std::string> positionals;
+  CountryArgs country;
+  Format format = Format::Table;
+};
+
+void PrintTable(const Country& country, const hv_day_list& list) {
+  // The name column as wide as its longest name (in code points), so the kinds line up.
+  auto width = [](const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  size_t nameWidth = 4;
+  for (size_t i = 0; i < list.count; ++i) nameWidth = std::max(nameWidth, width(country.NameOf(list.days[i])));
+  for (size_t i = 0; i < list.count; ++i) {
+    const hv_day_info& d = list.days[i];
+    const std::string name = country.NameOf(d);
+    std::cout << FormatDay(d.day) << "  " << WeekdayName(hv_weekday(d.day)) << "  " << name
+              << std::string(nameWidth - width(name) + 2, ' ') << KindPhrase(d) << "\n";
+  }
+  if (list.count == 0) std::cout << "no holidays or transfers\n";
+}
+
+void Run(const HolidaysArgs& args) {
+  hv_day first = 0, last = 0;
+  if (args.positionals.size() == 2) {
+    YearSpan(args.positionals[1], first, last);
+  } else if (args.positionals.size() == 3) {
+    first = ParseDate(args.positionals[1], "FROM").day;
+    last = ParseDate(args.positionals[2], "TO").day;
+    CheckPeriodOrder(first, last);
+  } else {
+    throw UsageError("holidays: give COUNTRY YEAR or COUNTRY FROM TO");
+  }
+  const Country country = OpenCountry(args.positionals[0], args.country);
+  const DayList list = country.calendar->Special(first, last);
+  if (args.format == Format::Json) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < list->count; ++i) {
+      nlohmann::ordered_json day = DayJson(country, list->days[i]);
+      day["why"] = KindPhrase(list->days[i]);
+      out.push_back(day);
+    }
+    std::cout << out.dump(2) << "\n";
+  } else if (args.format == Format::Csv) {
+    PrintDayListCsv(std::cout, country, *list);
+  } else {
+    PrintTable(country, *list);
+  }
+}
+
+}  // namespace
+
+void AddHolidaysCommand(CLI::App& app) {
+  auto args = std::make_shared<HolidaysArgs>();
+  CLI::App* cmd = app.add_subcommand(
+      "holidays", "List the holidays and transfers of a year or period: date, weekday, name, kind");
+  cmd->add_option("COUNTRY YEAR|FROM TO", args->positionals, "Key, then a year or two dates")
+      ->required();
+  AddCountryOptions(*cmd, args->country, false);
+  AddFormatOption(*cmd, args->format, true);
+  cmd->callback([args] { Run(*args); });
+}
+
+}  // namespace hvcal::cli

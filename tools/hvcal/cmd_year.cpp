@@ -1,0 +1,91 @@
+// hvcal year: the twelve months of a year as grids, three across; or, with --format html,
+// a printable one-page year calendar with the norms of hours.
+//   hvcal year RU 2024
+//   hvcal year RU 2024 --format html -o ru-2024.html
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli_country.h"
+#include "color.h"
+#include "commands.h"
+#include "month_grid.h"
+#include "write_file.h"
+#include "year_html.h"
+
+namespace hvcal::cli {
+namespace {
+
+struct YearArgs {
+  std::vector<std::string> positionals;
+  std::string format = "table";
+  std::string output;
+  CountryArgs country;
+};
+
+void PrintGrids(const Country& country, int year) {
+  const bool colour = UseColor();
+  for (int row = 0; row < 4; ++row) {
+    std::vector<std::vector<GridLine>> grids;
+    size_t height = 0;
+    for (int m = 3 * row + 1; m <= 3 * row + 3; ++m) {
+      const hv_day first = DayOf(year, m, 1);
+      const hv_day last = MonthEnd(year, m);
+      grids.push_back(MonthGrid(*country.calendar->All(first, last), year, m,
+                                country.firstDayOfWeek, colour));
+      height = std::max(height, grids.back().size());
+    }
+    for (size_t i = 0; i < height; ++i) {
+      std::string line;
+      for (size_t g = 0; g < grids.size(); ++g) {
+        line += i < grids[g].size() ? grids[g][i].text : std::string(kGridWidth, ' ');
+        if (g + 1 < grids.size()) line += "  ";
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      std::cout << line << "\n";
+    }
+    std::cout << "\n";
+  }
+  for (const std::string& line : GridLegend(colour)) std::cout << line << "\n";
+  std::cout << "\n";
+  const hv_day first = DayOf(year, 1, 1), last = DayOf(year, 12, 31);
+  PrintSpecialLines(country, *country.calendar->Special(first, last));
+  const hv_counts c = country.calendar->Count(first, last);
+  std::cout << "  " << c.working_days << " working days, " << c.days_off << " days off\n";
+}
+
+void Run(const YearArgs& args) {
+  if (args.positionals.size() != 2) throw UsageError("year: give COUNTRY YEAR");
+  hv_day first = 0, last = 0;
+  YearSpan(args.positionals[1], first, last);
+  const Country country = OpenCountry(args.positionals[0], args.country);
+  if (args.format == "table") {
+    if (!args.output.empty()) throw UsageError("-o: only with --format html");
+    PrintGrids(country, YearOf(first));
+    return;
+  }
+  const std::string page = YearHtml(country, YearOf(first));
+  if (args.output.empty() || args.output == "-") {
+    std::cout << page;
+  } else {
+    WriteWholeFile(args.output, page);
+  }
+}
+
+}  // namespace
+
+void AddYearCommand(CLI::App& app) {
+  auto args = std::make_shared<YearArgs>();
+  CLI::App* cmd = app.add_subcommand(
+      "year", "The twelve months of a year as grids, or a printable HTML year calendar");
+  cmd->add_option("COUNTRY YEAR", args->positionals, "Key and year")->required();
+  cmd->add_option("--format", args->format, "table (grids) or html (a printable page)")
+      ->check(CLI::IsMember({"table", "html"}))
+      ->capture_default_str();
+  cmd->add_option("-o,--output", args->output, "Write the HTML page to this file (default: stdout)");
+  AddCountryOptions(*cmd, args->country, false);
+  cmd->callback([args] { Run(*args); });
+}
+
+}  // namespace hvcal::cli
