@@ -10,18 +10,9 @@
 namespace hvcal::db {
 
 std::function<void()> DataCommand(std::function<void()> run) {
-  return [run = std::move(run)] {
-    try {
-      run();
-    } catch (const cli::UsageError&) {
-      throw;
-    } catch (const CLI::Error&) {
-      throw;
-    } catch (const std::exception& e) {
-      std::cerr << "hvcal: " << e.what() << "\n";
-      throw CLI::RuntimeError(kBadDataStatus);  // CLI11 ends with its status, printing nothing
-    }
-  };
+  // hvcal's main turns what a command throws into its exit status: a usage error 2,
+  // anything else (bad data, a source, a database, the store) 3.
+  return run;
 }
 
 void CheckKeyArgument(const std::string& option, const std::string& key, bool rootToo) {

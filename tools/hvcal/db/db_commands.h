@@ -20,8 +20,8 @@ void AddImportIcsCommand(CLI::App& import);
 // hvcal's exit status for bad data, a bad source, database or store.
 inline constexpr int kBadDataStatus = 3;
 
-// The callback of a db command: any failure but a usage error (status 2) is printed as
-// one line and ends hvcal with kBadDataStatus.
+// The callback of a db command (hvcal's main prints a failure as one line and ends with
+// status 2 for a usage error, kBadDataStatus for any other).
 std::function<void()> DataCommand(std::function<void()> run);
 
 // Prints every problem on standard error and fails the command with `outcome` when there
