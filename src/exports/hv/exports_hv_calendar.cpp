@@ -68,7 +68,11 @@ Day Preceding(const hv_calendar& c, Day d) {
   return *found;
 }
 
-unsigned MonthOf(Day d) { return static_cast<unsigned>(std::chrono::year_month_day{d}.month()); }
+// The month with its year: with few working days the following one may lie a year on.
+std::chrono::year_month MonthOf(Day d) {
+  const std::chrono::year_month_day ymd{d};
+  return ymd.year() / ymd.month();
+}
 
 Day Adjust(const hv_calendar& c, Day d, hv_convention convention) {
   switch (convention) {
