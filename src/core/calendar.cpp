@@ -130,25 +130,28 @@ Calendar::~Calendar() {
   for (auto& slot : masks_) delete slot.load();
 }
 
-const Calendar::MaskDays& Calendar::ForMask(WeekMask week) const {
+const Calendar::MaskDays& Calendar::MakeMask(WeekMask week) const {
   std::atomic<const MaskDays*>& slot = masks_[week.Bits()];
-  if (const MaskDays* made = slot.load(std::memory_order_acquire)) return *made;
   std::lock_guard<std::mutex> hold(lock_);
   if (const MaskDays* made = slot.load(std::memory_order_relaxed)) return *made;
   auto days = std::make_unique<MaskDays>();
   days->working = DayBits(spanDays_);
   days->lookupWorking = DayBits(spanDays_);
+  days->offOnWeekWorkday = DayBits(spanDays_);
   unsigned weekday = spanDays_ ? IsoWeekday(spanFirst_) : 1;
   for (size_t i = 0; i < spanDays_; ++i) {
     const bool byWeek = week.IsWorking(weekday);
     const bool holiday = countingHoliday_.Test(i), work = workingTransfer_.Test(i),
                off = offTransfer_.Test(i);
-    if (((byWeek && !holiday) || work) && !off) days->working.Set(i);
+    const bool working = ((byWeek && !holiday) || work) && !off;
+    if (working) days->working.Set(i);
+    if (byWeek && !working) days->offOnWeekWorkday.Set(i);
     if (byWeek ? !(off || lookupHoliday_.Test(i)) : work) days->lookupWorking.Set(i);
     weekday = weekday == 7 ? 1 : weekday + 1;
   }
   days->working.Seal();
   days->lookupWorking.Seal();
+  days->offOnWeekWorkday.Seal();
   const MaskDays* made = days.release();
   slot.store(made, std::memory_order_release);
   return *made;
@@ -166,11 +169,22 @@ bool Calendar::LookupWorking(Day d, WeekMask week) const {
 
 int64_t Calendar::CountWorking(Day first, Day last, WeekMask week) const {
   if (last < first) return 0;
-  int64_t count = week.CountWorking(first, last);
-  if (!HasSpan()) return count;
+  if (!HasSpan()) return week.CountWorking(first, last);
+  const Day spanLast = SpanLast();
+  const Day a = std::max(first, spanFirst_), b = std::min(last, spanLast);
+  if (b < a) return week.CountWorking(first, last);
+  // The bits inside the span, the week alone before and after it.
+  int64_t count = ForMask(week).working.Count(Index(a), Index(b));
+  if (first < spanFirst_) count += week.CountWorking(first, AddDays(spanFirst_, -1));
+  if (last > spanLast) count += week.CountWorking(AddDays(spanLast, 1), last);
+  return count;
+}
+
+int64_t Calendar::CountOffOnWeekWorkdays(Day first, Day last, WeekMask week) const {
+  if (last < first || !HasSpan()) return 0;  // outside the span only the week counts
   const Day a = std::max(first, spanFirst_), b = std::min(last, SpanLast());
-  if (b < a) return count;
-  return count - week.CountWorking(a, b) + ForMask(week).working.Count(Index(a), Index(b));
+  if (b < a) return 0;
+  return ForMask(week).offOnWeekWorkday.Count(Index(a), Index(b));
 }
 
 namespace {
@@ -260,6 +274,15 @@ std::optional<Day> NthByWeek(Day d, int64_t k, WeekMask week, int step) {
 
 std::optional<Day> Calendar::NthWorking(Day from, int64_t n, WeekMask week) const {
   if (n == 0) return from;
+  if (InSpan(from)) {
+    // The common case, answered by the bits alone when the day lies inside the span too.
+    const DayBits& bits = ForMask(week).working;
+    const size_t at = Index(from);
+    const int64_t target = n > 0 ? int64_t{bits.Rank(at + 1)} + n - 1 : int64_t{bits.Rank(at)} + n;
+    if (target >= 0 && target < bits.Total()) {
+      return AddDays(spanFirst_, static_cast<int64_t>(*bits.Select(static_cast<uint32_t>(target), at)));
+    }
+  }
   const int step = n > 0 ? 1 : -1;
   int64_t k = n > 0 ? n : -n;
   Day d = AddDays(from, step);  // the first day that may count
@@ -280,12 +303,12 @@ std::optional<Day> Calendar::NthWorking(Day from, int64_t n, WeekMask week) cons
     const size_t at = Index(d);
     if (step > 0) {
       const uint32_t target = bits.Rank(at) + static_cast<uint32_t>(std::min<int64_t>(k - 1, UINT32_MAX));
-      if (auto hit = bits.Select(target)) return AddDays(spanFirst_, static_cast<int64_t>(*hit));
+      if (auto hit = bits.Select(target, at)) return AddDays(spanFirst_, static_cast<int64_t>(*hit));
       k -= bits.Count(at, spanDays_ - 1);
     } else {
       const int64_t before = bits.Rank(at + 1);  // working days at or before d
       if (before >= k) {
-        auto hit = bits.Select(static_cast<uint32_t>(before - k));
+        auto hit = bits.Select(static_cast<uint32_t>(before - k), at);
         return AddDays(spanFirst_, static_cast<int64_t>(*hit));
       }
       k -= before;
@@ -341,7 +364,8 @@ size_t Calendar::MemoryBytes() const {
              lookupHoliday_.MemoryBytes() + workingTransfer_.MemoryBytes() +
              offTransfer_.MemoryBytes();
   for (const auto& slot : masks_) {
-    if (const MaskDays* m = slot.load()) n += m->working.MemoryBytes() + m->lookupWorking.MemoryBytes();
+    if (const MaskDays* m = slot.load()) n += m->working.MemoryBytes() + m->lookupWorking.MemoryBytes() +
+                                                m->offOnWeekWorkday.MemoryBytes();
   }
   return n;
 }

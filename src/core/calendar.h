@@ -56,6 +56,9 @@ class Calendar {
   bool IsWorking(Day d, WeekMask week) const;
   // Working days of [first, last], both included; 0 when last < first.
   int64_t CountWorking(Day first, Day last, WeekMask week) const;
+  // Days of [first, last] that the week works and that are off: holidays and transferred
+  // days off, counted once a day.
+  int64_t CountOffOnWeekWorkdays(Day first, Day last, WeekMask week) const;
   // The first working day at or after `from` and at or before `limit`, and the last at or
   // before `from` and at or after `limit`.
   std::optional<Day> NextWorking(Day from, Day limit, WeekMask week) const;
@@ -97,6 +100,7 @@ class Calendar {
   struct MaskDays {
     DayBits working;         // the classification
     DayBits lookupWorking;   // the next working day's judgement
+    DayBits offOnWeekWorkday;  // days the week works that the classification makes off
   };
   struct BadRow {
     size_t index;
@@ -109,7 +113,12 @@ class Calendar {
   }
   size_t Index(Day d) const { return static_cast<size_t>(DaysBetween(spanFirst_, d)); }
   bool Flag(const DayBits& bits, Day d) const { return InSpan(d) && bits.Test(Index(d)); }
-  const MaskDays& ForMask(WeekMask week) const;
+  // Made on first use; after that one load.
+  const MaskDays& ForMask(WeekMask week) const {
+    if (const MaskDays* made = masks_[week.Bits()].load(std::memory_order_acquire)) return *made;
+    return MakeMask(week);
+  }
+  const MaskDays& MakeMask(WeekMask week) const;
   static size_t FirstFailing(const std::vector<BadRow>& bad, size_t rowCount, int64_t yearFirst,
                              int64_t yearLast);
 

@@ -2,10 +2,13 @@
 // any range is two lookups and two popcounts.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "core/bit_count.h"
 
 namespace hv::core {
 
@@ -24,7 +27,7 @@ class DayBits {
   void Seal() {
     ranks_.assign(words_.size() + 1, 0);
     for (size_t w = 0; w < words_.size(); ++w) {
-      ranks_[w + 1] = ranks_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
+      ranks_[w + 1] = ranks_[w] + PopCount(words_[w]);
     }
   }
 
@@ -32,9 +35,11 @@ class DayBits {
   uint32_t Rank(size_t i) const {
     const size_t w = i >> 6, b = i & 63;
     uint32_t r = ranks_[w];
-    if (b) r += static_cast<uint32_t>(std::popcount(words_[w] & ((uint64_t{1} << b) - 1)));
+    if (b) r += PopCount(words_[w] & ((uint64_t{1} << b) - 1));
     return r;
   }
+  // Set days in all.
+  int64_t Total() const { return ranks_.empty() ? 0 : ranks_.back(); }
   // Set days in [first, last], both included.
   int64_t Count(size_t first, size_t last) const { return int64_t{Rank(last + 1)} - Rank(first); }
 
@@ -63,17 +68,23 @@ class DayBits {
     return (w << 6) + 63 - static_cast<size_t>(std::countl_zero(word));
   }
 
-  // The set day with rank k (0-based): Rank(result) == k.
-  std::optional<size_t> Select(uint32_t k) const {
+  // The set day with rank k (0-based): Rank(result) == k. `nearDay` is a guess of where
+  // it lies: a few words from it are walked before a binary search.
+  std::optional<size_t> Select(uint32_t k, size_t nearDay = 0) const {
     if (ranks_.empty() || k >= ranks_.back()) return std::nullopt;
-    size_t lo = 0, hi = words_.size();  // ranks_[lo] <= k < ranks_[hi]
-    while (hi - lo > 1) {
-      const size_t mid = (lo + hi) / 2;
-      if (ranks_[mid] <= k) lo = mid; else hi = mid;
+    size_t w = std::min(nearDay >> 6, words_.size() - 1);  // wanted: ranks_[w] <= k < ranks_[w + 1]
+    for (int step = 0; step < 4 && !(ranks_[w] <= k && k < ranks_[w + 1]); ++step) {
+      w = ranks_[w] > k ? w - 1 : w + 1;
     }
-    uint64_t word = words_[lo];
-    for (uint32_t skip = k - ranks_[lo]; skip > 0; --skip) word &= word - 1;
-    return (lo << 6) + static_cast<size_t>(std::countr_zero(word));
+    if (!(ranks_[w] <= k && k < ranks_[w + 1])) {
+      size_t lo = 0, hi = words_.size();  // ranks_[lo] <= k < ranks_[hi]
+      while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        if (ranks_[mid] <= k) lo = mid; else hi = mid;
+      }
+      w = lo;
+    }
+    return (w << 6) + SelectInWord(words_[w], k - ranks_[w]);
   }
 
   size_t MemoryBytes() const { return words_.capacity() * 8 + ranks_.capacity() * 4; }

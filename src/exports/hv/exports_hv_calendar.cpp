@@ -40,12 +40,16 @@ void SetCoverage(hv_calendar& cal) {
     cal.firstYear = hv::core::YearOf(cal.calendar->SpanFirst());
     cal.lastYear = hv::core::YearOf(cal.calendar->SpanLast());
   }
+  if (cal.lastYear >= cal.firstYear) {
+    using namespace std::chrono;
+    cal.coveredFirst = sys_days{year{cal.firstYear} / January / 1};
+    cal.coveredLast = sys_days{year{cal.lastYear} / December / 31};
+  }
 }
 
-// HV_OUTSIDE_DATA when [first, last] reaches past the covered years, else HV_OK.
-hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
-  const int a = hv::core::YearOf(std::min(first, last)), b = hv::core::YearOf(std::max(first, last));
-  if (cal.lastYear >= cal.firstYear && a >= cal.firstYear && b <= cal.lastYear) return HV_OK;
+// The notice of an answer that reaches past the covered years; apart, so that the answer
+// within them stays a few instructions.
+[[gnu::noinline, gnu::cold]] hv_status OutsideCoverage(const hv_calendar& cal) {
   if (cal.lastYear < cal.firstYear) {
     return hv::exports::OutsideData("no holiday data for " + cal.key.key +
                                     ": only the week counts");
@@ -54,6 +58,15 @@ hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
                                   std::to_string(cal.firstYear) + " to " +
                                   std::to_string(cal.lastYear) +
                                   "; outside them only the week counts");
+}
+
+// HV_OUTSIDE_DATA when [first, last] reaches past the covered years, else HV_OK.
+hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
+  if (cal.lastYear >= cal.firstYear && std::min(first, last) >= cal.coveredFirst &&
+      std::max(first, last) <= cal.coveredLast) {
+    return HV_OK;
+  }
+  return OutsideCoverage(cal);
 }
 
 Day Following(const hv_calendar& c, Day d) {
@@ -110,16 +123,6 @@ Day AddWorking(const hv_calendar& c, Day from, int64_t n) {
     hv::Fail(hv::ErrorKind::Argument, "the moved day would lie outside 0100-01-01 .. 9999-12-31");
   }
   return *found;
-}
-
-// Days of the period the week works that are off: holidays and transferred days off.
-int64_t HolidaysIn(const hv_calendar& c, Day first, Day last) {
-  const int64_t working = c.calendar->CountWorking(first, last, c.week);
-  int64_t workedOffDays = 0;  // days off by the week that a transfer makes working
-  c.calendar->ForEachTransfer(true, first, last, [&](const hv::core::TransferRow& t, bool firstOfDay) {
-    if (firstOfDay && !c.week.IsWorking(t.day) && !c.calendar->OffTransfer(t.day)) ++workedOffDays;
-  });
-  return c.week.CountWorking(first, last) - (working - workedOffDays);
 }
 
 }  // namespace
@@ -185,7 +188,7 @@ HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_
     counts.calendar_days = hv::core::DaysBetween(a, b) + 1;
     counts.working_days = c.calendar->CountWorking(a, b, c.week);
     counts.days_off = counts.calendar_days - counts.working_days;
-    counts.holidays = HolidaysIn(c, a, b);
+    counts.holidays = c.calendar->CountOffOnWeekWorkdays(a, b, c.week);
     counts.weeks = counts.calendar_days / 7;
     return Coverage(c, a, b);
   });
