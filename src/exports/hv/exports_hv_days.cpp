@@ -31,7 +31,7 @@ struct ListBlock {
 class Namer {
  public:
   Namer(const hv_calendar& c, const char* lang) : c_(c) {
-    if (lang && *lang) chain_.push_back(lang);
+    chain_.push_back(lang && *lang ? lang : "en");  // none asks for English
   }
 
   std::string Name(uint32_t key) {
