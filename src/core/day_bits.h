@@ -69,20 +69,24 @@ class DayBits {
   }
 
   // The set day with rank k (0-based): Rank(result) == k. `nearDay` is a guess of where
-  // it lies: a few words from it are walked before a binary search.
+  // it lies: the five words around it are counted without branches (random inputs would
+  // mispredict them) before a binary search.
   std::optional<size_t> Select(uint32_t k, size_t nearDay = 0) const {
     if (ranks_.empty() || k >= ranks_.back()) return std::nullopt;
-    size_t w = std::min(nearDay >> 6, words_.size() - 1);  // wanted: ranks_[w] <= k < ranks_[w + 1]
-    for (int step = 0; step < 4 && !(ranks_[w] <= k && k < ranks_[w + 1]); ++step) {
-      w = ranks_[w] > k ? w - 1 : w + 1;
-    }
-    if (!(ranks_[w] <= k && k < ranks_[w + 1])) {
-      size_t lo = 0, hi = words_.size();  // ranks_[lo] <= k < ranks_[hi]
-      while (hi - lo > 1) {
-        const size_t mid = (lo + hi) / 2;
-        if (ranks_[mid] <= k) lo = mid; else hi = mid;
+    const size_t words = words_.size();
+    const size_t guess = std::min(nearDay >> 6, words - 1);
+    const size_t lo = guess >= 2 ? guess - 2 : 0;
+    size_t w;  // ranks_[w] <= k < ranks_[w + 1]
+    if (lo + 5 <= words && ranks_[lo] <= k && k < ranks_[lo + 5]) {
+      w = lo + (ranks_[lo + 1] <= k) + (ranks_[lo + 2] <= k) + (ranks_[lo + 3] <= k) +
+          (ranks_[lo + 4] <= k);
+    } else {
+      size_t a = 0, b = words;  // ranks_[a] <= k < ranks_[b]
+      while (b - a > 1) {
+        const size_t mid = (a + b) / 2;
+        if (ranks_[mid] <= k) a = mid; else b = mid;
       }
-      w = lo;
+      w = a;
     }
     return (w << 6) + SelectInWord(words_[w], k - ranks_[w]);
   }

@@ -121,6 +121,22 @@ TEST_F(BadInput, Conventions) {
   ExpectFailure(hv_norm_get(cal_, 0, 10, -1, &n), HV_E_ARGUMENT, "negative hours");
 }
 
+// A batch that fails on its last element writes none of the others.
+TEST_F(BadInput, FailingBatchesWriteNothing) {
+  const hv_day ok = HvDay(2024, 1, 10);
+  hv_day first[3] = {ok, ok, HV_DAY_MAX + 1}, last[3] = {ok + 5, ok + 9, ok};
+  int64_t working[3] = {-1, -1, -1};
+  ExpectFailure(hv_count_many(cal_, first, last, 3, working), HV_E_ARGUMENT, "count_many");
+  EXPECT_EQ(working[0], -1);
+  EXPECT_EQ(working[1], -1);
+  hv_day from[3] = {ok, ok, HV_DAY_MAX - 2};
+  int64_t offsets[3] = {1, -1, 10};
+  hv_day out[3] = {-1, -1, -1};
+  ExpectFailure(hv_add_many(cal_, from, offsets, 3, HV_UNADJUSTED, out), HV_E_ARGUMENT, "add_many");
+  EXPECT_EQ(out[0], -1);
+  EXPECT_EQ(out[1], -1);
+}
+
 TEST_F(BadInput, WeekWithoutWorkingDays) {
   const uint8_t none[7] = {0, 0, 0, 0, 0, 0, 0};
   hv_calendar* cal = nullptr;

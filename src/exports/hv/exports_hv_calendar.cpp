@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/text.h"
 #include "core/day_count_360.h"
@@ -248,6 +249,11 @@ HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, cons
     Need(first, "first");
     Need(last, "last");
     Need(working, "working");
+    // Every day checked first: a failing call writes nothing.
+    for (size_t i = 0; i < n; ++i) {
+      DayArg(first[i], "first");
+      DayArg(last[i], "last");
+    }
     hv_status status = HV_OK;
     for (size_t i = 0; i < n; ++i) {
       const Day a = DayArg(first[i], "first"), b = DayArg(last[i], "last");
@@ -266,14 +272,17 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
     Need(from, "from");
     Need(offsets, "offsets");
     Need(out, "out");
+    // Moved into a buffer first: a move may fail half-way, and a failing call writes nothing.
+    std::vector<hv_day> moved(n);
     hv_status status = HV_OK;
     for (size_t i = 0; i < n; ++i) {
       const Day start = DayArg(from[i], "from");
       const Day rolled = Adjust(c, start, roll);
       const Day found = offsets[i] == 0 ? rolled : AddWorking(c, rolled, offsets[i]);
-      out[i] = DayOut(found);
+      moved[i] = DayOut(found);
       if (status == HV_OK && Coverage(c, start, found) != HV_OK) status = HV_OUTSIDE_DATA;
     }
+    std::copy(moved.begin(), moved.end(), out);
     return status;
   });
 }
