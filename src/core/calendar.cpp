@@ -168,23 +168,21 @@ bool Calendar::LookupWorking(Day d, WeekMask week) const {
 }
 
 int64_t Calendar::CountWorking(Day first, Day last, WeekMask week) const {
-  if (last < first) return 0;
-  if (!HasSpan()) return week.CountWorking(first, last);
-  const Day spanLast = SpanLast();
-  const Day a = std::max(first, spanFirst_), b = std::min(last, spanLast);
-  if (b < a) return week.CountWorking(first, last);
-  // The bits inside the span, the week alone before and after it.
-  int64_t count = ForMask(week).working.Count(Index(a), Index(b));
-  if (first < spanFirst_) count += week.CountWorking(first, AddDays(spanFirst_, -1));
-  if (last > spanLast) count += week.CountWorking(AddDays(spanLast, 1), last);
-  return count;
+  return CountDays(first, last, week).working;
 }
 
-int64_t Calendar::CountOffOnWeekWorkdays(Day first, Day last, WeekMask week) const {
-  if (last < first || !HasSpan()) return 0;  // outside the span only the week counts
-  const Day a = std::max(first, spanFirst_), b = std::min(last, SpanLast());
-  if (b < a) return 0;
-  return ForMask(week).offOnWeekWorkday.Count(Index(a), Index(b));
+Calendar::DayCounts Calendar::CountDays(Day first, Day last, WeekMask week) const {
+  if (last < first) return {};
+  if (!HasSpan()) return {week.CountWorking(first, last), 0};
+  const Day spanLast = SpanLast();
+  const Day a = std::max(first, spanFirst_), b = std::min(last, spanLast);
+  if (b < a) return {week.CountWorking(first, last), 0};  // only the week counts
+  const MaskDays& days = ForMask(week);
+  DayCounts counts{days.working.Count(Index(a), Index(b)),
+                   days.offOnWeekWorkday.Count(Index(a), Index(b))};
+  if (first < spanFirst_) counts.working += week.CountWorking(first, AddDays(spanFirst_, -1));
+  if (last > spanLast) counts.working += week.CountWorking(AddDays(spanLast, 1), last);
+  return counts;
 }
 
 namespace {

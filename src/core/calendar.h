@@ -56,9 +56,12 @@ class Calendar {
   bool IsWorking(Day d, WeekMask week) const;
   // Working days of [first, last], both included; 0 when last < first.
   int64_t CountWorking(Day first, Day last, WeekMask week) const;
-  // Days of [first, last] that the week works and that are off: holidays and transferred
-  // days off, counted once a day.
-  int64_t CountOffOnWeekWorkdays(Day first, Day last, WeekMask week) const;
+  // The working days of [first, last], and the days the week works that are off in it
+  // (holidays and transferred days off, once a day); both 0 when last < first.
+  struct DayCounts {
+    int64_t working = 0, offOnWeekWorkdays = 0;
+  };
+  DayCounts CountDays(Day first, Day last, WeekMask week) const;
   // The first working day at or after `from` and at or before `limit`, and the last at or
   // before `from` and at or after `limit`.
   std::optional<Day> NextWorking(Day from, Day limit, WeekMask week) const;

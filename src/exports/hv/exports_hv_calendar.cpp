@@ -187,9 +187,10 @@ HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_
     counts = hv_counts{};
     if (b < a) return HV_OK;
     counts.calendar_days = hv::core::DaysBetween(a, b) + 1;
-    counts.working_days = c.calendar->CountWorking(a, b, c.week);
+    const hv::core::Calendar::DayCounts days = c.calendar->CountDays(a, b, c.week);
+    counts.working_days = days.working;
     counts.days_off = counts.calendar_days - counts.working_days;
-    counts.holidays = c.calendar->CountOffOnWeekWorkdays(a, b, c.week);
+    counts.holidays = days.offOnWeekWorkdays;
     counts.weeks = counts.calendar_days / 7;
     return Coverage(c, a, b);
   });
