@@ -168,10 +168,14 @@ bool Calendar::LookupWorking(Day d, WeekMask week) const {
 }
 
 int64_t Calendar::CountWorking(Day first, Day last, WeekMask week) const {
-  return CountDays(first, last, week).working;
+  return CountIn(first, last, week, false).working;
 }
 
 Calendar::DayCounts Calendar::CountDays(Day first, Day last, WeekMask week) const {
+  return CountIn(first, last, week, true);
+}
+
+Calendar::DayCounts Calendar::CountIn(Day first, Day last, WeekMask week, bool offToo) const {
   if (last < first) return {};
   if (!HasSpan()) return {week.CountWorking(first, last), 0};
   const Day spanLast = SpanLast();
@@ -179,7 +183,7 @@ Calendar::DayCounts Calendar::CountDays(Day first, Day last, WeekMask week) cons
   if (b < a) return {week.CountWorking(first, last), 0};  // only the week counts
   const MaskDays& days = ForMask(week);
   DayCounts counts{days.working.Count(Index(a), Index(b)),
-                   days.offOnWeekWorkday.Count(Index(a), Index(b))};
+                   offToo ? days.offOnWeekWorkday.Count(Index(a), Index(b)) : 0};
   if (first < spanFirst_) counts.working += week.CountWorking(first, AddDays(spanFirst_, -1));
   if (last > spanLast) counts.working += week.CountWorking(AddDays(spanLast, 1), last);
   return counts;
@@ -270,17 +274,8 @@ std::optional<Day> NthByWeek(Day d, int64_t k, WeekMask week, int step) {
 
 }  // namespace
 
-std::optional<Day> Calendar::NthWorking(Day from, int64_t n, WeekMask week) const {
+std::optional<Day> Calendar::NthWorkingBeyond(Day from, int64_t n, WeekMask week) const {
   if (n == 0) return from;
-  if (InSpan(from)) {
-    // The common case, answered by the bits alone when the day lies inside the span too.
-    const DayBits& bits = ForMask(week).working;
-    const size_t at = Index(from);
-    const int64_t target = n > 0 ? int64_t{bits.Rank(at + 1)} + n - 1 : int64_t{bits.Rank(at)} + n;
-    if (target >= 0 && target < bits.Total()) {
-      return AddDays(spanFirst_, static_cast<int64_t>(*bits.Select(static_cast<uint32_t>(target), at)));
-    }
-  }
   const int step = n > 0 ? 1 : -1;
   int64_t k = n > 0 ? n : -n;
   Day d = AddDays(from, step);  // the first day that may count

@@ -68,7 +68,20 @@ class Calendar {
   std::optional<Day> PrevWorking(Day from, Day limit, WeekMask week) const;
   // The working day n working days after `from` (n > 0) or before it (n < 0); none when
   // it would leave the supported years or the week has no working day.
-  std::optional<Day> NthWorking(Day from, int64_t n, WeekMask week) const;
+  std::optional<Day> NthWorking(Day from, int64_t n, WeekMask week) const {
+    if (n != 0 && InSpan(from)) {
+      // The common case, answered by the bits alone when the result lies in the span too.
+      // Inline: an optional returned through memory costs a stalled load.
+      const DayBits& bits = ForMask(week).working;
+      const size_t at = Index(from);
+      const int64_t target = n > 0 ? int64_t{bits.Rank(at + 1)} + n - 1 : int64_t{bits.Rank(at)} + n;
+      if (target >= 0 && target < bits.Total()) {
+        return AddDays(spanFirst_,
+                       static_cast<int64_t>(bits.SelectBelowTotal(static_cast<uint32_t>(target), at)));
+      }
+    }
+    return NthWorkingBeyond(from, n, week);
+  }
   // The first holiday row (in the store's order) on a day, as the statistics read them.
   std::optional<uint32_t> HolidayKeyOn(Day d) const;
 
@@ -122,6 +135,10 @@ class Calendar {
     return MakeMask(week);
   }
   const MaskDays& MakeMask(WeekMask week) const;
+  // CountDays, the off days only when asked.
+  DayCounts CountIn(Day first, Day last, WeekMask week, bool offToo) const;
+  // NthWorking, wherever the days lie.
+  std::optional<Day> NthWorkingBeyond(Day from, int64_t n, WeekMask week) const;
   static size_t FirstFailing(const std::vector<BadRow>& bad, size_t rowCount, int64_t yearFirst,
                              int64_t yearLast);
 

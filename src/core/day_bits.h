@@ -73,6 +73,11 @@ class DayBits {
   // mispredict them) before a binary search.
   std::optional<size_t> Select(uint32_t k, size_t nearDay = 0) const {
     if (ranks_.empty() || k >= ranks_.back()) return std::nullopt;
+    return SelectBelowTotal(k, nearDay);
+  }
+  // The same for k < Total(), as a plain number: an optional returned through memory
+  // costs a stalled load on the hot path.
+  size_t SelectBelowTotal(uint32_t k, size_t nearDay = 0) const {
     const size_t words = words_.size();
     const size_t guess = std::min(nearDay >> 6, words - 1);
     const size_t lo = guess >= 2 ? guess - 2 : 0;
