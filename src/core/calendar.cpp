@@ -139,9 +139,8 @@ Calendar::~Calendar() {
   for (auto& slot : masks_) delete slot.load();
 }
 
-const Calendar::MaskDays& Calendar::ForMask(WeekMask week) const {
+const Calendar::MaskDays& Calendar::MakeMask(WeekMask week) const {
   std::atomic<const MaskDays*>& slot = masks_[week.Bits()];
-  if (const MaskDays* made = slot.load(std::memory_order_acquire)) return *made;
   std::lock_guard<std::mutex> hold(lock_);
   if (const MaskDays* made = slot.load(std::memory_order_relaxed)) return *made;
   auto days = std::make_unique<MaskDays>();
@@ -163,18 +162,22 @@ const Calendar::MaskDays& Calendar::ForMask(WeekMask week) const {
   const auto& off = offTransfer_.Words();
   auto& working = days->working.Words();
   auto& lookupWorking = days->lookupWorking.Words();
+  auto& offOnWeekWorkday = days->offOnWeekWorkday.Words();
   for (size_t w = 0; w < working.size(); ++w) {
     const uint64_t byWeek = pattern[(firstWeekday + 64 * (w % 7)) % 7];
     working[w] = ((byWeek & ~hol[w]) | work[w]) & ~off[w];
+    offOnWeekWorkday[w] = byWeek & ~working[w];
     lookupWorking[w] = (byWeek & ~(off[w] | look[w])) | (~byWeek & work[w]);
   }
   if (const size_t tail = spanDays_ % 64; tail && !working.empty()) {
     const uint64_t keep = (uint64_t{1} << tail) - 1;  // no bit past the span's last day
     working.back() &= keep;
+    offOnWeekWorkday.back() &= keep;
     lookupWorking.back() &= keep;
   }
   days->working.Seal();
   days->lookupWorking.Seal();
+  days->offOnWeekWorkday.Seal();
   const MaskDays* made = days.release();
   slot.store(made, std::memory_order_release);
   return *made;
@@ -191,12 +194,25 @@ bool Calendar::LookupWorking(Day d, WeekMask week) const {
 }
 
 int64_t Calendar::CountWorking(Day first, Day last, WeekMask week) const {
-  if (last < first) return 0;
-  int64_t count = week.CountWorking(first, last);
-  if (!HasSpan()) return count;
-  const Day a = std::max(first, spanFirst_), b = std::min(last, SpanLast());
-  if (b < a) return count;
-  return count - week.CountWorking(a, b) + ForMask(week).working.Count(Index(a), Index(b));
+  return CountIn(first, last, week, false).working;
+}
+
+Calendar::DayCounts Calendar::CountDays(Day first, Day last, WeekMask week) const {
+  return CountIn(first, last, week, true);
+}
+
+Calendar::DayCounts Calendar::CountIn(Day first, Day last, WeekMask week, bool offToo) const {
+  if (last < first) return {};
+  if (!HasSpan()) return {week.CountWorking(first, last), 0};
+  const Day spanLast = SpanLast();
+  const Day a = std::max(first, spanFirst_), b = std::min(last, spanLast);
+  if (b < a) return {week.CountWorking(first, last), 0};  // only the week counts
+  const MaskDays& days = ForMask(week);
+  DayCounts counts{days.working.Count(Index(a), Index(b)),
+                   offToo ? days.offOnWeekWorkday.Count(Index(a), Index(b)) : 0};
+  if (first < spanFirst_) counts.working += week.CountWorking(first, AddDays(spanFirst_, -1));
+  if (last > spanLast) counts.working += week.CountWorking(AddDays(spanLast, 1), last);
+  return counts;
 }
 
 namespace {
@@ -289,7 +305,7 @@ std::optional<Day> NthByWeek(Day d, int64_t k, WeekMask week, int step) {
 
 }  // namespace
 
-std::optional<Day> Calendar::NthWorking(Day from, int64_t n, WeekMask week) const {
+std::optional<Day> Calendar::NthWorkingBeyond(Day from, int64_t n, WeekMask week) const {
   if (n == 0) return from;
   const int step = n > 0 ? 1 : -1;
   int64_t k = n > 0 ? n : -n;
@@ -311,12 +327,12 @@ std::optional<Day> Calendar::NthWorking(Day from, int64_t n, WeekMask week) cons
     const size_t at = Index(d);
     if (step > 0) {
       const uint32_t target = bits.Rank(at) + static_cast<uint32_t>(std::min<int64_t>(k - 1, UINT32_MAX));
-      if (auto hit = bits.Select(target)) return AddDays(spanFirst_, static_cast<int64_t>(*hit));
+      if (auto hit = bits.Select(target, at)) return AddDays(spanFirst_, static_cast<int64_t>(*hit));
       k -= bits.Count(at, spanDays_ - 1);
     } else {
       const int64_t before = bits.Rank(at + 1);  // working days at or before d
       if (before >= k) {
-        auto hit = bits.Select(static_cast<uint32_t>(before - k));
+        auto hit = bits.Select(static_cast<uint32_t>(before - k), at);
         return AddDays(spanFirst_, static_cast<int64_t>(*hit));
       }
       k -= before;
@@ -373,7 +389,8 @@ size_t Calendar::MemoryBytes() const {
              lookupHoliday_.MemoryBytes() + workingTransfer_.MemoryBytes() +
              offTransfer_.MemoryBytes();
   for (const auto& slot : masks_) {
-    if (const MaskDays* m = slot.load()) n += m->working.MemoryBytes() + m->lookupWorking.MemoryBytes();
+    if (const MaskDays* m = slot.load()) n += m->working.MemoryBytes() + m->lookupWorking.MemoryBytes() +
+                                                m->offOnWeekWorkday.MemoryBytes();
   }
   return n;
 }

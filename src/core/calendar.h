@@ -54,13 +54,32 @@ class Calendar {
   bool IsWorking(Day d, WeekMask week) const;
   // Working days of [first, last], both included; 0 when last < first.
   int64_t CountWorking(Day first, Day last, WeekMask week) const;
+  // The working days of [first, last], and the days the week works that are off in it
+  // (holidays and transferred days off, once a day); both 0 when last < first.
+  struct DayCounts {
+    int64_t working = 0, offOnWeekWorkdays = 0;
+  };
+  DayCounts CountDays(Day first, Day last, WeekMask week) const;
   // The first working day at or after `from` and at or before `limit`, and the last at or
   // before `from` and at or after `limit`.
   std::optional<Day> NextWorking(Day from, Day limit, WeekMask week) const;
   std::optional<Day> PrevWorking(Day from, Day limit, WeekMask week) const;
   // The working day n working days after `from` (n > 0) or before it (n < 0); none when
   // it would leave the supported years or the week has no working day.
-  std::optional<Day> NthWorking(Day from, int64_t n, WeekMask week) const;
+  std::optional<Day> NthWorking(Day from, int64_t n, WeekMask week) const {
+    if (n != 0 && InSpan(from)) {
+      // The common case, answered by the bits alone when the result lies in the span too.
+      // Inline: an optional returned through memory costs a stalled load.
+      const DayBits& bits = ForMask(week).working;
+      const size_t at = Index(from);
+      const int64_t target = n > 0 ? int64_t{bits.Rank(at + 1)} + n - 1 : int64_t{bits.Rank(at)} + n;
+      if (target >= 0 && target < bits.Total()) {
+        return AddDays(spanFirst_,
+                       static_cast<int64_t>(bits.SelectBelowTotal(static_cast<uint32_t>(target), at)));
+      }
+    }
+    return NthWorkingBeyond(from, n, week);
+  }
   // The first holiday row (in the store's order) on a day, as the statistics read them.
   std::optional<uint32_t> HolidayKeyOn(Day d) const;
 
@@ -95,6 +114,7 @@ class Calendar {
   struct MaskDays {
     DayBits working;         // the classification
     DayBits lookupWorking;   // the next working day's judgement
+    DayBits offOnWeekWorkday;  // days the week works that the classification makes off
   };
   struct BadRow {
     size_t index;
@@ -107,7 +127,16 @@ class Calendar {
   }
   size_t Index(Day d) const { return static_cast<size_t>(DaysBetween(spanFirst_, d)); }
   bool Flag(const DayBits& bits, Day d) const { return InSpan(d) && bits.Test(Index(d)); }
-  const MaskDays& ForMask(WeekMask week) const;
+  // Made on first use; after that one load.
+  const MaskDays& ForMask(WeekMask week) const {
+    if (const MaskDays* made = masks_[week.Bits()].load(std::memory_order_acquire)) return *made;
+    return MakeMask(week);
+  }
+  const MaskDays& MakeMask(WeekMask week) const;
+  // CountDays, the off days only when asked.
+  DayCounts CountIn(Day first, Day last, WeekMask week, bool offToo) const;
+  // NthWorking, wherever the days lie.
+  std::optional<Day> NthWorkingBeyond(Day from, int64_t n, WeekMask week) const;
   static size_t FirstFailing(const std::vector<BadRow>& bad, size_t rowCount, int64_t yearFirst,
                              int64_t yearLast);
 

@@ -2,21 +2,15 @@
 // any range is two lookups and two popcounts.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-namespace hv::core {
+#include "core/bit_count.h"
 
-// Set bits of a word. The portable build has no popcount instruction, and the library's
-// call for it costs more than these few operations, inline.
-inline uint32_t BitCount(uint64_t x) {
-  x = x - ((x >> 1) & 0x5555555555555555ull);
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<uint32_t>((x * 0x0101010101010101ull) >> 56);
-}
+namespace hv::core {
 
 class DayBits {
  public:
@@ -33,7 +27,7 @@ class DayBits {
   void Seal() {
     ranks_.assign(words_.size() + 1, 0);
     for (size_t w = 0; w < words_.size(); ++w) {
-      ranks_[w + 1] = ranks_[w] + BitCount(words_[w]);
+      ranks_[w + 1] = ranks_[w] + PopCount(words_[w]);
     }
   }
 
@@ -41,9 +35,11 @@ class DayBits {
   uint32_t Rank(size_t i) const {
     const size_t w = i >> 6, b = i & 63;
     uint32_t r = ranks_[w];
-    if (b) r += BitCount(words_[w] & ((uint64_t{1} << b) - 1));
+    if (b) r += PopCount(words_[w] & ((uint64_t{1} << b) - 1));
     return r;
   }
+  // Set days in all.
+  int64_t Total() const { return ranks_.empty() ? 0 : ranks_.back(); }
   // Set days in [first, last], both included.
   int64_t Count(size_t first, size_t last) const { return int64_t{Rank(last + 1)} - Rank(first); }
 
@@ -72,17 +68,32 @@ class DayBits {
     return (w << 6) + 63 - static_cast<size_t>(std::countl_zero(word));
   }
 
-  // The set day with rank k (0-based): Rank(result) == k.
-  std::optional<size_t> Select(uint32_t k) const {
+  // The set day with rank k (0-based): Rank(result) == k. `nearDay` is a guess of where
+  // it lies: the five words around it are counted without branches (random inputs would
+  // mispredict them) before a binary search.
+  std::optional<size_t> Select(uint32_t k, size_t nearDay = 0) const {
     if (ranks_.empty() || k >= ranks_.back()) return std::nullopt;
-    size_t lo = 0, hi = words_.size();  // ranks_[lo] <= k < ranks_[hi]
-    while (hi - lo > 1) {
-      const size_t mid = (lo + hi) / 2;
-      if (ranks_[mid] <= k) lo = mid; else hi = mid;
+    return SelectBelowTotal(k, nearDay);
+  }
+  // The same for k < Total(), as a plain number: an optional returned through memory
+  // costs a stalled load on the hot path.
+  size_t SelectBelowTotal(uint32_t k, size_t nearDay = 0) const {
+    const size_t words = words_.size();
+    const size_t guess = std::min(nearDay >> 6, words - 1);
+    const size_t lo = guess >= 2 ? guess - 2 : 0;
+    size_t w;  // ranks_[w] <= k < ranks_[w + 1]
+    if (lo + 5 <= words && ranks_[lo] <= k && k < ranks_[lo + 5]) {
+      w = lo + (ranks_[lo + 1] <= k) + (ranks_[lo + 2] <= k) + (ranks_[lo + 3] <= k) +
+          (ranks_[lo + 4] <= k);
+    } else {
+      size_t a = 0, b = words;  // ranks_[a] <= k < ranks_[b]
+      while (b - a > 1) {
+        const size_t mid = (a + b) / 2;
+        if (ranks_[mid] <= k) a = mid; else b = mid;
+      }
+      w = a;
     }
-    uint64_t word = words_[lo];
-    for (uint32_t skip = k - ranks_[lo]; skip > 0; --skip) word &= word - 1;
-    return (lo << 6) + static_cast<size_t>(std::countr_zero(word));
+    return (w << 6) + SelectInWord(words_[w], k - ranks_[w]);
   }
 
   size_t MemoryBytes() const { return words_.capacity() * 8 + ranks_.capacity() * 4; }

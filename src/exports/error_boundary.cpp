@@ -19,11 +19,18 @@ ThreadError& CurrentError() {
   return error;
 }
 
+// Whether the thread's error may hold anything: most calls succeed, and clearing an error
+// that is clear then costs one plain thread-local read rather than the error's
+// constructed-once check.
+thread_local bool errorSet = false;
+
 constexpr const char* kOutOfMemory = "out of memory";
 
 }  // namespace
 
 void ClearLastError() {
+  if (!errorSet) return;
+  errorSet = false;
   ThreadError& e = CurrentError();
   e.kind = 0;
   e.message.clear();
@@ -31,6 +38,7 @@ void ClearLastError() {
 }
 
 void SetOutOfMemory() {
+  errorSet = true;
   ThreadError& e = CurrentError();
   e.kind = static_cast<int32_t>(ErrorKind::Internal);
   e.message.clear();
@@ -43,6 +51,7 @@ void SetNotice(const std::string& message) {
 }
 
 void SetLastError(ErrorKind kind, const std::string& message) {
+  errorSet = true;
   ThreadError& e = CurrentError();
   e.kind = static_cast<int32_t>(kind);
   try {

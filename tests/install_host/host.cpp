@@ -2,6 +2,7 @@
 #include <chrono>
 #include <iostream>
 
+#include <hvcalendar/calendar.hpp>
 #include <hvcalendar/hvcalendar.hpp>
 
 int main() {
@@ -13,4 +14,6 @@ int main() {
                                 hvcal::FromCivil(2021y / January / 31),
                                 hvcal::FromCivil(2021y / March / 31));
   std::cout << "30E/360 days: " << res->InPerDays << "\n";
+  std::cout << "hv 30E/360 days: "
+            << hvcalendar::Days360(2024y / January / 31, 2024y / March / 31, true) << "\n";
 }

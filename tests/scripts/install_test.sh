@@ -10,7 +10,8 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 cmake -S "$host_src" -B "$work/host" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/host" >/dev/null
 LD_LIBRARY_PATH="$work/prefix/lib" "$work/host/host" | tee "$work/out"
-grep -q "30E/360 days: 60" "$work/out"
+grep -q "^30E/360 days: 60" "$work/out"
+grep -q "^hv 30E/360 days: 60" "$work/out"  # calendar.hpp
 PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --exists hvcalendar
 g++ -std=c++20 "$host_src/host.cpp" -o "$work/pc_host" \
   $(PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --cflags --libs hvcalendar)

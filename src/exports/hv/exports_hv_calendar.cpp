@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/text.h"
 #include "core/day_count_360.h"
@@ -40,12 +41,16 @@ void SetCoverage(hv_calendar& cal) {
     cal.firstYear = hv::core::YearOf(cal.calendar->SpanFirst());
     cal.lastYear = hv::core::YearOf(cal.calendar->SpanLast());
   }
+  if (cal.lastYear >= cal.firstYear) {
+    using namespace std::chrono;
+    cal.coveredFirst = sys_days{year{cal.firstYear} / January / 1};
+    cal.coveredLast = sys_days{year{cal.lastYear} / December / 31};
+  }
 }
 
-// HV_OUTSIDE_DATA when [first, last] reaches past the covered years, else HV_OK.
-hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
-  const int a = hv::core::YearOf(std::min(first, last)), b = hv::core::YearOf(std::max(first, last));
-  if (cal.lastYear >= cal.firstYear && a >= cal.firstYear && b <= cal.lastYear) return HV_OK;
+// The notice of an answer that reaches past the covered years; apart, so that the answer
+// within them stays a few instructions.
+[[gnu::noinline, gnu::cold]] hv_status OutsideCoverage(const hv_calendar& cal) {
   if (cal.lastYear < cal.firstYear) {
     return hv::exports::OutsideData("no holiday data for " + cal.key.key +
                                     ": only the week counts");
@@ -54,6 +59,15 @@ hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
                                   std::to_string(cal.firstYear) + " to " +
                                   std::to_string(cal.lastYear) +
                                   "; outside them only the week counts");
+}
+
+// HV_OUTSIDE_DATA when [first, last] reaches past the covered years, else HV_OK.
+hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
+  if (cal.lastYear >= cal.firstYear && std::min(first, last) >= cal.coveredFirst &&
+      std::max(first, last) <= cal.coveredLast) {
+    return HV_OK;
+  }
+  return OutsideCoverage(cal);
 }
 
 Day Following(const hv_calendar& c, Day d) {
@@ -68,7 +82,11 @@ Day Preceding(const hv_calendar& c, Day d) {
   return *found;
 }
 
-unsigned MonthOf(Day d) { return static_cast<unsigned>(std::chrono::year_month_day{d}.month()); }
+// The month with its year: with few working days the following one may lie a year on.
+std::chrono::year_month MonthOf(Day d) {
+  const std::chrono::year_month_day ymd{d};
+  return ymd.year() / ymd.month();
+}
 
 Day Adjust(const hv_calendar& c, Day d, hv_convention convention) {
   switch (convention) {
@@ -106,16 +124,6 @@ Day AddWorking(const hv_calendar& c, Day from, int64_t n) {
     hv::Fail(hv::ErrorKind::Argument, "the moved day would lie outside 0100-01-01 .. 9999-12-31");
   }
   return *found;
-}
-
-// Days of the period the week works that are off: holidays and transferred days off.
-int64_t HolidaysIn(const hv_calendar& c, Day first, Day last) {
-  const int64_t working = c.calendar->CountWorking(first, last, c.week);
-  int64_t workedOffDays = 0;  // days off by the week that a transfer makes working
-  c.calendar->ForEachTransfer(true, first, last, [&](const hv::core::TransferRow& t, bool firstOfDay) {
-    if (firstOfDay && !c.week.IsWorking(t.day) && !c.calendar->OffTransfer(t.day)) ++workedOffDays;
-  });
-  return c.week.CountWorking(first, last) - (working - workedOffDays);
 }
 
 }  // namespace
@@ -179,9 +187,10 @@ HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_
     counts = hv_counts{};
     if (b < a) return HV_OK;
     counts.calendar_days = hv::core::DaysBetween(a, b) + 1;
-    counts.working_days = c.calendar->CountWorking(a, b, c.week);
+    const hv::core::Calendar::DayCounts days = c.calendar->CountDays(a, b, c.week);
+    counts.working_days = days.working;
     counts.days_off = counts.calendar_days - counts.working_days;
-    counts.holidays = HolidaysIn(c, a, b);
+    counts.holidays = days.offOnWeekWorkdays;
     counts.weeks = counts.calendar_days / 7;
     return Coverage(c, a, b);
   });
@@ -241,6 +250,11 @@ HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, cons
     Need(first, "first");
     Need(last, "last");
     Need(working, "working");
+    // Every day checked first: a failing call writes nothing.
+    for (size_t i = 0; i < n; ++i) {
+      DayArg(first[i], "first");
+      DayArg(last[i], "last");
+    }
     hv_status status = HV_OK;
     for (size_t i = 0; i < n; ++i) {
       const Day a = DayArg(first[i], "first"), b = DayArg(last[i], "last");
@@ -259,14 +273,17 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
     Need(from, "from");
     Need(offsets, "offsets");
     Need(out, "out");
+    // Moved into a buffer first: a move may fail half-way, and a failing call writes nothing.
+    std::vector<hv_day> moved(n);
     hv_status status = HV_OK;
     for (size_t i = 0; i < n; ++i) {
       const Day start = DayArg(from[i], "from");
       const Day rolled = Adjust(c, start, roll);
       const Day found = offsets[i] == 0 ? rolled : AddWorking(c, rolled, offsets[i]);
-      out[i] = DayOut(found);
+      moved[i] = DayOut(found);
       if (status == HV_OK && Coverage(c, start, found) != HV_OK) status = HV_OUTSIDE_DATA;
     }
+    std::copy(moved.begin(), moved.end(), out);
     return status;
   });
 }

@@ -28,15 +28,12 @@ hv_status OutsideData(const std::string& message) {
   return HV_OUTSIDE_DATA;
 }
 
-core::Day DayArg(hv_day d, const char* what) {
-  if (d < HV_DAY_MIN || d > HV_DAY_MAX) {
-    Fail(ErrorKind::Argument,
-         std::string(what) + " " + std::to_string(d) + " lies outside 0100-01-01 .. 9999-12-31");
-  }
-  return core::Day{std::chrono::days{d}};
+void FailDayArg(hv_day d, const char* what) {
+  Fail(ErrorKind::Argument,
+       std::string(what) + " " + std::to_string(d) + " lies outside 0100-01-01 .. 9999-12-31");
 }
 
-hv_day DayOut(core::Day d) { return static_cast<hv_day>(d.time_since_epoch().count()); }
+void FailNull(const char* what) { Fail(ErrorKind::Argument, std::string("NULL ") + what); }
 
 int32_t IsoFirstDayOfWeek(int32_t stored) {
   if (stored == 1) return 7;

@@ -30,6 +30,7 @@ struct hv_calendar {
   hv::core::WeekMask week;
   hv::store::KeyRow key;
   int32_t firstYear = 0, lastYear = -1;  // covered years; none when last < first
+  hv::core::Day coveredFirst{}, coveredLast{};  // their first and last day, when any
   mutable std::once_flag mainLanguageOnce;
   mutable std::string mainLanguage;  // of the key's names, other than English
 };
@@ -62,20 +63,27 @@ hv_status HvGuarded(Body&& body) {
   }
 }
 
+[[noreturn]] void FailNull(const char* what);
+
 template <class T>
 T& Need(T* p, const char* what) {
-  if (!p) Fail(ErrorKind::Argument, std::string("NULL ") + what);
+  if (!p) [[unlikely]] FailNull(what);
   return *p;
 }
 
 inline const char* NeedText(const char* p, const char* what) {
-  if (!p) Fail(ErrorKind::Argument, std::string("NULL ") + what);
+  if (!p) [[unlikely]] FailNull(what);
   return p;
 }
 
+[[noreturn]] void FailDayArg(hv_day d, const char* what);
+
 // A day number as the calendar's day; HV_ERR_ARGUMENT outside 0100-01-01 .. 9999-12-31.
-core::Day DayArg(hv_day d, const char* what = "day");
-hv_day DayOut(core::Day d);
+inline core::Day DayArg(hv_day d, const char* what = "day") {
+  if (d < HV_DAY_MIN || d > HV_DAY_MAX) [[unlikely]] FailDayArg(d, what);
+  return core::Day{std::chrono::days{d}};
+}
+inline hv_day DayOut(core::Day d) { return static_cast<hv_day>(d.time_since_epoch().count()); }
 
 // The database stores the first day of the week as 1 Sunday .. 7 Saturday (the
 // compatibility interface's numbering); the hv_* interface gives 1 Monday .. 7 Sunday.

@@ -1,0 +1,440 @@
+// hvcalendar for C++: working days and holidays in std::chrono terms, over the hv_* C
+// interface of calendar.h. Header-only; it calls only the C exports.
+//
+// The classic questions first:
+//
+//   #include <hvcalendar/calendar.hpp>
+//   using namespace std::chrono;
+//   hvcalendar::Database db("/usr/share/hvcalendar/holidays.hdb");
+//   hvcalendar::Calendar ru(db, "RU");                  // keys are case-insensitive
+//
+//   // Is this a working day?
+//   ru.IsWorkingDay(2024y / May / 1);                   // false: Labour Day
+//   ru.IsWorkingDay(2024y / April / 27);                // true: a Saturday worked by transfer
+//
+//   // How many working days in this period? Both ends count, as NETWORKDAYS.
+//   ru.Count(2024y / January / 1, 2024y / December / 31).working_days;   // 248
+//
+//   // 20 working days from now; one working day back (always a working day).
+//   const sys_days today = floor<days>(system_clock::now());
+//   sys_days due = ru.AddWorkingDays(today, 20);
+//   ru.AddWorkingDays(2025y / January / 1, -1);          // 2024-12-28, a working Saturday
+//
+//   // The holidays of 2025, named in Russian where the data has it.
+//   for (const hvcalendar::DayInfo& d : ru.Holidays(2025, "ru"))
+//     std::cout << year_month_day{d.day} << " " << d.name << "\n";
+//
+//   // The working-time norm of a year, for a 40-hour week.
+//   ru.YearNorm(2024, 40).hours;                              // 1979
+//
+// Days are std::chrono::sys_days; a year_month_day converts to one on its own. Texts are
+// UTF-8. Handles are move-only and close themselves; a Calendar keeps its database open, so
+// it may outlive the Database object it was opened from. Both may be shared by threads.
+//
+// Errors throw hvcalendar::Error, which carries the interface's status (Status::not_found
+// for an unknown key, its message naming the closest keys). An answer that reaches outside
+// the years the key's data covers is still given (only the week counts there): counts,
+// norms and day lists say so in `outside_data`, Calendar::Covers tells it for any period,
+// and a Calendar opened with OutsideData::raise throws Error{Status::outside_data} instead.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "hvcalendar/calendar.h"
+
+namespace hvcalendar {
+
+using Day = std::chrono::sys_days;
+
+// ---- Errors ----------------------------------------------------------------------------
+
+enum class Status : int32_t {
+  ok = HV_OK,
+  outside_data = HV_OUTSIDE_DATA,
+  argument = HV_E_ARGUMENT,  // a bad argument: a day outside 0100-01-01 .. 9999-12-31, ...
+  not_found = HV_E_NOT_FOUND,  // an unknown key or file
+  store = HV_E_STORE,          // the database cannot be opened or read, a wrong password
+  data = HV_E_DATA,
+  limit = HV_E_LIMIT,  // no working day within reach
+  no_memory = HV_E_NOMEM,
+  internal = HV_E_INTERNAL
+};
+
+class Error : public std::runtime_error {
+ public:
+  Error(Status status, const std::string& message)
+      : std::runtime_error(message), status_(status) {}
+  Status status() const { return status_; }
+
+ private:
+  Status status_;
+};
+
+// What a Calendar does with an answer that reaches outside the key's data.
+enum class OutsideData { answer, raise };
+
+namespace detail {
+
+// Throws the thread's last error for a failing status; true for HV_OUTSIDE_DATA.
+inline bool Check(hv_status s, OutsideData mode = OutsideData::answer) {
+  if (s == HV_OK) return false;
+  if (s == HV_OUTSIDE_DATA && mode == OutsideData::answer) return true;
+  throw Error(static_cast<Status>(s), hv_last_error());
+}
+
+inline hv_day ToC(Day d) {
+  const auto n = d.time_since_epoch().count();
+  if (n < HV_DAY_MIN || n > HV_DAY_MAX) {
+    throw Error(Status::argument, "the day lies outside 0100-01-01 .. 9999-12-31");
+  }
+  return static_cast<hv_day>(n);
+}
+
+inline Day FromC(hv_day d) { return Day{std::chrono::days{d}}; }
+
+inline std::string Text(const char* s) { return s ? s : ""; }
+
+inline std::array<bool, 7> Week(const uint8_t w[7]) {
+  std::array<bool, 7> out{};
+  for (int i = 0; i < 7; ++i) out[i] = w[i] != 0;
+  return out;
+}
+
+}  // namespace detail
+
+// ---- Results -----------------------------------------------------------------------------
+
+// A period's days, both ends included.
+struct Counts {
+  int64_t calendar_days = 0, working_days = 0, days_off = 0;
+  int64_t holidays = 0;  // holidays and transferred days off on days the week works
+  int64_t weeks = 0;     // whole weeks
+  bool outside_data = false;
+};
+
+enum class DayKind {
+  working = HV_KIND_WORKING,
+  weekend = HV_KIND_WEEKEND,
+  holiday = HV_KIND_HOLIDAY,
+  transferred_off = HV_KIND_TRANSFERRED_OFF,
+  transferred_work = HV_KIND_TRANSFERRED_WORK
+};
+
+struct DayInfo {
+  Day day;
+  DayKind kind = DayKind::working;
+  bool working = false;
+  bool shortened = false;  // an official shortened (pre-holiday) working day
+  double hours_cut = 0;    // the hours a shortened day loses
+  double part_day = 0;     // the share of the day a part-day holiday takes
+  std::string name;        // in the language asked, else the country's, English, the key
+  std::string row_key;     // the database row behind it, "" when none
+};
+
+struct DayList {
+  std::vector<DayInfo> days;
+  bool outside_data = false;
+  auto begin() const { return days.begin(); }
+  auto end() const { return days.end(); }
+  size_t size() const { return days.size(); }
+  const DayInfo& operator[](size_t i) const { return days[i]; }
+};
+
+struct Norm {
+  int64_t working_days = 0, shortened_days = 0;
+  double hours = 0;
+  bool without_short_days = false;  // the database has no shortened days to subtract
+  bool outside_data = false;
+};
+
+enum class Convention {
+  unadjusted = HV_UNADJUSTED,
+  following = HV_FOLLOWING,
+  modified_following = HV_MODIFIED_FOLLOWING,
+  preceding = HV_PRECEDING,
+  modified_preceding = HV_MODIFIED_PRECEDING,
+  nearest = HV_NEAREST
+};
+
+struct KeyInfo {
+  std::string key, name, parent;  // parent "" for a country
+  int first_day_of_week = 1;      // 1 Monday .. 7 Sunday
+  std::array<bool, 7> week{};     // [0] Monday; true = a working day
+};
+
+struct CalendarInfo {
+  std::string key, name;
+  int first_year = 0, last_year = -1;  // the years the data covers; none when last < first
+  int first_day_of_week = 1;
+  std::array<bool, 7> week{};
+  bool has_short_days = false;
+};
+
+// ---- Databases -----------------------------------------------------------------------------
+
+class Database {
+ public:
+  // Opens a holiday database read-only; `password` for an encrypted one; `check` runs the
+  // integrity check first. Throws Status::not_found for a missing file, store for the rest.
+  explicit Database(const std::string& path, const std::string& password = {},
+                    bool check = false) {
+    detail::Check(hv_db_open(path.c_str(), password.empty() ? nullptr : password.c_str(),
+                             check ? HV_OPEN_CHECK : 0u, &db_));
+  }
+  Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Database& operator=(Database&& other) noexcept {
+    if (this != &other) {
+      hv_db_close(db_);
+      db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+  }
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database() { hv_db_close(db_); }
+
+  // Every key, sorted.
+  std::vector<KeyInfo> Keys() const {
+    size_t n = 0;
+    detail::Check(hv_db_key_count(db_, &n));
+    std::vector<KeyInfo> keys;
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      hv_key_info k{};
+      detail::Check(hv_db_key_at(db_, i, &k));
+      keys.push_back({detail::Text(k.key), detail::Text(k.name), detail::Text(k.parent),
+                      k.first_day_of_week, detail::Week(k.week)});
+    }
+    return keys;
+  }
+
+  // The language codes of the names, sorted.
+  std::vector<std::string> Languages() const {
+    size_t n = 0;
+    detail::Check(hv_db_language_count(db_, &n));
+    std::vector<std::string> codes;
+    for (size_t i = 0; i < n; ++i) {
+      const char* code = nullptr;
+      detail::Check(hv_db_language_at(db_, i, &code));
+      codes.push_back(detail::Text(code));
+    }
+    return codes;
+  }
+
+  hv_db* get() const { return db_; }
+
+ private:
+  hv_db* db_ = nullptr;
+};
+
+// ---- Calendars -----------------------------------------------------------------------------
+
+class Calendar {
+ public:
+  // The calendar of a key ("RU", "de-by"), with its own week or `week` (Monday first).
+  Calendar(const Database& db, std::string_view key, OutsideData mode = OutsideData::answer)
+      : mode_(mode) {
+    Open(db, key, nullptr);
+  }
+  Calendar(const Database& db, std::string_view key, const std::array<bool, 7>& week,
+           OutsideData mode = OutsideData::answer)
+      : mode_(mode) {
+    uint8_t flags[7];
+    for (int i = 0; i < 7; ++i) flags[i] = week[i] ? 1 : 0;
+    Open(db, key, flags);
+  }
+  Calendar(Calendar&& other) noexcept
+      : cal_(std::exchange(other.cal_, nullptr)), mode_(other.mode_), info_(other.info_) {}
+  Calendar& operator=(Calendar&& other) noexcept {
+    if (this != &other) {
+      hv_calendar_close(cal_);
+      cal_ = std::exchange(other.cal_, nullptr);
+      mode_ = other.mode_;
+      info_ = other.info_;
+    }
+    return *this;
+  }
+  Calendar(const Calendar&) = delete;
+  Calendar& operator=(const Calendar&) = delete;
+  ~Calendar() { hv_calendar_close(cal_); }
+
+  CalendarInfo Info() const {
+    return {detail::Text(info_.key), detail::Text(info_.name), info_.first_year, info_.last_year,
+            info_.first_day_of_week, detail::Week(info_.week), info_.has_short_days != 0};
+  }
+
+  // Whether the key's data covers every year of [first, last].
+  bool Covers(Day first, Day last) const {
+    if (info_.last_year < info_.first_year) return false;
+    const int a = static_cast<int>(std::chrono::year_month_day{first}.year());
+    const int b = static_cast<int>(std::chrono::year_month_day{last}.year());
+    return a >= info_.first_year && b <= info_.last_year;
+  }
+  bool Covers(Day d) const { return Covers(d, d); }
+
+  bool IsWorkingDay(Day d) const {
+    int32_t working = 0;
+    detail::Check(hv_is_working_day(cal_, detail::ToC(d), &working), mode_);
+    return working != 0;
+  }
+
+  // [first, last], both included; all zero when last < first.
+  Counts Count(Day first, Day last) const {
+    hv_counts c{};
+    const bool outside =
+        detail::Check(hv_count(cal_, detail::ToC(first), detail::ToC(last), &c), mode_);
+    return {c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks, outside};
+  }
+  Counts CountYear(int year) const { return Count(YearStart(year), YearEnd(year)); }
+
+  // n working days after `from` (n > 0) or before it (n < 0), always a working day; n = 0
+  // gives `from` adjusted by following.
+  Day AddWorkingDays(Day from, int64_t n) const {
+    hv_day out = 0;
+    detail::Check(hv_add_working_days(cal_, detail::ToC(from), n, &out), mode_);
+    return detail::FromC(out);
+  }
+
+  Day Adjust(Day d, Convention convention) const {
+    hv_day out = 0;
+    detail::Check(hv_adjust(cal_, detail::ToC(d), static_cast<hv_convention>(convention), &out),
+                  mode_);
+    return detail::FromC(out);
+  }
+
+  // The first working day strictly after, the last strictly before.
+  Day NextWorkingDay(Day d) const {
+    hv_day out = 0;
+    detail::Check(hv_next_working_day(cal_, detail::ToC(d), &out), mode_);
+    return detail::FromC(out);
+  }
+  Day PrevWorkingDay(Day d) const {
+    hv_day out = 0;
+    detail::Check(hv_prev_working_day(cal_, detail::ToC(d), &out), mode_);
+    return detail::FromC(out);
+  }
+
+  // Working days of first[i] .. last[i] (0 when reversed). Arrays of hv_day run in one call
+  // without copies:  cal.CountMany(std::span<const hv_day>(f), std::span<const hv_day>(l)).
+  std::vector<int64_t> CountMany(std::span<const hv_day> first, std::span<const hv_day> last) const {
+    if (first.size() != last.size()) throw Error(Status::argument, "first and last differ in length");
+    std::vector<int64_t> working(first.size());
+    detail::Check(hv_count_many(cal_, first.data(), last.data(), first.size(), working.data()),
+                  mode_);
+    return working;
+  }
+  std::vector<int64_t> CountMany(std::span<const Day> first, std::span<const Day> last) const {
+    return CountMany(std::span<const hv_day>(ToC(first)), std::span<const hv_day>(ToC(last)));
+  }
+
+  // from[i] adjusted by `roll`, then moved by offsets[i] working days.
+  std::vector<Day> AddMany(std::span<const Day> from, std::span<const int64_t> offsets,
+                           Convention roll = Convention::unadjusted) const {
+    if (from.size() != offsets.size()) throw Error(Status::argument, "from and offsets differ in length");
+    const std::vector<hv_day> days = ToC(from);
+    std::vector<hv_day> out(days.size());
+    detail::Check(hv_add_many(cal_, days.data(), offsets.data(), days.size(),
+                              static_cast<hv_convention>(roll), out.data()),
+                  mode_);
+    std::vector<Day> result;
+    result.reserve(out.size());
+    for (hv_day d : out) result.push_back(detail::FromC(d));
+    return result;
+  }
+
+  // The holidays, transfers and shortened or part-day days of [first, last]; names in
+  // `lang` ("" asks for English) with the fallback of DayInfo::name.
+  DayList SpecialDays(Day first, Day last, std::string_view lang = {}) const {
+    return List(&hv_special_days, first, last, lang);
+  }
+  DayList Holidays(int year, std::string_view lang = {}) const {
+    return SpecialDays(YearStart(year), YearEnd(year), lang);
+  }
+  // Every day of [first, last].
+  DayList AllDays(Day first, Day last, std::string_view lang = {}) const {
+    return List(&hv_all_days, first, last, lang);
+  }
+
+  // The working-time norm of [first, last] for a week of week_hours.
+  Norm NormOf(Day first, Day last, double week_hours = 40) const {
+    hv_norm n{};
+    const bool outside = detail::Check(
+        hv_norm_get(cal_, detail::ToC(first), detail::ToC(last), week_hours, &n), mode_);
+    return {n.working_days, n.shortened_days, n.hours, n.without_short_days != 0, outside};
+  }
+  Norm YearNorm(int year, double week_hours = 40) const {
+    return NormOf(YearStart(year), YearEnd(year), week_hours);
+  }
+
+  hv_calendar* get() const { return cal_; }
+
+ private:
+  using ListCall = hv_status (*)(const hv_calendar*, hv_day, hv_day, const char*, hv_day_list**);
+
+  static Day YearStart(int year) {
+    return Day{std::chrono::year{year} / std::chrono::January / 1};
+  }
+  static Day YearEnd(int year) { return Day{std::chrono::year{year} / std::chrono::December / 31}; }
+
+  static std::vector<hv_day> ToC(std::span<const Day> days) {
+    std::vector<hv_day> out;
+    out.reserve(days.size());
+    for (Day d : days) out.push_back(detail::ToC(d));
+    return out;
+  }
+
+  void Open(const Database& db, std::string_view key, const uint8_t* week) {
+    const std::string k(key);
+    detail::Check(hv_calendar_open(db.get(), k.c_str(), week, &cal_));
+    if (hv_calendar_info_get(cal_, &info_) != HV_OK) {
+      const std::string message = hv_last_error();
+      hv_calendar_close(cal_);
+      throw Error(Status::internal, message);
+    }
+  }
+
+  DayList List(ListCall call, Day first, Day last, std::string_view lang) const {
+    const std::string code(lang);
+    hv_day_list* list = nullptr;
+    const hv_status status = call(cal_, detail::ToC(first), detail::ToC(last), code.c_str(), &list);
+    struct Free {
+      hv_day_list* l;
+      ~Free() { hv_day_list_free(l); }
+    } hold{list};  // also when OutsideData::raise throws below
+    DayList out;
+    out.outside_data = detail::Check(status, mode_);
+    out.days.reserve(list->count);
+    for (size_t i = 0; i < list->count; ++i) {
+      const hv_day_info& d = list->days[i];
+      out.days.push_back({detail::FromC(d.day), static_cast<DayKind>(d.kind), d.working != 0,
+                          d.shortened != 0, d.hours_cut, d.part_day, detail::Text(d.name),
+                          detail::Text(d.row_key)});
+    }
+    return out;
+  }
+
+  hv_calendar* cal_ = nullptr;
+  OutsideData mode_ = OutsideData::answer;
+  hv_calendar_info info_{};  // its texts live as long as cal_
+};
+
+// ---- Helpers -------------------------------------------------------------------------------
+
+// The day count of the 30/360 conventions: European (30E/360) or US; include_first adds
+// the first day.  Days360(2024y / January / 31, 2024y / March / 31, true) == 60
+inline int64_t Days360(Day first, Day last, bool european, bool include_first = false) {
+  int64_t days = 0;
+  detail::Check(hv_days360(detail::ToC(first), detail::ToC(last), european ? 1 : 0,
+                           include_first ? 1 : 0, &days));
+  return days;
+}
+
+}  // namespace hvcalendar

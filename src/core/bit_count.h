@@ -1,0 +1,52 @@
+// Bit counts without the popcnt instruction: std::popcount then is a call into libgcc,
+// which costs more than the count in the calendar's hot paths.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace hv::core {
+
+// Set bits of each byte of x, in that byte.
+inline uint64_t ByteCounts(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+}
+
+inline unsigned PopCount(uint64_t x) {
+#if defined(__POPCNT__)
+  return static_cast<unsigned>(std::popcount(x));
+#else
+  return static_cast<unsigned>((ByteCounts(x) * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+// kSelectInByte[b][j]: the position of the set bit of rank j in the byte b.
+inline constexpr auto kSelectInByte = [] {
+  std::array<std::array<uint8_t, 8>, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned j = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      if ((b >> i) & 1u) t[b][j++] = static_cast<uint8_t>(i);
+    }
+  }
+  return t;
+}();
+
+// The position of the set bit of rank k (0-based) in word; k < PopCount(word). Without
+// branches: random inputs would mispredict them.
+inline unsigned SelectInWord(uint64_t word, unsigned k) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const uint64_t upTo = ByteCounts(word) * kOnes;  // byte i: the set bits of bytes 0..i
+  // Bytes whose count up to them is at most k: they come before the bit's byte. No byte
+  // borrows from the next, for every count is at most 64.
+  const uint64_t atMostK = ((k * kOnes) | kHighs) - upTo;
+  const unsigned byte = static_cast<unsigned>((((atMostK & kHighs) >> 7) * kOnes) >> 56);
+  const unsigned before = static_cast<unsigned>(((upTo << 8) >> (byte * 8)) & 0xFF);
+  const unsigned bits = static_cast<unsigned>((word >> (byte * 8)) & 0xFF);
+  return byte * 8 + kSelectInByte[bits][k - before];
+}
+
+}  // namespace hv::core
