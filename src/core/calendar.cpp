@@ -146,6 +146,7 @@ const Calendar::MaskDays& Calendar::MakeMask(WeekMask week) const {
   auto days = std::make_unique<MaskDays>();
   days->working = DayBits(spanDays_);
   days->lookupWorking = DayBits(spanDays_);
+  days->offOnWeekWorkday = DayBits(spanDays_);
   // A word at a time: the week's bits repeat every 7 days, so a word's pattern depends only
   // on the weekday its first day falls on.
   const unsigned firstWeekday = spanDays_ ? IsoWeekday(spanFirst_) - 1 : 0;  // 0 = Monday
