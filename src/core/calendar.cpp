@@ -67,14 +67,15 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
     } else {
       badCounting_.push_back({i, true, {}});
     }
-    if (h.listing.rule) {
-      if (ValidityOf(*h.listing.rule) != Validity::Always) {
-        badListing_.push_back({i, false, *h.listing.rule});
+    const RowReading& listing = rows_.Listing(h);
+    if (listing.rule) {
+      if (ValidityOf(*listing.rule) != Validity::Always) {
+        badListing_.push_back({i, false, *listing.rule});
       }
     } else {
       badListing_.push_back({i, true, {}});
     }
-    if (h.lookup) spanYears(*h.lookup);
+    if (const auto& lookup = rows_.Lookup(h)) spanYears(*lookup);
   }
   Day first = lo <= hi ? sys_days{year{static_cast<int>(lo)} / January / 1} : kLastSupportedDay;
   Day last = lo <= hi ? sys_days{year{static_cast<int>(hi)} / December / 31} : kFirstSupportedDay;
@@ -105,7 +106,9 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
         }
       });
     }
-    if (h.lookup) ForEachOccurrence(*h.lookup, [&](Day d) { lookupHoliday_.Set(Index(d)); });
+    if (const auto& lookup = rows_.Lookup(h)) {
+      ForEachOccurrence(*lookup, [&](Day d) { lookupHoliday_.Set(Index(d)); });
+    }
   }
   countingHoliday_.Seal();
   sharedCountingHoliday_.Seal();

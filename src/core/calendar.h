@@ -42,7 +42,7 @@ class Calendar {
   Calendar& operator=(const Calendar&) = delete;
 
   const CalendarRows& Rows() const { return rows_; }
-  const std::u16string& Key(uint32_t index) const { return rows_.keys[index]; }
+  std::u16string_view Key(uint32_t index) const { return rows_.keys[index]; }
 
   // ---- Days ----
   bool CountingHoliday(Day d) const { return Flag(countingHoliday_, d); }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,16 @@ struct RowReading {
   std::optional<Error> error;
 };
 
-struct HolidayRow {
-  uint32_t key;                       // index into CalendarRows::keys
-  RowReading counting;                // the period statistics
+// How the day list and the lookup read a row, where that differs from the statistics.
+struct OtherReadings {
   RowReading listing;                 // the day list
   std::optional<HolidayRule> lookup;  // the days the lookup matches; none when it never does
+};
+
+struct HolidayRow {
+  uint32_t key;            // index into CalendarRows::keys
+  uint32_t otherReadings;  // 0: read alike by every operation; else 1 + index of its own
+  RowReading counting;     // the period statistics
 };
 
 struct TransferRow {
@@ -56,9 +62,40 @@ struct Coverage {
   int32_t firstYear, lastYear, provisionalFrom;
 };
 
+// The rows' own keys, one text after another: a calendar has as many as it has rows.
+class KeyPool {
+ public:
+  uint32_t size() const { return static_cast<uint32_t>(ends_.size()); }
+  std::u16string_view operator[](uint32_t i) const {
+    const uint32_t begin = i ? ends_[i - 1] : 0;
+    return std::u16string_view(text_).substr(begin, ends_[i] - begin);
+  }
+  uint32_t Add(std::u16string_view key) {
+    text_ += key;
+    ends_.push_back(static_cast<uint32_t>(text_.size()));
+    return size() - 1;
+  }
+  void ShrinkToFit() {
+    text_.shrink_to_fit();
+    ends_.shrink_to_fit();
+  }
+
+ private:
+  std::u16string text_;
+  std::vector<uint32_t> ends_;
+};
+
 struct CalendarRows {
-  std::vector<std::u16string> keys;  // the rows' own keys, named in the results
+  KeyPool keys;  // the rows' own keys, named in the results
   std::vector<HolidayRow> holidays;  // in the store's order
+  std::vector<OtherReadings> otherReadings;  // of the few rows read otherwise
+
+  const RowReading& Listing(const HolidayRow& h) const {
+    return h.otherReadings ? otherReadings[h.otherReadings - 1].listing : h.counting;
+  }
+  const std::optional<HolidayRule>& Lookup(const HolidayRow& h) const {
+    return h.otherReadings ? otherReadings[h.otherReadings - 1].lookup : h.counting.rule;
+  }
   std::vector<TransferRow> workingTransfers;  // in the store's order
   std::vector<TransferRow> offTransfers;
   // Read by the hv_* interface only; none in a database that predates them.

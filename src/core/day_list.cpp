@@ -26,8 +26,9 @@ void ListDays(const Calendar& c, const ListQuery& q, DayListSink& sink) {
   // Every row is read, and named, whether or not it falls in the period: a damaged row
   // fails the list wherever it stands.
   for (const HolidayRow& h : rows.holidays) {
-    if (h.listing.error) throw *h.listing.error;
-    const HolidayRule& rule = *h.listing.rule;
+    const RowReading& listing = rows.Listing(h);
+    if (listing.error) throw *listing.error;
+    const HolidayRule& rule = *listing.rule;
     const int64_t from = std::max(rule.fromYear, q.yearFirst);
     const int64_t to = std::min(rule.toYear, q.yearLast);
     const std::u16string_view name = nameOf(h.key);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/calendar_rows.h"
 
 namespace hv::core {
 
@@ -41,7 +42,7 @@ class NameSource {
   virtual ~NameSource() = default;
   // The name of every key in a language, "" where it has none, or the failure of reading
   // it. Throws what stops the whole load (HV_ERR_NO_MODULE).
-  virtual NameTable Load(const std::vector<std::u16string>& keys,
+  virtual NameTable Load(const KeyPool& keys,
                          std::u16string_view lang) const = 0;
 };
 

@@ -20,15 +20,17 @@ using Storage = FieldValue::Storage;
 // The row keys, each once.
 class Keys {
  public:
-  explicit Keys(std::vector<std::u16string>& keys) : keys_(keys) {}
+  explicit Keys(core::KeyPool& keys) : keys_(keys) {}
   uint32_t Of(std::u16string key) {
-    auto [it, added] = index_.emplace(key, static_cast<uint32_t>(keys_.size()));
-    if (added) keys_.push_back(std::move(key));
-    return it->second;
+    auto it = index_.find(key);
+    if (it != index_.end()) return it->second;
+    const uint32_t at = keys_.Add(key);
+    index_.emplace(std::move(key), at);
+    return at;
   }
 
  private:
-  std::vector<std::u16string>& keys_;
+  core::KeyPool& keys_;
   std::map<std::u16string, uint32_t> index_;
 };
 
@@ -85,6 +87,16 @@ std::optional<HolidayRule> LookupRule(const Storage& from, const Storage& to, co
   return HolidayRule{a, b, *d, *m};
 }
 
+bool SameRule(const std::optional<HolidayRule>& a, const std::optional<HolidayRule>& b) {
+  if (!a || !b) return !a && !b;
+  return a->fromYear == b->fromYear && a->toYear == b->toYear && a->day == b->day &&
+         a->month == b->month;
+}
+
+bool SameReading(const RowReading& a, const RowReading& b) {
+  return !a.error && !b.error && SameRule(a.rule, b.rule);
+}
+
 void ReadHolidays(Module& m, std::u16string_view key, core::CalendarRows& rows, Keys& keys) {
   Dataset& ds = m.holidays;
   try {
@@ -114,15 +126,21 @@ void ReadHolidays(Module& m, std::u16string_view key, core::CalendarRows& rows, 
       return HolidayRule{from, to, day, month};
     });
     // The day list: all four as numbers, a null being 0.
-    h.listing = ReadRule([&] {
+    core::OtherReadings other;
+    other.listing = ReadRule([&] {
       const int64_t from = ds.Field(fromField).IntegerOrZero();
       const int64_t to = ds.Field(toField).IntegerOrZero();
       const int64_t day = ds.Field(dayField).IntegerOrZero();
       const int64_t month = ds.Field(monthField).IntegerOrZero();
       return HolidayRule{from, to, day, month};
     });
-    h.lookup = LookupRule(ds.Field(fromField).Raw(), ds.Field(toField).Raw(),
-                          ds.Field(dayField).Raw(), ds.Field(monthField).Raw());
+    other.lookup = LookupRule(ds.Field(fromField).Raw(), ds.Field(toField).Raw(),
+                              ds.Field(dayField).Raw(), ds.Field(monthField).Raw());
+    // Most rows read alike every way; only the others keep readings of their own.
+    if (!SameReading(other.listing, h.counting) || !SameRule(other.lookup, h.counting.rule)) {
+      rows.otherReadings.push_back(std::move(other));
+      h.otherReadings = static_cast<uint32_t>(rows.otherReadings.size());
+    }
     rows.holidays.push_back(h);
   }
 }
@@ -234,7 +252,7 @@ class ModuleNames : public core::NameSource {
  public:
   explicit ModuleNames(std::weak_ptr<Module> module) : module_(std::move(module)) {}
 
-  core::NameTable Load(const std::vector<std::u16string>& keys,
+  core::NameTable Load(const core::KeyPool& keys,
                        std::u16string_view lang) const override {
     std::shared_ptr<Module> m = module_.lock();
     if (!m) Fail(ErrorKind::NoModule, "no module object: call createHVModul first");
@@ -272,6 +290,11 @@ std::shared_ptr<const core::Calendar> CompileCalendar(Module& m, std::u16string_
     rows.shortDays.clear();
     rows.coverage.reset();
   }
+  // The rows stay for the calendar's life: no room to grow is kept.
+  rows.keys.ShrinkToFit();
+  rows.holidays.shrink_to_fit();
+  rows.workingTransfers.shrink_to_fit();
+  rows.offTransfers.shrink_to_fit();
   return std::make_shared<const core::Calendar>(std::move(rows),
                                                 std::make_shared<ModuleNames>(m.weak_from_this()));
 }

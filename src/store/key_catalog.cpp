@@ -48,7 +48,7 @@ std::vector<std::string> ReadLanguages(Module& m) {
   return langs;
 }
 
-std::string MainLanguageOf(Module& m, const std::vector<std::u16string>& rowKeys) {
+std::string MainLanguageOf(Module& m, const core::KeyPool& rowKeys) {
   auto hold = m.Lock();
   Dataset& ds = m.support;
   ds.Close();
@@ -58,7 +58,7 @@ std::string MainLanguageOf(Module& m, const std::vector<std::u16string>& rowKeys
   // them tell, and a query per key of every transfer would take long.
   const size_t sample = std::min<size_t>(rowKeys.size(), 24);
   for (size_t i = 0; i < sample; ++i) {
-    const std::u16string& key = rowKeys[i];
+    const std::u16string_view key = rowKeys[static_cast<uint32_t>(i)];
     ds.Close();
     ds.SetParamText(0, key);
     ds.Open();

@@ -22,6 +22,6 @@ std::vector<KeyRow> ReadKeys(Module& m);
 std::vector<std::string> ReadLanguages(Module& m);
 // The language most of the rows' descriptions are in other than English ("" when none),
 // judged by the first rows.
-std::string MainLanguageOf(Module& m, const std::vector<std::u16string>& rowKeys);
+std::string MainLanguageOf(Module& m, const core::KeyPool& rowKeys);
 
 }  // namespace hv::store
