@@ -44,7 +44,7 @@ Date ParseDate(const std::string& text, const std::string& what) {
 std::string FormatDay(hv_day d) {
   int32_t y = 0, m = 0, day = 0;
   hv_day_to_ymd(d, &y, &m, &day);
-  char text[16];
+  char text[40];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, day);
   return text;
 }
@@ -52,7 +52,7 @@ std::string FormatDay(hv_day d) {
 std::string FormatDate(const Date& date) {
   std::string out = FormatDay(date.day);
   if (date.seconds < 0) return out;
-  char time[16];
+  char time[32];
   const int h = date.seconds / 3600, m = date.seconds / 60 % 60, s = date.seconds % 60;
   if (s) {
     std::snprintf(time, sizeof time, "T%02d:%02d:%02d", h, m, s);
