@@ -17,6 +17,7 @@
 #include <mutex>
 #include <cstdint>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -190,10 +191,14 @@ inline TWorkWeekMask Week(std::string_view pattern) {
 }
 
 // HVCalcOptions with UTF-8 texts; raw() points into this object, keep it alive.
+//
+// CalcFirstDay left unset takes each call's plain meaning, as hvcal does: a period's
+// statistics count its first day; a date moved by CalcDate does not count the day it
+// starts from (+10 working days from a Wednesday is the second Wednesday after it).
 struct Options {
   std::string country;
   std::string counrysub;
-  bool CalcFirstDay = true;
+  std::optional<bool> CalcFirstDay;
   int32_t CalcType = HV_CALC_CALENDAR;
   uint8_t FirstDayOfWeek = 2;
   bool CalcFirstWD = false;
@@ -202,14 +207,15 @@ struct Options {
   bool GetHolidaysInfo = false;
   std::string HolidaysInfoLang;
 
-  HVCalcOptions raw() const {
+  // firstDayByDefault: what an unset CalcFirstDay means for the call.
+  HVCalcOptions raw(bool firstDayByDefault = true) const {
     country16_ = ToUtf16(country);
     counrysub16_ = ToUtf16(counrysub);
     lang16_ = ToUtf16(HolidaysInfoLang);
     HVCalcOptions o{};
     o.country = country16_.c_str();
     o.counrysub = counrysub16_.c_str();
-    o.CalcFirstDay = CalcFirstDay;
+    o.CalcFirstDay = CalcFirstDay.value_or(firstDayByDefault);
     o.CalcType = CalcType;
     o.FirstDayOfWeek = FirstDayOfWeek;
     o.CalcFirstWD = CalcFirstWD;
@@ -483,7 +489,7 @@ enum class Unit : uint8_t {
 //   hvcal::CalcDate(options, week, hvcal::Unit::WorkDays, 20, start);
 inline TDateTime CalcDate(const Options& options, TWorkWeekMask week, Unit unit,
                           int32_t amount, TDateTime start, bool backward = false) {
-  const TDateTime moved = ::CalcDate(options.raw(), week, backward ? 1 : 0,
+  const TDateTime moved = ::CalcDate(options.raw(false), week, backward ? 1 : 0,
                                      static_cast<uint8_t>(unit), amount, &start);
   CheckLastError();
   return moved;

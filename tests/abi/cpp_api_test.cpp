@@ -87,6 +87,15 @@ TEST(CppApi, ModuleAndRecordsOnADatabase) {
   hvcal::ResultCalc moved = std::move(res);  // the record moves; released once
   EXPECT_EQ(moved.exceptionCount(), 2);
   EXPECT_EQ(hvcal::Countries().at(0).name, "Example");
+
+  // Unset, CalcFirstDay means what each call means in plain words: one working day after
+  // Tuesday 30 April is Thursday 2 May, past the holiday; the counted first day is asked.
+  const TDateTime tuesday = hvcal::FromCivil(2024y / April / 30);
+  EXPECT_EQ(hvcal::CalcDate(options, hvcal::Week("1111100"), hvcal::Unit::WorkDays, 1, tuesday),
+            hvcal::FromCivil(2024y / May / 2));
+  options.CalcFirstDay = true;
+  EXPECT_EQ(hvcal::CalcDate(options, hvcal::Week("1111100"), hvcal::Unit::WorkDays, 1, tuesday),
+            hvcal::FromCivil(2024y / May / 1));
 }
 
 // A Module frees only the module object it made, and only while that one is current.
