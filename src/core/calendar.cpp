@@ -27,10 +27,24 @@ void ForEachOccurrence(const HolidayRule& r, Visit visit) {
   if (v == Validity::Never) return;
   const int64_t from = std::max<int64_t>(r.fromYear, YearOf(kFirstSupportedDay));
   const int64_t to = std::min<int64_t>(r.toYear, YearOf(kLastSupportedDay));
-  for (int64_t y = from; y <= to; ++y) {
-    if (v == Validity::LeapYearsOnly && !IsLeapYear(y)) continue;
-    visit(sys_days{year{static_cast<int>(y)} / month{static_cast<unsigned>(r.month)} /
-                   day{static_cast<unsigned>(r.day)}});
+  if (from > to) return;
+  if (v == Validity::LeapYearsOnly) {
+    for (int64_t y = from; y <= to; ++y) {
+      if (IsLeapYear(y)) {
+        visit(sys_days{year{static_cast<int>(y)} / February / 29});
+      }
+    }
+    return;
+  }
+  // Year after year the day moves by the length of the year it crosses: the next year's
+  // for a day from March on, this year's before.
+  Day d = sys_days{year{static_cast<int>(from)} / month{static_cast<unsigned>(r.month)} /
+                   day{static_cast<unsigned>(r.day)}};
+  const bool fromMarch = r.month >= 3;
+  for (int64_t y = from;; ++y) {
+    visit(d);
+    if (y == to) break;
+    d = AddDays(d, IsLeapYear(fromMarch ? y + 1 : y) ? 366 : 365);
   }
 }
 
@@ -91,34 +105,37 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
     spanDays_ = static_cast<size_t>(DaysBetween(first, last)) + 1;
   }
 
-  // The holidays, a bit a day; a day a second row also gives is shared.
+  // The holidays, a bit a day; the few days a second row also gives are listed. The
+  // lookup's holidays are the same bits unless some row reads otherwise for it.
   countingHoliday_ = DayBits(spanDays_);
-  sharedCountingHoliday_ = DayBits(spanDays_);
-  lookupHoliday_ = DayBits(spanDays_);
+  const bool lookupAlike = rows_.otherReadings.empty();
+  if (!lookupAlike) lookupHoliday_ = DayBits(spanDays_);
   for (const HolidayRow& h : rows_.holidays) {
     if (h.counting.rule) {
       ForEachOccurrence(*h.counting.rule, [&](Day d) {
         const size_t at = Index(d);
         if (countingHoliday_.Test(at)) {
-          sharedCountingHoliday_.Set(at);
+          sharedHolidays_.push_back(d);
         } else {
           countingHoliday_.Set(at);
         }
       });
     }
+    if (lookupAlike) continue;
     if (const auto& lookup = rows_.Lookup(h)) {
       ForEachOccurrence(*lookup, [&](Day d) { lookupHoliday_.Set(Index(d)); });
     }
   }
-  countingHoliday_.Seal();
-  sharedCountingHoliday_.Seal();
-  lookupHoliday_.Seal();
+  lookupHolidayBits_ = lookupAlike ? &countingHoliday_ : &lookupHoliday_;
+  std::sort(sharedHolidays_.begin(), sharedHolidays_.end());
+  sharedHolidays_.erase(std::unique(sharedHolidays_.begin(), sharedHolidays_.end()),
+                        sharedHolidays_.end());
+  // The day flags are only tested; the counts are made for each mask's bits alone.
   auto bitsOf = [&](const std::vector<Day>& days) {
     DayBits bits(spanDays_);
     for (Day d : days) {
       if (InSpan(d)) bits.Set(Index(d));
     }
-    bits.Seal();
     return bits;
   };
 
@@ -161,7 +178,7 @@ const Calendar::MaskDays& Calendar::MakeMask(WeekMask week) const {
     }
   }
   const auto& hol = countingHoliday_.Words();
-  const auto& look = lookupHoliday_.Words();
+  const auto& look = lookupHolidayBits_->Words();
   const auto& work = workingTransfer_.Words();
   const auto& off = offTransfer_.Words();
   auto& working = days->working.Words();
@@ -179,8 +196,7 @@ const Calendar::MaskDays& Calendar::MakeMask(WeekMask week) const {
     offOnWeekWorkday.back() &= keep;
     lookupWorking.back() &= keep;
   }
-  days->working.Seal();
-  days->lookupWorking.Seal();
+  days->working.Seal();  // the lookup's bits are only searched, not counted
   days->offOnWeekWorkday.Seal();
   const MaskDays* made = days.release();
   slot.store(made, std::memory_order_release);
@@ -389,7 +405,7 @@ std::shared_ptr<const NameTable> Calendar::Names(std::u16string_view lang) const
 }
 
 size_t Calendar::MemoryBytes() const {
-  size_t n = sizeof *this + countingHoliday_.MemoryBytes() + sharedCountingHoliday_.MemoryBytes() +
+  size_t n = sizeof *this + countingHoliday_.MemoryBytes() + sharedHolidays_.capacity() * sizeof(Day) +
              lookupHoliday_.MemoryBytes() + workingTransfer_.MemoryBytes() +
              offTransfer_.MemoryBytes();
   for (const auto& slot : masks_) {

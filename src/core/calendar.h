@@ -15,6 +15,7 @@
 // days with a transferred working day stays off.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -46,10 +47,12 @@ class Calendar {
 
   // ---- Days ----
   bool CountingHoliday(Day d) const { return Flag(countingHoliday_, d); }
-  bool SharedCountingHoliday(Day d) const { return Flag(sharedCountingHoliday_, d); }
+  bool SharedCountingHoliday(Day d) const {
+    return std::binary_search(sharedHolidays_.begin(), sharedHolidays_.end(), d);
+  }
   bool WorkingTransfer(Day d) const { return Flag(workingTransfer_, d); }
   bool OffTransfer(Day d) const { return Flag(offTransfer_, d); }
-  bool LookupHoliday(Day d) const { return Flag(lookupHoliday_, d); }
+  bool LookupHoliday(Day d) const { return Flag(*lookupHolidayBits_, d); }
 
   bool IsWorking(Day d, WeekMask week) const;
   // Working days of [first, last], both included; 0 when last < first.
@@ -145,7 +148,10 @@ class Calendar {
 
   Day spanFirst_{};
   size_t spanDays_ = 0;
-  DayBits countingHoliday_, sharedCountingHoliday_, lookupHoliday_;
+  DayBits countingHoliday_;
+  std::vector<Day> sharedHolidays_;  // days two holiday rows give, sorted
+  DayBits lookupHoliday_;            // made only when some row reads otherwise for the lookup
+  const DayBits* lookupHolidayBits_ = &countingHoliday_;
   DayBits workingTransfer_, offTransfer_;
   std::vector<uint8_t> firstOfDay_[2];  // per transfer row: [0] off, [1] working
   bool transfersInOrder_[2] = {true, true};
