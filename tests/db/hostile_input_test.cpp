@@ -200,6 +200,10 @@ TEST(HostileIcs, CountsDurationsAndLongLines) {
        "8: DURATION of 3000000000 days runs past 9999-12-31\n", {}},
       {"a duration in weeks past the calendar", "DURATION:P700000W\r\n",
        "8: DURATION of 4900000 days runs past 9999-12-31\n", {}},
+      {"an event of millions of days", "DTEND;VALUE=DATE:99991231\r\nSUMMARY:Forever\r\n",
+       "7: event 'Forever' lasts 2913173 days; a holiday of more than 366 days is refused\n", {}},
+      {"an event of a year and a day", "DURATION:P367D\r\nSUMMARY:Long\r\n",
+       "7: event 'Long' lasts 367 days; a holiday of more than 366 days is refused\n", {}},
       {"a summary of a megabyte", "RRULE:FREQ=YEARLY\r\nSUMMARY:" + longSummary + "\r\n", "",
        {2024, 9999}},
   };
@@ -217,7 +221,7 @@ TEST(HostileIcs, CountsDurationsAndLongLines) {
   }
   hvtest::TempDir dir;
   Problems problems;
-  Source source = ImportIcs({Write(dir / "f.ics", Ics(cases[5].event))}, "DE", "de", {}, problems);
+  Source source = ImportIcs({Write(dir / "f.ics", Ics(cases[std::size(cases) - 1].event))}, "DE", "de", {}, problems);
   ASSERT_EQ(source.regions.at(0).names.size(), 1u);
   EXPECT_EQ(source.regions[0].names[0].text, longSummary);
 }

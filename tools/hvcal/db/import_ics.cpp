@@ -19,6 +19,9 @@
 namespace hvcal::db {
 namespace {
 
+constexpr int kLongestEventDays = 366;
+
+
 struct ContentLine {
   int line;
   std::string text;  // unfolded
@@ -223,6 +226,13 @@ class FeedImporter {
     }
     int days = Days(e, first, lines);
     if (days < 1) return;
+    // Each day of an event becomes a holiday row: a holiday of more than a year is no
+    // holiday but a mistake, and would write millions of rows.
+    if (days > kLongestEventDays) {
+      Report(at, "event '" + summary + "' lasts " + std::to_string(days) + " days; a holiday of more than " +
+                     std::to_string(kLongestEventDays) + " days is refused");
+      return;
+    }
     int lastYear = first.year;
     bool yearly = icalcomponent_count_properties(e, ICAL_RRULE_PROPERTY) > 0;
     if (yearly && !Yearly(e, first, lines, lastYear)) return;
