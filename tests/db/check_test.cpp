@@ -2,6 +2,7 @@
 // placed by table and row.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "db_io.h"
@@ -178,6 +179,24 @@ TEST(DbCheck, AFileThatIsNoDatabaseIsOneProblem) {
   Problems problems = Check(file);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].at, file);
+}
+
+// A damaged page that a reading may pass without an error: the integrity check names it.
+TEST(DbCheck, ADamagedFileIsFoundByTheIntegrityCheck) {
+  hvtest::TempDir dir;
+  const std::string file = dir / "holidays.hdb";
+  std::filesystem::copy_file(kGoodDb, file);
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(2 * 4096);
+    const std::string junk(16, '\xff');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  bool named = false;
+  for (const Problem& p : Check(file)) {
+    named = named || p.what.rfind("is damaged: ", 0) == 0;
+  }
+  EXPECT_TRUE(named);
 }
 
 }  // namespace

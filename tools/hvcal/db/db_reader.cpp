@@ -394,6 +394,21 @@ std::string JournalMode(Connection& c) {
   return text ? text : "";
 }
 
+// SQLite's quick integrity check: a damaged index can answer a query with fewer rows and no
+// error, so that a reading alone would find nothing wrong. "" when sound.
+std::string Damage(Connection& c) {
+  Statement check(c, "PRAGMA quick_check");
+  if (!check.Step()) return "the integrity check cannot run";
+  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+  std::string verdict = text ? text : "";
+  if (verdict == "ok") return "";
+  if (verdict.rfind("*** in database main ***\n", 0) == 0) verdict.erase(0, 25);
+  if (const size_t end = verdict.find('\n'); end != std::string::npos) {
+    verdict = verdict.substr(0, end) + " (and more)";
+  }
+  return verdict;
+}
+
 }  // namespace
 
 Source ReadDatabase(const std::string& file, const std::string& password, Problems& problems) {
@@ -414,6 +429,13 @@ Source ReadDatabase(const std::string& file, const std::string& password, Proble
     problems.push_back({file, "is in WAL journal mode, which the library cannot read "
                               "(PRAGMA journal_mode=DELETE turns it back)"});
   }
+  std::string damage;
+  try {
+    damage = Damage(*c);
+  } catch (const std::exception& e) {
+    damage = e.what();
+  }
+  if (!damage.empty()) problems.push_back({file, "is damaged: " + damage});
   return Reader(*c, file, problems).Run();
 }
 
