@@ -1,12 +1,13 @@
-# PostgreSQL: the extension needs the server's headers (postgresql-server-dev-15), the push
-# command libpq (libpq-dev). Without both, neither is built. An AddressSanitizer library
-# cannot load into the server, so a sanitizer build leaves the extension out.
+# PostgreSQL: the library's postgresql:// URIs and hvcal db push need libpq (libpq-dev); the
+# extension also needs the server's headers (postgresql-server-dev-15). An AddressSanitizer
+# library cannot load into the server, so a sanitizer build leaves the extension out.
 set(HV_POSTGRES OFF)
 find_program(HV_PG_CONFIG pg_config PATHS /usr/lib/postgresql/15/bin NO_DEFAULT_PATH)
 if(NOT HV_PG_CONFIG)
   find_program(HV_PG_CONFIG pg_config)
 endif()
 pkg_check_modules(LIBPQ IMPORTED_TARGET libpq)
+set(HV_LIBPQ ${LIBPQ_FOUND})
 if(HV_PG_CONFIG AND LIBPQ_FOUND)
   execute_process(COMMAND ${HV_PG_CONFIG} --includedir-server
                   OUTPUT_VARIABLE HV_PG_INCLUDE_SERVER OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -18,8 +19,13 @@ if(HV_PG_CONFIG AND LIBPQ_FOUND)
     endforeach()
   endif()
 endif()
-if(HV_POSTGRES)
-  message(STATUS "PostgreSQL: the extension and hvcal db push are built (${HV_PG_CONFIG})")
+if(HV_LIBPQ)
+  message(STATUS "PostgreSQL: postgresql:// URIs and hvcal db push are built (libpq)")
 else()
-  message(STATUS "PostgreSQL: no postgresql-server-dev-15 and libpq-dev; left out")
+  message(STATUS "PostgreSQL: no libpq-dev; postgresql:// URIs and hvcal db push left out")
+endif()
+if(HV_POSTGRES)
+  message(STATUS "PostgreSQL: the extension is built (${HV_PG_CONFIG})")
+else()
+  message(STATUS "PostgreSQL: no postgresql-server-dev-15; the extension left out")
 endif()

@@ -80,8 +80,21 @@ typedef struct hv_db hv_db;
 #define HV_OPEN_CHECK 1u
 
 /* Opens a holiday database read-only. `password` is the key of an encrypted database,
-** NULL or "" for a plain one. */
+** NULL or "" for a plain one.
+**
+** `path` may also be a libpq URI of a PostgreSQL database into which `hvcal db push`
+** copied a database: "postgresql://USER@HOST/DATABASE", with "?schema=NAME" for a schema
+** other than "hvcalendar". `password` is then the server's password, used in place of any
+** the URI names; no message shows it. The handle reads the pushed version whole, from one
+** snapshot, and asks the server for a newer push at every hv_calendar_open (when the server
+** cannot be reached there, the version the handle has answers) and at hv_db_refresh. A
+** library built without libpq answers a URI with HV_E_STORE. */
 HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t flags, hv_db** out);
+/* A database opened from a URI: loads the version the server holds now when it is not the
+** handle's, and sets *changed to 1 (else 0); HV_E_STORE when the server cannot tell. A file
+** never changes: *changed = 0. Calendars opened before keep the version they were opened
+** with, and every text the handle gave out stays valid until hv_db_close. */
+HV_API hv_status hv_db_refresh(hv_db* db, int32_t* changed);
 /* NULL is allowed. */
 HV_API void hv_db_close(hv_db* db);
 

@@ -184,6 +184,7 @@ class Database {
  public:
   // Opens a holiday database read-only; `password` for an encrypted one; `check` runs the
   // integrity check first. Throws Status::not_found for a missing file, store for the rest.
+  // A postgresql:// URI opens the tables hvcal db push copied there (see hv_db_open).
   explicit Database(const std::string& path, const std::string& password = {},
                     bool check = false) {
     detail::Check(hv_db_open(path.c_str(), password.empty() ? nullptr : password.c_str(),
@@ -200,6 +201,13 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
   ~Database() { hv_db_close(db_); }
+
+  // A pushed database: loads a newer push; true when it did (see hv_db_refresh).
+  bool Refresh() {
+    int32_t changed = 0;
+    detail::Check(hv_db_refresh(db_, &changed));
+    return changed != 0;
+  }
 
   // Every key, sorted.
   std::vector<KeyInfo> Keys() const {

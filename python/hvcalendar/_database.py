@@ -50,15 +50,28 @@ class Database:
     """A holiday database, opened read-only.
 
     ``Database()`` opens the default one (see ``default_database_path``);
-    ``Database("x/holidays.hdb", password=...)`` a given file. ``check=True`` runs SQLite's
-    quick integrity check first.
+    ``Database("x/holidays.hdb", password=...)`` a given file;
+    ``Database("postgresql://user@host/db", password=...)`` the tables ``hvcal db push``
+    copied into a PostgreSQL database (``?schema=NAME`` for a schema other than
+    hvcalendar; the password is then the server's). ``check=True`` runs SQLite's quick
+    integrity check first.
     """
 
     def __init__(
         self, path: Optional[PathLike] = None, *, password: Optional[str] = None, check: bool = False
     ) -> None:
-        self.path = Path(path) if path is not None else default_database_path()
+        self.path: Union[Path, str]
+        if isinstance(path, str) and path.startswith(("postgresql://", "postgres://")):
+            self.path = path  # a URI, which Path would fold
+        else:
+            self.path = Path(path) if path is not None else default_database_path()
         self._native = _native.Database(os.fspath(self.path), password, check)
+
+    def refresh(self) -> bool:
+        """A pushed database: loads the version the server holds now, when it is newer;
+        True when it did. Calendars made before keep the version they were made with (a new
+        Calendar asks the server by itself). A file never changes: False."""
+        return self._native.refresh()
 
     def keys(self) -> List[KeyInfo]:
         """Every key of the database, sorted."""

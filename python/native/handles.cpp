@@ -105,6 +105,11 @@ void BindHandles(py::module_& m) {
           out.append(code);
         }
         return out;
+      })
+      .def("refresh", [](const Database& self) {
+        int32_t changed = 0;
+        Check(hv_db_refresh(self.get(), &changed));
+        return changed != 0;
       });
 
   auto calendar = py::class_<Calendar>(m, "CalendarBase");

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The extension inside a throwaway cluster: the SQL functions against the C interface's
 # answers on random periods, a table of bad inputs, and hvcal db push with a reader running
-# through the push.
-#   postgres_test.sh BUILD_DIR REFERENCE_ANSWERS HVCAL FIXTURE_DB
+# through the push, and the C interface reading the pushed tables by their URI.
+#   postgres_test.sh BUILD_DIR REFERENCE_ANSWERS HVCAL FIXTURE_DB PUSHED_READER_CHECK
 set -euo pipefail
-build=$1 reference=$2 hvcal=$3 fixture_db=$4
+build=$1 reference=$2 hvcal=$3 fixture_db=$4 pushed_reader=$5
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/cluster.sh"
 

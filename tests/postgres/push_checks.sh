@@ -27,6 +27,9 @@ bad=$(grep -vxE "1\|$first|1\||2\|$second|2\|248" "$work/during" || true)
 [ -z "$bad" ] || { echo "$bad" | head -5; fail "a reader saw a mix"; }
 echo "$(wc -l <"$work/during") reads through the push"
 [ "$(tail -1 "$work/during")" = "2|248" ] || fail "the extension did not notice version 2"
+# The pushed tables' names are lower-cased: the shortened days and the years covered come along.
+norm=$(psql_q -c "SET hvcalendar.database = 'sql:'" -c "SELECT hv_norm_hours('RU', '2024-01-01', '2024-12-31', 40)")
+[ "$norm" = 1979 ] || fail "the norm of RU 2024 from the pushed tables: $norm, not 1979"
 
 # Wrong URIs and passwords: a clear reason, never the password.
 while IFS='|' read -r target expected; do
@@ -42,3 +45,7 @@ mysql://hvadmin:secret-pw@localhost/hvtest|not a PostgreSQL URI
 postgresql://hvreader:reader-pw@/hvtest?host=$PGHOST&port=$PGPORT|permission denied
 URIS
 [ "$(psql_q -c "SELECT version FROM hvcalendar.hd_version")" = 2 ] || fail "a failed push changed the data"
+
+echo "== the C interface on the pushed tables"
+"$pushed_reader" "$hvcal" "postgresql://hvadmin@/hvtest?host=$PGHOST&port=$PGPORT" "$PGPASSWORD" \
+  "$fixture_db" "$shipped" "${HV_TEST_SEED:-$RANDOM}" || fail "the C interface on the pushed tables"

@@ -40,8 +40,9 @@ void ParseWeek(const std::string& pattern, uint8_t week[7]) {
 
 void AddDbOption(CLI::App& command, std::string& db) {
   command.add_option("--db", db,
-                     "The database: a directory holding holidays.hdb, or the file itself "
-                     "(default: $HV_DB_DIR, else the installed data)");
+                     "The database: a directory holding holidays.hdb, the file itself, or a "
+                     "postgresql:// URI it was pushed to (default: $HV_DB_DIR, else the "
+                     "installed data)");
 }
 
 std::string ResolveDbPath(const std::string& option) {
@@ -49,6 +50,8 @@ std::string ResolveDbPath(const std::string& option) {
   if (path.empty()) {
     if (const char* env = std::getenv("HV_DB_DIR"); env && *env) path = env;
   }
+  // A pushed database: the library reads the URI as it stands.
+  if (path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0) return path;
   std::error_code ec;
   if (path.empty()) {
     // Next to the program: <prefix>/bin/hvcal finds <prefix>/share/hvcalendar/.

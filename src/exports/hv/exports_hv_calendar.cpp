@@ -17,9 +17,9 @@ using hv::exports::Need;
 
 namespace {
 
-[[noreturn]] void FailUnknownKey(const hv_db& db, const std::string& typed) {
+[[noreturn]] void FailUnknownKey(const std::vector<hv::store::KeyRow>& keys, const std::string& typed) {
   std::string message = "unknown key '" + typed + "'";
-  const auto closest = hv::exports::ClosestKeys(db.keys, typed);
+  const auto closest = hv::exports::ClosestKeys(keys, typed);
   if (!closest.empty()) {
     message += ": did you mean ";
     for (size_t i = 0; i < closest.size(); ++i) {
@@ -135,12 +135,20 @@ HV_API hv_status hv_calendar_open(hv_db* db, const char* key, const uint8_t* wee
     hv_db& d = Need(db, "database");
     hv_calendar*& result = Need(out, "out");
     const std::string typed = hv::exports::NeedText(key, "key");
-    const hv::store::KeyRow* row = hv::exports::FindKey(d.keys, typed);
-    if (!row) FailUnknownKey(d, typed);
+    if (d.pushed) {
+      // The newest push, when the server can tell; else the version the handle holds.
+      try {
+        d.Refresh();
+      } catch (const hv::Error&) {
+      }
+    }
+    const auto contents = d.Current();
+    const hv::store::KeyRow* row = hv::exports::FindKey(contents->keys, typed);
+    if (!row) FailUnknownKey(contents->keys, typed);
     auto cal = std::make_unique<hv_calendar>();
-    cal->module = d.module;
+    cal->module = contents->module;
     cal->key = *row;
-    cal->calendar = d.module->CalendarFor(hv::FromUtf8(row->key));
+    cal->calendar = contents->module->CalendarFor(hv::FromUtf8(row->key));
     unsigned bits = 0;
     for (int i = 0; i < 7; ++i) {
       if (week ? week[i] : row->week[i]) bits |= 1u << i;

@@ -57,19 +57,26 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
   return HvGuarded([&]() -> hv_status {
     hv_db*& result = Need(out, "out");
     const std::string file = hv::exports::NeedText(path, "path");
-    struct stat st;
-    if (stat(file.c_str(), &st) != 0) {
-      hv::Fail(hv::ErrorKind::NotFound, "no holiday database '" + file + "': no such file");
-    }
     auto db = std::make_unique<hv_db>();
-    db->module = std::make_shared<hv::store::Module>(0, file, password ? password : "");
-    if (db->module->OpenError()) hv::Fail(hv::ErrorKind::Store, *db->module->OpenError());
-    if (flags & HV_OPEN_CHECK) {  // HV_DB_CHECK=1 has the module check every open itself
-      auto hold = db->module->Lock();
-      db->module->connection.QuickCheck();
-      db->module->connection.SetCheckOnOpen(true);
+    if (hv::store::IsPostgresUri(file)) {
+      db->pushed = std::make_unique<hv::store::PushedDatabase>(file, password ? password : "");
+      db->Refresh();
+    } else {
+      struct stat st;
+      if (stat(file.c_str(), &st) != 0) {
+        hv::Fail(hv::ErrorKind::NotFound, "no holiday database '" + file + "': no such file");
+      }
+      db->current = std::make_shared<hv::exports::DbContents>();
+      db->current->module = std::make_shared<hv::store::Module>(0, file, password ? password : "");
+      if (db->current->module->OpenError()) hv::Fail(hv::ErrorKind::Store, *db->current->module->OpenError());
+      db->current->keys = hv::store::ReadKeys(*db->current->module);
     }
-    db->keys = hv::store::ReadKeys(*db->module);
+    if (flags & HV_OPEN_CHECK) {  // HV_DB_CHECK=1 has the module check every open itself
+      hv::store::Module& module = *db->current->module;
+      auto hold = module.Lock();
+      module.connection.QuickCheck();
+      module.connection.SetCheckOnOpen(true);
+    }
     result = db.release();
     return HV_OK;
   });
@@ -77,19 +84,27 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
 
 HV_API void hv_db_close(hv_db* db) { delete db; }
 
+HV_API hv_status hv_db_refresh(hv_db* db, int32_t* changed) {
+  return HvGuarded([&]() -> hv_status {
+    int32_t& result = Need(changed, "changed");
+    result = Need(db, "database").Refresh() ? 1 : 0;
+    return HV_OK;
+  });
+}
+
 HV_API hv_status hv_db_key_count(hv_db* db, size_t* count) {
   return HvGuarded([&]() -> hv_status {
-    Need(count, "count") = Need(db, "database").keys.size();
+    Need(count, "count") = Need(db, "database").Current()->keys.size();
     return HV_OK;
   });
 }
 
 HV_API hv_status hv_db_key_at(hv_db* db, size_t index, hv_key_info* out) {
   return HvGuarded([&]() -> hv_status {
-    const hv_db& d = Need(db, "database");
+    const auto contents = Need(db, "database").Current();
     hv_key_info& info = Need(out, "out");
-    if (index >= d.keys.size()) hv::Fail(hv::ErrorKind::Argument, "no key at that index");
-    const hv::store::KeyRow& k = d.keys[index];
+    if (index >= contents->keys.size()) hv::Fail(hv::ErrorKind::Argument, "no key at that index");
+    const hv::store::KeyRow& k = contents->keys[index];
     info.key = k.key.c_str();
     info.name = k.name.c_str();
     info.parent = k.parent.c_str();
@@ -101,15 +116,15 @@ HV_API hv_status hv_db_key_at(hv_db* db, size_t index, hv_key_info* out) {
 
 HV_API hv_status hv_db_language_count(hv_db* db, size_t* count) {
   return HvGuarded([&]() -> hv_status {
-    Need(count, "count") = Need(db, "database").Languages().size();
+    Need(count, "count") = Need(db, "database").Current()->Languages().size();
     return HV_OK;
   });
 }
 
 HV_API hv_status hv_db_language_at(hv_db* db, size_t index, const char** code) {
   return HvGuarded([&]() -> hv_status {
-    hv_db& d = Need(db, "database");
-    const std::vector<std::string>& languages = d.Languages();
+    const auto contents = Need(db, "database").Current();
+    const std::vector<std::string>& languages = contents->Languages();
     if (index >= languages.size()) hv::Fail(hv::ErrorKind::Argument, "no language at that index");
     Need(code, "code") = languages[index].c_str();
     return HV_OK;

@@ -1,8 +1,26 @@
 #include "exports/hv/handles.h"
 
-const std::vector<std::string>& hv_db::Languages() {
+const std::vector<std::string>& hv::exports::DbContents::Languages() {
   std::call_once(languagesOnce, [this] { languages = hv::store::ReadLanguages(*module); });
   return languages;
+}
+
+std::shared_ptr<hv::exports::DbContents> hv_db::Current() {
+  std::lock_guard<std::mutex> hold(lock);
+  return current;
+}
+
+bool hv_db::Refresh() {
+  std::lock_guard<std::mutex> hold(lock);
+  if (!pushed || pushed->Version() == pushedVersion) return false;
+  auto contents = std::make_shared<hv::exports::DbContents>();
+  std::string version;
+  contents->module = pushed->Load(0, &version);
+  contents->keys = hv::store::ReadKeys(*contents->module);
+  if (current) replaced.push_back(std::move(current));
+  current = std::move(contents);
+  pushedVersion = std::move(version);
+  return true;
 }
 
 namespace hv::exports {

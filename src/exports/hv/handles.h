@@ -14,14 +14,35 @@
 #include "hvcalendar/calendar.h"
 #include "store/key_catalog.h"
 #include "store/module.h"
+#include "store/pushed_database.h"
 
-struct hv_db {
-  std::shared_ptr<hv::store::Module> module;
-  std::vector<hv::store::KeyRow> keys;  // sorted by key
+namespace hv::exports {
+
+// What a database handle answers from.
+struct DbContents {
+  std::shared_ptr<store::Module> module;
+  std::vector<store::KeyRow> keys;  // sorted by key
   // Read on first use: the query scans every name, and most hosts never ask for it.
   std::once_flag languagesOnce;
   std::vector<std::string> languages;
   const std::vector<std::string>& Languages();
+};
+
+}  // namespace hv::exports
+
+struct hv_db {
+  // Contents are replaced whole when a newer push of a PostgreSQL database is loaded. The
+  // replaced ones stay until the handle closes: texts handed out point into them.
+  std::shared_ptr<hv::exports::DbContents> Current();
+  // A pushed database: loads the version the server holds now when it differs from the
+  // current one. Returns whether it did.
+  bool Refresh();
+
+  std::mutex lock;
+  std::shared_ptr<hv::exports::DbContents> current;
+  std::vector<std::shared_ptr<hv::exports::DbContents>> replaced;
+  std::unique_ptr<hv::store::PushedDatabase> pushed;  // for a postgresql:// URI
+  std::string pushedVersion;
 };
 
 struct hv_calendar {

@@ -11,11 +11,15 @@
 
 #include "db_commands.h"
 #include "password.h"
-#include "pg_session.h"
 #include "sqlite_handle.h"
+#include "store/pg_session.h"
 
 namespace hvcal::db {
 namespace {
+
+using hv::store::PgSession;
+using hv::store::QuoteIdent;
+using hv::store::RedactedUri;
 
 struct PushArgs {
   std::string file, uri, schema = "hvcalendar";

@@ -1,9 +1,9 @@
-#include "pg_session.h"
+#include "store/pg_session.h"
 
 #include <memory>
 #include <stdexcept>
 
-namespace hvcal::db {
+namespace hv::store {
 namespace {
 
 std::string PercentDecoded(const std::string& s) {
@@ -68,12 +68,13 @@ std::string QuoteIdent(const std::string& name) {
   return out + "\"";
 }
 
-PgSession::PgSession(const std::string& uri) {
+PgSession::PgSession(const std::string& uri, const std::string& password) {
   for (auto [start, length] : PasswordSpans(uri)) {
     std::string raw = uri.substr(start, length);
     if (!raw.empty()) secrets_.push_back(raw);
     if (std::string plain = PercentDecoded(raw); !plain.empty() && plain != raw) secrets_.push_back(plain);
   }
+  if (!password.empty()) secrets_.push_back(password);
   char* error = nullptr;
   if (PQconninfoOption* options = PQconninfoParse(uri.c_str(), &error)) {
     for (PQconninfoOption* o = options; o->keyword; o++) {
@@ -87,7 +88,10 @@ PgSession::PgSession(const std::string& uri) {
     PQfreemem(error);
     throw std::runtime_error(where + reason);
   }
-  conn_ = PQconnectdb(uri.c_str());
+  // The URI expands in place of dbname; a password given apart comes after it and wins.
+  const char* keywords[] = {"dbname", password.empty() ? nullptr : "password", nullptr};
+  const char* values[] = {uri.c_str(), password.empty() ? nullptr : password.c_str(), nullptr};
+  conn_ = PQconnectdbParams(keywords, values, 1);
   if (PQstatus(conn_) != CONNECTION_OK) {
     std::string reason = Scrubbed(PQerrorMessage(conn_), secrets_);
     while (!reason.empty() && reason.back() == '\n') reason.pop_back();
@@ -95,6 +99,8 @@ PgSession::PgSession(const std::string& uri) {
     conn_ = nullptr;
     throw std::runtime_error(where + reason);
   }
+  // The server's notices (a table that already exists, ...) are not the host's to read.
+  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
 }
 
 PgSession::~PgSession() { PQfinish(conn_); }
@@ -105,21 +111,35 @@ void PgSession::Fail(const std::string& doing) const {
   throw std::runtime_error(doing + ": " + reason);
 }
 
-std::vector<std::string> PgSession::Run(const std::string& sql,
-                                        const std::vector<std::string>& params) {
+PGresult* PgSession::Execute(const std::string& sql, const std::vector<std::string>& params) {
   std::vector<const char*> values;
   for (const std::string& p : params) values.push_back(p.c_str());
-  std::unique_ptr<PGresult, decltype(&PQclear)> result(
-      PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                   nullptr, nullptr, 0),
-      &PQclear);
-  ExecStatusType status = PQresultStatus(result.get());
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail("the database refused it");
-  std::vector<std::string> rows;
-  for (int i = 0; i < PQntuples(result.get()); i++) {
-    rows.emplace_back(PQgetisnull(result.get(), i, 0) ? "" : PQgetvalue(result.get(), i, 0));
+  PGresult* result = PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                  values.data(), nullptr, nullptr, 0);
+  ExecStatusType status = PQresultStatus(result);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    PQclear(result);
+    Fail("the database refused it");
   }
+  return result;
+}
+
+std::vector<std::string> PgSession::Run(const std::string& sql,
+                                        const std::vector<std::string>& params) {
+  PgRows result(Execute(sql, params));
+  std::vector<std::string> rows;
+  for (int i = 0; i < result.Count(); i++) rows.emplace_back(result.IsNull(i, 0) ? "" : result.Text(i, 0));
   return rows;
+}
+
+PgRows PgSession::Query(const std::string& sql, const std::vector<std::string>& params) {
+  return PgRows(Execute(sql, params));
+}
+
+bool PgSession::Reconnect() {
+  if (PQstatus(conn_) == CONNECTION_OK) return true;
+  PQreset(conn_);
+  return PQstatus(conn_) == CONNECTION_OK;
 }
 
 void PgSession::CopyBegin(const std::string& sql) {
@@ -138,4 +158,4 @@ void PgSession::CopyEnd() {
   while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
 }
 
-}  // namespace hvcal::db
+}  // namespace hv::store

@@ -1,0 +1,61 @@
+// A libpq connection: statements with bound parameters, COPY, and messages that never
+// show the password, whether the URI carries it or it comes apart. Throws
+// std::runtime_error, so that hvcal's push compiles it without the rest of the library.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hv::store {
+
+// The URI as it may be shown: its password, if any, replaced with ***.
+std::string RedactedUri(const std::string& uri);
+
+// The rows of a query, as texts.
+class PgRows {
+ public:
+  explicit PgRows(PGresult* result) : result_(result, &PQclear) {}
+  int Count() const { return PQntuples(result_.get()); }
+  int Columns() const { return PQnfields(result_.get()); }
+  bool IsNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }
+  const char* Text(int row, int column) const { return PQgetvalue(result_.get(), row, column); }
+  const char* ColumnName(int column) const { return PQfname(result_.get(), column); }
+
+ private:
+  std::unique_ptr<PGresult, decltype(&PQclear)> result_;
+};
+
+class PgSession {
+ public:
+  // Connects to a libpq URI or connection text; a non-empty password is used in place of
+  // any the URI names. Throws with libpq's reason, scrubbed of the password.
+  explicit PgSession(const std::string& uri, const std::string& password = "");
+  ~PgSession();
+  PgSession(const PgSession&) = delete;
+  PgSession& operator=(const PgSession&) = delete;
+
+  // Runs a statement with text parameters; returns the rows' first column.
+  std::vector<std::string> Run(const std::string& sql, const std::vector<std::string>& params = {});
+  // The same, with every column.
+  PgRows Query(const std::string& sql, const std::vector<std::string>& params = {});
+  // Connects again when the connection was lost; false when that failed too.
+  bool Reconnect();
+  // COPY ... FROM STDIN: each call to Row sends one line of the text format.
+  void CopyBegin(const std::string& sql);
+  void CopyRow(const std::string& line);
+  void CopyEnd();
+
+ private:
+  [[noreturn]] void Fail(const std::string& doing) const;
+  PGresult* Execute(const std::string& sql, const std::vector<std::string>& params);
+  PGconn* conn_ = nullptr;
+  std::vector<std::string> secrets_;
+};
+
+// "name" quoted as a PostgreSQL identifier.
+std::string QuoteIdent(const std::string& name);
+
+}  // namespace hv::store
