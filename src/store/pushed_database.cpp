@@ -231,10 +231,6 @@ bool CreateView(PgSession& pg, CopyFile& copy, const std::string& relation, cons
 
 }  // namespace
 
-bool IsPostgresUri(const std::string& path) {
-  return path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0;
-}
-
 PushedDatabase::PushedDatabase(const std::string& uri, const std::string& password)
     : shown_(RedactedUri(uri)), schema_("hvcalendar") {
   const std::string connect = WithoutSchema(uri, &schema_);

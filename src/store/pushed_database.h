@@ -21,7 +21,9 @@ class Module;
 class PgSession;
 
 // True for a postgresql:// or postgres:// URI.
-bool IsPostgresUri(const std::string& path);
+inline bool IsPostgresUri(const std::string& path) {
+  return path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0;
+}
 
 class PushedDatabase {
  public:

@@ -7,10 +7,6 @@ namespace hv::store {
 
 class PgSession {};
 
-bool IsPostgresUri(const std::string& path) {
-  return path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0;
-}
-
 PushedDatabase::PushedDatabase(const std::string&, const std::string&) {
   Fail(ErrorKind::Store, "this build of hvcalendar cannot open postgresql:// URIs: it was built without libpq");
 }
