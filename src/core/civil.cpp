@@ -12,8 +12,6 @@ unsigned DaysInMonth(int y, unsigned m) {
   return static_cast<unsigned>(year_month_day_last{year{y} / month{m} / last}.day());
 }
 
-bool IsLeapYear(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 Day MakeDay(int64_t y, int64_t m, int64_t d) {
   const bool ok = y >= -32767 && y <= 32767 && m >= 1 && m <= 12 && d >= 1 &&
                   d <= DaysInMonth(static_cast<int>(y), static_cast<unsigned>(m));

@@ -26,7 +26,7 @@ inline Day AddDays(Day d, int64_t n) {
 // Days of a month; month 1..12.
 unsigned DaysInMonth(int year, unsigned month);
 
-bool IsLeapYear(int64_t year);
+constexpr bool IsLeapYear(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 // The day; HV_ERR_DATE_ENCODE when the fields form no date (29 February of a common year,
 // 31 April, a month 13, a day 0), naming them.

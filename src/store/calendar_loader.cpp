@@ -196,7 +196,7 @@ void CheckLookup(Module& m, std::u16string_view key, core::CalendarRows& rows) {
 bool HasTable(Module& m, const char* table) {
   Dataset& ds = m.support;
   ds.Close();
-  ds.SetCommandText("select name from sqlite_master where type='table' and name=:par0 collate nocase");
+  ds.SetCommandText("select name from sqlite_master where type='table' and lower(name)=lower(:par0)");
   ds.SetParamText(0, FromUtf8(table));
   ds.Open();
   const bool found = ds.RecordCount() > 0;
