@@ -73,7 +73,8 @@ void DynSetLength(void** array, int64_t length, uint32_t elementSize) {
   int64_t oldLength = header ? header->length : 0;
   int64_t capacity = header ? header->capacity : 0;
   if (length > capacity) {
-    int64_t grown = capacity + capacity / 2;
+    // Geometric growth from 8: a list appended to entry by entry reallocates a few times.
+    int64_t grown = capacity + capacity / 2 < 8 ? 8 : capacity + capacity / 2;
     int64_t newCapacity = length > grown || grown > maxLength ? length : grown;
     size_t bytes = sizeof(ArrayHeader) + static_cast<size_t>(newCapacity) * elementSize;
     void* block = std::realloc(header, bytes);
