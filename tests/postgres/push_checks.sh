@@ -49,3 +49,16 @@ URIS
 echo "== the C interface on the pushed tables"
 "$pushed_reader" "$hvcal" "postgresql://hvadmin@/hvtest?host=$PGHOST&port=$PGPORT" "$PGPASSWORD" \
   "$fixture_db" "$shipped" "${HV_TEST_SEED:-$RANDOM}" || fail "the C interface on the pushed tables"
+
+# The Python package takes the URI where a path goes.
+if [ -d "$build/python/hvcalendar" ] && /usr/bin/python3 -c "import numpy" 2>/dev/null; then
+  PYTHONPATH=$build/python /usr/bin/python3 - "$uri" <<'PY' || fail "Python on the pushed tables"
+import sys
+import hvcalendar
+db = hvcalendar.Database(sys.argv[1])
+ru = hvcalendar.Calendar("ru", db=db)
+assert ru.count("2024-01-01", "2024-12-31") == 248, ru.count("2024-01-01", "2024-12-31")
+assert ru.norm(2024, hours=40).hours == 1979
+assert db.refresh() is False
+PY
+fi
