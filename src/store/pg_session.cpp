@@ -88,9 +88,12 @@ PgSession::PgSession(const std::string& uri, const std::string& password) {
     PQfreemem(error);
     throw std::runtime_error(where + reason);
   }
-  // The URI expands in place of dbname; a password given apart comes after it and wins.
-  const char* keywords[] = {"dbname", password.empty() ? nullptr : "password", nullptr};
-  const char* values[] = {uri.c_str(), password.empty() ? nullptr : password.c_str(), nullptr};
+  // The URI expands in place of dbname; what comes after it wins: texts in UTF-8 whatever
+  // the server's encoding (kept when libpq connects again), and a password given apart.
+  const char* keywords[] = {"dbname", "client_encoding", password.empty() ? nullptr : "password",
+                            nullptr};
+  const char* values[] = {uri.c_str(), "UTF8", password.empty() ? nullptr : password.c_str(),
+                          nullptr};
   conn_ = PQconnectdbParams(keywords, values, 1);
   if (PQstatus(conn_) != CONNECTION_OK) {
     std::string reason = Scrubbed(PQerrorMessage(conn_), secrets_);

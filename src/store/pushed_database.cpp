@@ -237,7 +237,6 @@ PushedDatabase::PushedDatabase(const std::string& uri, const std::string& passwo
   if (schema_.empty()) Fail(ErrorKind::Argument, "the URI names an empty schema: " + shown_);
   try {
     session_ = std::make_unique<PgSession>(connect, password);
-    session_->Run("SET client_encoding TO 'UTF8'");
   } catch (const std::runtime_error& e) {
     Fail(ErrorKind::Store, e.what());
   }
