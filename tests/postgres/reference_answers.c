@@ -88,9 +88,14 @@ int main(int argc, char** argv) {
     if (!calendars[i % keys]) check(hv_calendar_open(db, key, NULL, &calendars[i % keys]), key);
     cal = calendars[i % keys];
     check(hv_calendar_info_get(cal, &info), "info");
-    /* Well inside the covered years, so that no answer reaches past the data. */
-    check(hv_day_from_ymd(info.first_year + 1, 1, 1, &start), "start");
-    first = start + rand() % ((info.last_year - info.first_year - 3) * 365);
+    /* Two years inside the covered years at either end: a move of 300 working days takes
+    ** about 14 months, so that no answer reaches past the data. */
+    if (info.last_year - info.first_year < 6) {
+      fprintf(stderr, "reference_answers: %s covers too few years\n", key);
+      return 1;
+    }
+    check(hv_day_from_ymd(info.first_year + 2, 1, 1, &start), "start");
+    first = start + rand() % ((info.last_year - info.first_year - 5) * 365);
     last = first + rand() % 500 - 20; /* now and then reversed: counts nothing */
     check(hv_is_working_day(cal, first, &working), "is");
     check(hv_count(cal, first, last, &c), "count");
