@@ -1,26 +1,11 @@
 #include "store/pg_session.h"
 
+#include <charconv>
 #include <memory>
 #include <stdexcept>
 
 namespace hv::store {
 namespace {
-
-std::string PercentDecoded(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); i++) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      try {
-        out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-        i += 2;
-        continue;
-      } catch (const std::exception&) {
-      }
-    }
-    out += s[i];
-  }
-  return out;
-}
 
 // The password's spans in the text itself: user:PASSWORD@ and password=VALUE.
 std::vector<std::pair<size_t, size_t>> PasswordSpans(const std::string& uri) {
@@ -54,6 +39,21 @@ std::string Scrubbed(std::string text, const std::vector<std::string>& secrets) 
 }
 
 }  // namespace
+
+std::string PercentDecoded(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); i++) {
+    unsigned value = 0;
+    if (s[i] == '%' && i + 2 < s.size() &&
+        std::from_chars(s.data() + i + 1, s.data() + i + 3, value, 16).ptr == s.data() + i + 3) {
+      out += static_cast<char>(value);
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
 
 std::string RedactedUri(const std::string& uri) {
   std::string out = uri;

@@ -13,6 +13,8 @@ namespace hv::store {
 
 // The URI as it may be shown: its password, if any, replaced with ***.
 std::string RedactedUri(const std::string& uri);
+// A URI's %XX escapes decoded; a % not followed by two hex digits stays as it is.
+std::string PercentDecoded(const std::string& text);
 
 // The rows of a query, as texts.
 class PgRows {
@@ -22,7 +24,9 @@ class PgRows {
   int Columns() const { return PQnfields(result_.get()); }
   bool IsNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }
   const char* Text(int row, int column) const { return PQgetvalue(result_.get(), row, column); }
-  const char* ColumnName(int column) const { return PQfname(result_.get(), column); }
+  size_t Length(int row, int column) const {
+    return static_cast<size_t>(PQgetlength(result_.get(), row, column));
+  }
 
  private:
   std::unique_ptr<PGresult, decltype(&PQclear)> result_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -20,21 +21,6 @@ namespace hv::store {
 namespace {
 
 constexpr const char* kVersionTable = "hd_version";
-
-std::string PercentDecoded(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); i++) {
-    unsigned value = 0;
-    if (s[i] == '%' && i + 2 < s.size() &&
-        std::from_chars(s.data() + i + 1, s.data() + i + 3, value, 16).ptr == s.data() + i + 3) {
-      out += static_cast<char>(value);
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
 
 // Takes schema=NAME out of the URI's query, which libpq would refuse as unknown.
 std::string WithoutSchema(const std::string& uri, std::string* schema) {
@@ -72,8 +58,17 @@ class CopyFile {
                               path_.substr(0, path_.rfind('/')) + ": " + std::strerror(errno));
     }
     close(fd);
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) Failed("open");
-    Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
+    // A constructor that throws runs no destructor: the file goes here.
+    try {
+      if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        Failed("open");
+      }
+      Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
+    } catch (...) {
+      Finish();
+      unlink(path_.c_str());
+      throw;
+    }
   }
   ~CopyFile() {
     Finish();
@@ -105,12 +100,6 @@ class CopyFile {
   sqlite3* db_ = nullptr;
 };
 
-std::string SqliteIdent(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 enum class ColumnKind { Integer, Real, Text };
 
 ColumnKind KindOf(const std::string& type) {
@@ -125,6 +114,7 @@ constexpr const char* KindName(ColumnKind kind) {
   return kind == ColumnKind::Integer ? "INTEGER" : kind == ColumnKind::Real ? "REAL" : "TEXT";
 }
 
+// A value as the column's kind; a text that does not read as one stays a text.
 int Bind(sqlite3_stmt* insert, int column, ColumnKind kind, const char* text, size_t size) {
   if (kind == ColumnKind::Integer) {
     if (std::strcmp(text, "t") == 0 || std::strcmp(text, "f") == 0) {
@@ -152,13 +142,13 @@ void CopyRelation(PgSession& pg, CopyFile& copy, const std::string& schema,
       {oid});
   if (columns.Count() == 0) return;
   std::vector<ColumnKind> kinds;
-  std::string create = "CREATE TABLE " + SqliteIdent(relation) + " (";
-  std::string insertSql = "INSERT INTO " + SqliteIdent(relation) + " VALUES (";
+  std::string create = "CREATE TABLE " + QuoteIdent(relation) + " (";
+  std::string insertSql = "INSERT INTO " + QuoteIdent(relation) + " VALUES (";
   std::string select = "SELECT ";
   for (int i = 0; i < columns.Count(); i++) {
     const std::string name = columns.Text(i, 0);
     kinds.push_back(KindOf(columns.Text(i, 1)));
-    create += (i ? ", " : "") + SqliteIdent(name) + " " + KindName(kinds.back());
+    create += (i ? ", " : "") + QuoteIdent(name) + " " + KindName(kinds.back());
     insertSql += i ? ", ?" : "?";
     select += (i ? ", " : "") + QuoteIdent(name);
   }
@@ -174,7 +164,7 @@ void CopyRelation(PgSession& pg, CopyFile& copy, const std::string& schema,
     for (int c = 0; c < rows.Columns(); c++) {
       const int rc = rows.IsNull(r, c)
                          ? sqlite3_bind_null(insert, c + 1)
-                         : Bind(insert, c + 1, kinds[c], rows.Text(r, c), std::strlen(rows.Text(r, c)));
+                         : Bind(insert, c + 1, kinds[c], rows.Text(r, c), rows.Length(r, c));
       if (rc != SQLITE_OK) copy.Failed("write");
     }
     if (sqlite3_step(insert) != SQLITE_DONE) copy.Failed("write");
@@ -192,10 +182,10 @@ void CopyRelation(PgSession& pg, CopyFile& copy, const std::string& schema,
   std::map<std::string, std::string> indexColumns;
   for (int i = 0; i < indexes.Count(); i++) {
     std::string& list = indexColumns[indexes.Text(i, 0)];
-    list += (list.empty() ? "" : ", ") + SqliteIdent(indexes.Text(i, 1));
+    list += (list.empty() ? "" : ", ") + QuoteIdent(indexes.Text(i, 1));
   }
   for (const auto& [index, list] : indexColumns) {
-    copy.Run("CREATE INDEX " + SqliteIdent(index) + " ON " + SqliteIdent(relation) + " (" + list + ")");
+    copy.Run("CREATE INDEX " + QuoteIdent(index) + " ON " + QuoteIdent(relation) + " (" + list + ")");
   }
 }
 
@@ -207,7 +197,7 @@ bool CreateView(PgSession& pg, CopyFile& copy, const std::string& relation, cons
   while (!definition.empty() && (definition.back() == ';' || std::isspace(static_cast<unsigned char>(definition.back())))) {
     definition.pop_back();
   }
-  const std::string sql = "CREATE VIEW " + SqliteIdent(relation) + " AS " + definition;
+  const std::string sql = "CREATE VIEW " + QuoteIdent(relation) + " AS " + definition;
   sqlite3_stmt* create = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(copy.Db(), sql.c_str(), static_cast<int>(sql.size()), &create, &tail) != SQLITE_OK ||
@@ -221,11 +211,11 @@ bool CreateView(PgSession& pg, CopyFile& copy, const std::string& relation, cons
   // SQLite resolves a view's names when it is read: read it once, so that a definition
   // SQLite cannot run is found here and copied as rows instead.
   sqlite3_stmt* probe = nullptr;
-  const std::string read = "SELECT * FROM " + SqliteIdent(relation) + " LIMIT 1";
+  const std::string read = "SELECT * FROM " + QuoteIdent(relation) + " LIMIT 1";
   const bool readable = sqlite3_prepare_v2(copy.Db(), read.c_str(), -1, &probe, nullptr) == SQLITE_OK &&
                         sqlite3_step(probe) != SQLITE_ERROR;
   sqlite3_finalize(probe);
-  if (!readable) copy.Run("DROP VIEW " + SqliteIdent(relation));
+  if (!readable) copy.Run("DROP VIEW " + QuoteIdent(relation));
   return readable;
 }
 
@@ -244,21 +234,32 @@ PushedDatabase::PushedDatabase(const std::string& uri, const std::string& passwo
 
 PushedDatabase::~PushedDatabase() = default;
 
-std::string PushedDatabase::Version() {
+std::string PushedDatabase::ReadVersion() {
   const std::string table = QuoteIdent(schema_) + "." + kVersionTable;
+  std::optional<PgRows> rows;
+  try {
+    rows.emplace(session_->Query("SELECT version, pushed_at FROM " + table));
+  } catch (const std::runtime_error&) {
+    // Most often the schema holds no push: say so rather than the server's words.
+    if (session_->Run("SELECT to_regclass($1) IS NULL", {table}).at(0) == "t") {
+      FailStore(shown_, "schema \"" + schema_ + "\" holds no holiday tables (copy a database "
+                        "there with: hvcal db push FILE URI)");
+    }
+    throw;
+  }
+  if (rows->Count() != 1 || rows->IsNull(0, 0)) {
+    FailStore(shown_, "schema \"" + schema_ + "\" holds no single pushed version");
+  }
+  return std::string(rows->Text(0, 0)) + " " + (rows->IsNull(0, 1) ? "" : rows->Text(0, 1));
+}
+
+std::string PushedDatabase::Version() {
   for (int attempt = 0;; attempt++) {
     try {
-      if (session_->Run("SELECT to_regclass($1) IS NOT NULL", {table}).at(0) != "t") {
-        FailStore(shown_, "schema \"" + schema_ + "\" holds no holiday tables (copy a database "
-                          "there with: hvcal db push FILE URI)");
-      }
-      PgRows rows = session_->Query("SELECT version, pushed_at FROM " + table);
-      if (rows.Count() != 1 || rows.IsNull(0, 0)) {
-        FailStore(shown_, "schema \"" + schema_ + "\" holds no single pushed version");
-      }
-      return std::string(rows.Text(0, 0)) + " " + (rows.IsNull(0, 1) ? "" : rows.Text(0, 1));
+      return ReadVersion();
+    } catch (const Error&) {
+      throw;
     } catch (const std::runtime_error& e) {
-      if (dynamic_cast<const Error*>(&e)) throw;
       if (attempt == 0 && session_->Reconnect()) continue;
       FailStore(shown_, e.what());
     }
@@ -276,7 +277,7 @@ std::shared_ptr<Module> PushedDatabase::Load(uint64_t moduleId, std::string* ver
   // One snapshot for the version row and every table: a push commits whole or not at all.
   try {
     session_->Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    *version = Version();
+    *version = ReadVersion();  // no reconnecting here: a new connection has no snapshot
     session_->Run("SELECT set_config('search_path', $1, true)", {QuoteIdent(schema_)});
     // Tables first, then the views over them.
     PgRows relations = session_->Query(
@@ -297,8 +298,8 @@ std::shared_ptr<Module> PushedDatabase::Load(uint64_t moduleId, std::string* ver
     rollback();
     FailStore(shown_, e.what());
   }
-  // The planner's statistics, as the database file has them (a push leaves SQLite's own
-  // tables behind): without them a name lookup through the view scans a language's texts.
+  // Planner statistics: without them SQLite joins the names' view by the language index
+  // and a name lookup scans every text of the language.
   copy.Run("ANALYZE");
   copy.Commit();
   // The module opens the file now; its name goes with the copy, the open file stays.

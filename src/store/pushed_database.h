@@ -44,6 +44,9 @@ class PushedDatabase {
   std::shared_ptr<Module> Load(uint64_t moduleId, std::string* version);
 
  private:
+  // The version row, read once on the session as it is.
+  std::string ReadVersion();
+
   std::string shown_;
   std::string schema_;
   std::unique_ptr<PgSession> session_;

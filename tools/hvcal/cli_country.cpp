@@ -5,6 +5,7 @@
 #include <map>
 
 #include "hvcal_config.h"
+#include "store/pushed_database.h"
 
 namespace hvcal::cli {
 namespace {
@@ -51,7 +52,7 @@ std::string ResolveDbPath(const std::string& option) {
     if (const char* env = std::getenv("HV_DB_DIR"); env && *env) path = env;
   }
   // A pushed database: the library reads the URI as it stands.
-  if (path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0) return path;
+  if (hv::store::IsPostgresUri(path)) return path;
   std::error_code ec;
   if (path.empty()) {
     // Next to the program: <prefix>/bin/hvcal finds <prefix>/share/hvcalendar/.

@@ -13,6 +13,7 @@
 #include "password.h"
 #include "sqlite_handle.h"
 #include "store/pg_session.h"
+#include "store/pushed_database.h"
 
 namespace hvcal::db {
 namespace {
@@ -157,7 +158,7 @@ void CopyIndexes(Connection& db, PgSession& pg, const std::string& schema, const
 }
 
 void Run(const PushArgs& args, const CLI::App& command) {
-  if (args.uri.rfind("postgresql://", 0) != 0 && args.uri.rfind("postgres://", 0) != 0) {
+  if (!hv::store::IsPostgresUri(args.uri)) {
     throw std::runtime_error("not a PostgreSQL URI (postgresql://...): " + RedactedUri(args.uri));
   }
   Connection db(args.file, SQLITE_OPEN_READONLY, ResolvePassword(args.password, command));
