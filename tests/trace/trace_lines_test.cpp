@@ -2,6 +2,8 @@
 // on (no timestamps): their texts, Cyrillic included, and their order.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +33,10 @@ std::vector<std::string> ReadLog(const std::string& path) {
 std::string Date(double d) { return hv::ToUtf8(hv::diag::ShortDateText(d)); }
 
 TEST(TraceLines, BothOperationsTraceTheirSteps) {
-  ASSERT_TRUE(std::setlocale(LC_ALL, "C.UTF-8"));
+  // The log writes in the character set of the environment's locale, read at its first
+  // line; this test wants the Cyrillic as it is, whatever the environment it runs in.
+  ASSERT_EQ(setenv("LC_ALL", "C.UTF-8", 1), 0);
+  ASSERT_TRUE(std::setlocale(LC_ALL, ""));
   const std::string log = HV_TRACE_LOG_FILE;
   const double mon = MakeDay(2024, 3, 4), wed = mon + 2, fri = mon + 4, sat = mon + 5,
                sun = mon + 6;
