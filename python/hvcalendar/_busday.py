@@ -5,6 +5,7 @@ from __future__ import annotations
 import functools
 from typing import TYPE_CHECKING, Any, Tuple, Union
 
+from . import _native
 from ._calendar import Calendar
 
 if TYPE_CHECKING:
@@ -26,22 +27,14 @@ def _calendar_of(calendar: CalendarLike) -> Calendar:
     raise TypeError(f"calendar: expected a Calendar or a key, got {type(calendar).__name__}")
 
 
-def _day_array(np: Any, value: Any, what: str) -> "numpy.ndarray":
-    """value as a datetime64[D] array: datetime64 arrays that cast to days safely (as numpy
-    demands), and lists or arrays of datetime.date, numpy.datetime64 or ISO strings."""
-    a = np.asarray(value)
-    if a.dtype.kind == "M":
-        if not np.can_cast(a.dtype, "M8[D]", "safe"):
-            raise TypeError(f"{what}: {a.dtype} does not cast to datetime64[D] without losing "
-                            "the time of day; use .astype('datetime64[D]')")
-        return a.astype("M8[D]", copy=False)
-    if a.dtype.kind in "OUS":
-        try:
-            return a.astype("M8[D]")
-        except (ValueError, TypeError) as e:
-            raise type(e)(f"{what}: {e}") from e
-    raise TypeError(f"{what}: expected dates (datetime64[D], datetime.date or 'YYYY-MM-DD'), "
-                    f"got {a.dtype}")
+def _day_array(value: Any, what: str, allow_nat: bool = False) -> "numpy.ndarray":
+    """value as a datetime64[D] array: datetime64 arrays of any unit, pandas' DatetimeIndex
+    and Series, lists or arrays of datetime.date, numpy.datetime64 or ISO strings; every
+    value a day at midnight. A time zone's dates are its own: a tz-aware pandas object is
+    read at its local wall-clock time."""
+    if getattr(getattr(value, "dtype", None), "tz", None) is not None:
+        value = value.dt.tz_localize(None) if hasattr(value, "dt") else value.tz_localize(None)
+    return _native.day_array(value, what, allow_nat)
 
 
 def _flat_int64(np: Any, a: "numpy.ndarray") -> "numpy.ndarray":
@@ -57,15 +50,17 @@ def busday_count(begindates: Any, enddates: Any, *, calendar: CalendarLike) -> A
     """The working days of [begin, end) as numpy.busday_count counts them: the end excluded,
     negative when end is before begin (then the days of [end, begin)).
 
-    Dates are datetime64[D] arrays, lists of datetime.date or ISO strings, or single dates;
-    they broadcast. ``calendar`` is a Calendar or a key. Returns int64 (an array, or a
-    numpy.int64 for single dates). NaT raises ValueError.
+    Dates are datetime64 arrays of any unit, pandas' DatetimeIndex or Series, lists of
+    datetime.date, numpy.datetime64 or ISO strings, or single dates; they broadcast. Each
+    must be a day at midnight (ValueError otherwise); a tz-aware pandas object gives its
+    local dates. ``calendar`` is a Calendar or a key. Returns int64 (an array, or a
+    numpy.int64 for single dates). NaT raises ValueError, as in numpy.
     """
     import numpy as np
 
     cal = _calendar_of(calendar)
-    begin, end = np.broadcast_arrays(_day_array(np, begindates, "begindates"),
-                                     _day_array(np, enddates, "enddates"))
+    begin, end = np.broadcast_arrays(_day_array(begindates, "begindates"),
+                                     _day_array(enddates, "enddates"))
     out = np.empty(begin.size, np.int64)
     cal._count_many(_flat_int64(np, begin), _flat_int64(np, end), out)
     return _shaped(out, begin.shape)
@@ -77,13 +72,14 @@ def busday_offset(dates: Any, offsets: Any, roll: str = "raise", *, calendar: Ca
 
     ``roll``: 'raise' (a date that is no working day raises ValueError), 'forward' or
     'following', 'backward' or 'preceding', 'modifiedfollowing', 'modifiedpreceding',
-    'nearest'. Offsets are integers; dates and offsets broadcast. Returns datetime64[D]
-    (an array, or a numpy.datetime64 for single values). NaT raises ValueError.
+    'nearest'. Dates are what busday_count takes; offsets are integers; they broadcast.
+    Returns datetime64[D] (an array, or a numpy.datetime64 for single values). NaT gives
+    NaT, and raises ValueError with roll='raise', as in numpy.
     """
     import numpy as np
 
     cal = _calendar_of(calendar)
-    days = _day_array(np, dates, "dates")
+    days = _day_array(dates, "dates", allow_nat=True)
     steps = np.asarray(offsets)
     if steps.dtype.kind not in "iu" or not np.can_cast(steps.dtype, np.int64, "safe"):
         raise TypeError(f"offsets: expected integers, got {steps.dtype}")

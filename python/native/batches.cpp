@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "datetime64.h"
+#include "day_arrays.h"
 #include "days.h"
 #include "handles.h"
 #include "status.h"
@@ -68,44 +70,61 @@ void CountMany(const Calendar& self, const py::buffer& beginBuffer, const py::bu
 }
 
 // numpy's busday_offset: roll each date to a working day, then move it by offsets[i]
-// working days. roll 'raise' refuses a date that is no working day.
+// working days. roll 'raise' refuses a date that is no working day, and NaT, which every
+// other roll passes through as NaT.
 void AddMany(const Calendar& self, const py::buffer& datesBuffer, const py::buffer& offsetsBuffer,
              const std::string& rollName, const py::buffer& outBuffer) {
   bool raise = false;
   const hv_convention roll = ConventionOf(rollName, true, &raise);
   const Batch batch = BatchOf(datesBuffer, "dates", offsetsBuffer, "offsets", outBuffer);
   const Int64Array &dates = batch.first, &offsets = batch.second, &out = batch.out;
-  const size_t n = batch.size();
-  std::vector<hv_day> from(n), moved(n);
-  for (size_t i = 0; i < n; ++i) from[i] = CheckedDay(dates.data()[i], "dates", i);
+  // The dates other than NaT, with their offsets and places.
+  std::vector<hv_day> from;
+  std::vector<int64_t> steps;
+  std::vector<size_t> places;
+  for (size_t i = 0; i < batch.size(); ++i) {
+    if (dates.data()[i] == kNaT && !raise) {
+      out.data()[i] = kNaT;
+      continue;
+    }
+    from.push_back(CheckedDay(dates.data()[i], "dates", i));
+    steps.push_back(offsets.data()[i]);
+    places.push_back(i);
+  }
+  const size_t n = from.size();
+  std::vector<int64_t> working(n);
   hv_status status;
   if (raise) {
-    // Each day counted on its own: 1 for a working day. Written into out, overwritten below.
+    // Each day counted on its own: 1 for a working day.
     {
       py::gil_scoped_release unlocked;
-      status = hv_count_many(self.get(), from.data(), from.data(), n, out.data());
+      status = hv_count_many(self.get(), from.data(), from.data(), n, working.data());
     }
     if (status < HV_OK) Check(status, 2);
     for (size_t i = 0; i < n; ++i) {
-      if (out.data()[i] == 0) {
+      if (working[i] == 0) {
         py::object date = DateOf(from[i]);
-        throw py::value_error("not a working day in dates at index " + std::to_string(i) + ": " +
-                              py::str(date).cast<std::string>() +
+        throw py::value_error("not a working day in dates at index " + std::to_string(places[i]) +
+                              ": " + py::str(date).cast<std::string>() +
                               " (roll='raise'; give another roll to move it)");
       }
     }
   }
+  std::vector<hv_day> moved(n);
   {
     py::gil_scoped_release unlocked;
-    status = hv_add_many(self.get(), from.data(), offsets.data(), n, roll, moved.data());
+    status = hv_add_many(self.get(), from.data(), steps.data(), n, roll, moved.data());
   }
   Check(status, 2);
-  for (size_t i = 0; i < n; ++i) out.data()[i] = moved[i];
+  for (size_t i = 0; i < n; ++i) out.data()[places[i]] = moved[i];
 }
 
 }  // namespace
 
-void BindBatches(py::module_&, py::class_<Calendar>& calendar) {
+void BindBatches(py::module_& m, py::class_<Calendar>& calendar) {
+  m.def("day_array", &DayArray, py::arg("value"), py::arg("what"), py::arg("allow_nat"),
+        "value as a datetime64[D] array of its shape: dates at midnight of any datetime64 "
+        "unit, ISO texts or date objects.");
   calendar.def("_count_many", &CountMany).def("_add_many", &AddMany);
 }
 

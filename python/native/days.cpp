@@ -1,37 +1,19 @@
-// Date conversion without a C call into the library: the civil-calendar arithmetic of
-// days since 1970-01-01 (Howard Hinnant's algorithms).
+// One date at a time: datetime.date, ISO texts and numpy.datetime64 scalars.
 #include "days.h"
 
 #include <datetime.h>
+#include <pybind11/numpy.h>
 
+#include <chrono>
 #include <string>
+
+#include "datetime64.h"
+#include "day_arrays.h"
+#include "status.h"
 
 namespace hvpy {
 
 namespace {
-
-constexpr int64_t kNaT = INT64_MIN;  // numpy's not-a-time
-
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
 
 [[noreturn]] void Throw(PyObject* type, const std::string& message) {
   PyErr_SetString(type, message.c_str());
@@ -61,11 +43,53 @@ hv_day DayOfIso(py::handle text) {
   return out;
 }
 
+hv_day InRange(int64_t day, py::handle value) {
+  if (day < HV_DAY_MIN || day > HV_DAY_MAX) {
+    Raise("ArgumentError", "a day outside 0100-01-01 .. 9999-12-31: " + py::str(value).cast<std::string>());
+  }
+  return static_cast<hv_day>(day);
+}
+
+// A datetime64 scalar through numpy's 0-d array of it: the day it falls on.
+hv_day DayOfDatetime64Scalar(py::handle value) {
+  const py::array a = py::module_::import("numpy").attr("asarray")(value);
+  const int64_t ticks = *static_cast<const int64_t*>(a.data());
+  if (ticks == kNaT) Throw(PyExc_ValueError, "NaT (not a time) is not a date");
+  const std::optional<Datetime64Unit> unit = UnitOf(a.dtype());
+  if (!unit) Throw(PyExc_TypeError, "a datetime64 without a unit is not a date");
+  const DayOfValue day = DayOfDatetime64(ticks, *unit);
+  return InRange(day.in_range ? day.day : HV_DAY_MIN - 1, value);
+}
+
 }  // namespace
 
 void ImportDates() {
   PyDateTime_IMPORT;
   if (!PyDateTimeAPI) throw py::error_already_set();
+}
+
+std::optional<DateObjectDay> DayOfDateObject(py::handle value) {
+  PyObject* o = value.ptr();
+  if (!PyDate_Check(o)) return std::nullopt;
+  using namespace std::chrono;
+  const year_month_day date{year{PyDateTime_GET_YEAR(o)},
+                            month{static_cast<unsigned>(PyDateTime_GET_MONTH(o))},
+                            day{static_cast<unsigned>(PyDateTime_GET_DAY(o))}};
+  const bool timeOfDay = PyDateTime_Check(o) &&
+                         (PyDateTime_DATE_GET_HOUR(o) || PyDateTime_DATE_GET_MINUTE(o) ||
+                          PyDateTime_DATE_GET_SECOND(o) || PyDateTime_DATE_GET_MICROSECOND(o));
+  return DateObjectDay{sys_days{date}.time_since_epoch().count(), timeOfDay};
+}
+
+bool IsDatetime64(py::handle value) {
+  // A numpy scalar exists only once numpy is loaded: no import for a plain bad argument.
+  PyObject* numpy = PyImport_GetModule(py::str("numpy").ptr());
+  if (!numpy) {
+    if (PyErr_Occurred()) throw py::error_already_set();
+    return false;
+  }
+  const py::object module = py::reinterpret_steal<py::object>(numpy);
+  return py::isinstance(value, module.attr("datetime64"));
 }
 
 hv_day CheckedDay(int64_t days, const char* what, size_t index) {
@@ -82,25 +106,18 @@ hv_day CheckedDay(int64_t days, const char* what, size_t index) {
 
 hv_day DayOf(py::handle value) {
   PyObject* o = value.ptr();
-  if (PyDate_Check(o)) {
-    // datetime.date starts at year 1, before the library's range: let the library say so.
-    const int64_t days = DaysFromCivil(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o),
-                                       PyDateTime_GET_DAY(o));
-    return static_cast<hv_day>(days < HV_DAY_MIN ? HV_DAY_MIN - 1 : days);
-  }
+  if (const std::optional<DateObjectDay> date = DayOfDateObject(value)) return InRange(date->day, value);
   if (PyUnicode_Check(o)) return DayOfIso(value);
-  // The rest (numpy.datetime64) goes through Python: rare, and numpy stays optional.
-  const int64_t days = py::module_::import("hvcalendar._dates")
-                           .attr("day_number_of_other")(value)
-                           .cast<int64_t>();
-  if (days < HV_DAY_MIN || days > HV_DAY_MAX) return HV_DAY_MIN - 1;
-  return static_cast<hv_day>(days);
+  if (IsDatetime64(value)) return DayOfDatetime64Scalar(value);
+  Throw(PyExc_TypeError,
+        "expected a date (datetime.date, numpy.datetime64 or 'YYYY-MM-DD'), got " +
+            std::string(Py_TYPE(o)->tp_name) + ": " + py::repr(value).cast<std::string>());
 }
 
 py::object DateOf(hv_day d) {
-  int y = 0, m = 0, day = 0;
-  CivilFromDays(d, y, m, day);
-  PyObject* date = PyDate_FromDate(y, m, day);
+  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{d}}};
+  PyObject* date = PyDate_FromDate(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                                   static_cast<unsigned>(ymd.day()));
   if (!date) throw py::error_already_set();
   return py::reinterpret_steal<py::object>(date);
 }

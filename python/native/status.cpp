@@ -35,7 +35,11 @@ void Check(hv_status status, int stacklevel, NotFound notFound) {
     return;
   }
   if (status == HV_E_NOMEM) throw std::bad_alloc();
-  py::object error = ErrorClass(ClassNameOf(status, notFound))(message);
+  Raise(ClassNameOf(status, notFound), message);
+}
+
+void Raise(const char* name, const std::string& message) {
+  py::object error = ErrorClass(name)(message);
   PyErr_SetObject(error.get_type().ptr(), error.ptr());
   throw py::error_already_set();
 }

@@ -3,6 +3,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include <string>
+
 #include "hvcalendar/calendar.h"
 
 namespace hvpy {
@@ -15,5 +17,7 @@ enum class NotFound { Key, File };
 // Raises the exception of a status below HV_OK; warns (OutsideDataWarning) on
 // HV_OUTSIDE_DATA. `stacklevel` 1 blames the Python line that called the native function.
 void Check(hv_status status, int stacklevel = 1, NotFound notFound = NotFound::Key);
+// Raises hvcalendar's exception class `name` ("ArgumentError", ...) with a message.
+[[noreturn]] void Raise(const char* name, const std::string& message);
 
 }  // namespace hvpy

@@ -50,13 +50,16 @@ def test_nat_in_an_array_names_its_place(ru):
     with pytest.raises(ValueError, match="NaT .* enddates at index 1"):
         busday_count(DAYS, with_nat, calendar=ru)
     with pytest.raises(ValueError, match="NaT .* dates at index 1"):
-        busday_offset(with_nat, 1, roll="forward", calendar=ru)
+        busday_offset(with_nat, 1, roll="raise", calendar=ru)
 
 
-@pytest.mark.parametrize("dates", [np.array([19723, 19724]), [1.5, 2.5],
-                                   np.array(["2024-05-06T10", "2024-05-07T10"], dtype="M8[h]")])
-def test_arrays_of_the_wrong_dtype(ru, dates):
-    with pytest.raises(TypeError, match="begindates"):
+@pytest.mark.parametrize("dates, error", [
+    (np.array([19723, 19724]), TypeError),
+    ([1.5, 2.5], TypeError),
+    (np.array(["2024-05-06T10", "2024-05-07T10"], dtype="M8[h]"), ValueError),  # not at midnight
+])
+def test_arrays_of_the_wrong_dtype(ru, dates, error):
+    with pytest.raises(error, match="begindates"):
         busday_count(dates, DAYS, calendar=ru)
 
 
