@@ -20,6 +20,8 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+import preholiday
+
 PINNED = "0.102"
 FIRST, LAST = 2000, 2040
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -116,6 +118,26 @@ def country_days(holidays, key):
     return days, workdays, half, cls
 
 
+def preholiday_rows(holidays, key, days, week, exceptions, cls, names):
+    """short_days.csv rows of the shortened pre-holiday days, where the labour code has them."""
+    if key not in preholiday.HOURS_CUT:
+        return []
+    holiday_dates = {d for d in days if not MOVED.search(days[d]["en"])}
+    kinds = {d: kind for d, kind, _ in exceptions}
+
+    def is_working(d):
+        if d in kinds:
+            return kinds[d] == "work"
+        return week[d.weekday()] == "1" and d not in holiday_dates
+
+    moves, last = preholiday.decreed_moves(holidays.country_holidays(key))
+    langs = {lang_code(l) for l in (cls.supported_languages or ())}
+    name = names.key({lang: t for lang, t in preholiday.NAMES.items() if lang == "en" or lang in langs})
+    hours = preholiday.HOURS_CUT[key]
+    return [(d, "shortened", str(hours), "", name)
+            for d in preholiday.shortened_days(holiday_dates, is_working, moves, preholiday.FIRST_YEAR, last)]
+
+
 def write_country(holidays, key, world_dir, out_dir):
     days, workdays, half, cls = country_days(holidays, key)
     world = os.path.join(world_dir, key)
@@ -152,6 +174,10 @@ def write_country(holidays, key, world_dir, out_dir):
         exceptions.append((d, "work", work_name))
     exceptions.sort()
     runs.sort(key=lambda r: (r[0], r[1]))
+    short = [(d, "part-day", "", "0.5", names.key({"en": n}))
+             for d, n in sorted(half.items()) if week[d.weekday()] == "1" and d not in days]
+    short += preholiday_rows(holidays, key, days, week, exceptions, cls, names)
+    short.sort()
 
     def write(file, header, rows):
         if rows:
@@ -165,8 +191,8 @@ def write_country(holidays, key, world_dir, out_dir):
     write("exceptions.csv", ["id", "date", "kind", "name"],
           [[f"{key}-PX-{d.isoformat()}", d.isoformat(), kind, n] for d, kind, n in exceptions])
     write("short_days.csv", ["id", "date", "kind", "hours", "fraction", "name"],
-          [[f"{key}-PS-{d.isoformat()}", d.isoformat(), "part-day", "", "0.5", names.key({"en": n})]
-           for d, n in sorted(half.items()) if week[d.weekday()] == "1" and d not in days])
+          [[f"{key}-PS-{d.isoformat()}", d.isoformat(), kind, hours, fraction, name]
+           for d, kind, hours, fraction, name in short])
     first = max(FIRST, getattr(cls, "start_year", FIRST) or FIRST)
     provisional = max(moved_years) + 1 if moved_years and max(moved_years) < LAST else ""
     write("coverage.csv", ["first", "last", "provisional_from"], [[first, LAST, provisional]])
