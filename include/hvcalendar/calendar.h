@@ -115,6 +115,20 @@ HV_API hv_status hv_db_key_at(hv_db* db, size_t index, hv_key_info* out);
 HV_API hv_status hv_db_language_count(hv_db* db, size_t* count);
 HV_API hv_status hv_db_language_at(hv_db* db, size_t index, const char** code);
 
+/* The key a user means by `text`: a key in any case ("de-by"), or the name of a country or
+** region as the database writes it ("germany", "Bavaria", "North Rhine Westphalia"). Case
+** of ASCII letters does not matter, and '-', '_' and ' ' count alike; a key wins over a
+** name. *key is the key as the database writes it ("DE-BY"), valid until hv_db_close.
+** Keys and names are those of the version the handle holds (hv_db_refresh loads a newer).
+**
+**   const char* key;
+**   hv_db_find_key(db, "Bavaria", &key);        // HV_OK, key "DE-BY"
+**   hv_calendar_open(db, key, NULL, &cal);
+**
+** HV_E_NOT_FOUND when nothing matches, the message naming the closest keys, and when a
+** name belongs to several keys, the message naming them; *key is then left alone. */
+HV_API hv_status hv_db_find_key(hv_db* db, const char* text, const char** key);
+
 /* ---- Calendars ----------------------------------------------------------------------- */
 
 typedef struct hv_calendar hv_calendar;
@@ -217,6 +231,49 @@ HV_API hv_status hv_special_days(const hv_calendar* cal, hv_day first, hv_day la
 HV_API hv_status hv_all_days(const hv_calendar* cal, hv_day first, hv_day last, const char* lang,
                              hv_day_list** out);
 HV_API void hv_day_list_free(hv_day_list* list);
+
+/* ---- Names of conventions and day kinds ---------------------------------------------- */
+
+/* Every host reads and prints conventions and day kinds by these names. A name is
+** snake_case: "modified_following", "transferred_off". Reading one ignores the case of its
+** letters and takes '-', '_' and ' ' alike between words, so "Modified-Following",
+** "modified following" and "MODIFIED_FOLLOWING" all name HV_MODIFIED_FOLLOWING.
+**
+**   conventions  unadjusted, following, modified_following, preceding, modified_preceding,
+**                nearest; also read: "forward" (following), "backward" (preceding), and
+**                numpy's "modifiedfollowing" and "modifiedpreceding"
+**   day kinds    working, weekend, holiday, transferred_off, transferred_work
+**
+**   hv_convention c;
+**   hv_convention_from_name("Modified-Following", &c);   // HV_OK, c == HV_MODIFIED_FOLLOWING
+**   hv_convention_name(c);                                // "modified_following"
+**
+** An unknown name gives HV_E_ARGUMENT, the message listing the names, and leaves *out
+** alone. The name of a value is a static text, NULL for a value that names nothing; the
+** values run from 0 without gaps, so a host lists them all with
+**   for (hv_convention c = 0; hv_convention_name(c); ++c) ...
+** The *_name calls leave the thread's message alone. */
+HV_API hv_status hv_convention_from_name(const char* name, hv_convention* out);
+HV_API const char* hv_convention_name(hv_convention convention);
+HV_API hv_status hv_day_kind_from_name(const char* name, hv_day_kind* out);
+HV_API const char* hv_day_kind_name(hv_day_kind kind);
+
+/* ---- UTF-8 and UTF-16 ------------------------------------------------------------------ */
+
+/* The conversion the library applies to every text that crosses its interfaces, for hosts
+** that need the same one (hvcalendar.hpp uses it). A broken sequence (a stray byte, an
+** overlong form, a lone surrogate, a value past U+10FFFF) becomes U+FFFD.
+**
+** Converts `length` units of the input (NULL is the empty text), writes at most `capacity`
+** units of the result to `out` (no NUL is added) and returns the length of the whole result,
+** so that a capacity of 0 measures it. A UTF-16 result never has more units than its UTF-8
+** input has bytes, and a UTF-8 result never more than three bytes per UTF-16 unit: a
+** buffer of that size always suffices. The calls leave the thread's message alone.
+**
+**   char16_t wide[64];
+**   size_t n = hv_utf8_to_utf16("Рождество", strlen("Рождество"), wide, 64);   // n == 9 */
+HV_API size_t hv_utf8_to_utf16(const char* utf8, size_t length, char16_t* out, size_t capacity);
+HV_API size_t hv_utf16_to_utf8(const char16_t* utf16, size_t length, char* out, size_t capacity);
 
 /* ---- Working-time norms --------------------------------------------------------------- */
 

@@ -31,16 +31,24 @@
 // UTF-8. Handles are move-only and close themselves; a Calendar keeps its database open, so
 // it may outlive the Database object it was opened from. Both may be shared by threads.
 //
+// Keys are found as a user types them: "de-by", "DE_BY" or "Bavaria" opens DE-BY
+// (Database::FindKey). Conventions and day kinds have one set of names in every host:
+//   hvcalendar::ParseConvention("Modified-Following");  // Convention::modified_following
+//   hvcalendar::Name(hvcalendar::DayKind::transferred_off);   // "transferred_off"
+//
 // Errors throw hvcalendar::Error, which carries the interface's status (Status::not_found
 // for an unknown key, its message naming the closest keys). An answer that reaches outside
 // the years the key's data covers is still given (only the week counts there): counts,
 // norms and day lists say so in `outside_data`, Calendar::Covers tells it for any period,
 // and a Calendar opened with OutsideData::raise throws Error{Status::outside_data} instead.
+// Calendar::OnOutsideData hands the library's notice of each such answer to the host (a
+// command-line tool prints a warning, Python warns).
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -164,6 +172,52 @@ enum class Convention {
   nearest = HV_NEAREST
 };
 
+// ---- Names ----------------------------------------------------------------------------------
+
+// The canonical snake_case name ("modified_following", "transferred_off"); "" for a value
+// that names nothing.
+inline std::string_view Name(Convention convention) {
+  const char* name = hv_convention_name(static_cast<hv_convention>(convention));
+  return name ? name : "";
+}
+inline std::string_view Name(DayKind kind) {
+  const char* name = hv_day_kind_name(static_cast<hv_day_kind>(kind));
+  return name ? name : "";
+}
+
+// A name in any case, with '-', '_' or ' ' between its words; conventions also take
+// forward, backward, modifiedfollowing and modifiedpreceding. Throws Error{Status::argument}
+// naming the choices for an unknown one.
+inline Convention ParseConvention(std::string_view name) {
+  const std::string text(name);
+  hv_convention out = 0;
+  detail::Check(hv_convention_from_name(text.c_str(), &out));
+  return static_cast<Convention>(out);
+}
+inline DayKind ParseDayKind(std::string_view name) {
+  const std::string text(name);
+  hv_day_kind out = 0;
+  detail::Check(hv_day_kind_from_name(text.c_str(), &out));
+  return static_cast<DayKind>(out);
+}
+
+// Every convention and every day kind, in the order of their values.
+inline std::vector<Convention> Conventions() {
+  std::vector<Convention> out;
+  for (hv_convention c = 0; hv_convention_name(c); ++c) out.push_back(static_cast<Convention>(c));
+  return out;
+}
+inline std::vector<DayKind> DayKinds() {
+  std::vector<DayKind> out;
+  for (hv_day_kind k = 0; hv_day_kind_name(k); ++k) out.push_back(static_cast<DayKind>(k));
+  return out;
+}
+
+// A Day as the C interface's day number, and back; Error{Status::argument} for a day
+// outside 0100-01-01 .. 9999-12-31.
+inline hv_day DayNumber(Day d) { return detail::ToC(d); }
+inline Day FromDayNumber(hv_day d) { return detail::FromC(d); }
+
 struct KeyInfo {
   std::string key, name, parent;  // parent "" for a country
   int first_day_of_week = 1;      // 1 Monday .. 7 Sunday
@@ -209,6 +263,16 @@ class Database {
     return changed != 0;
   }
 
+  // The key `text` means: a key in any case ("de-by"), or a country's or region's name
+  // ("Bavaria"), as the database writes it ("DE-BY"). Error{Status::not_found} naming the
+  // closest keys when none matches, or the keys a name shared by several belongs to.
+  std::string FindKey(std::string_view text) const {
+    const std::string typed(text);
+    const char* key = nullptr;
+    detail::Check(hv_db_find_key(db_, typed.c_str(), &key));
+    return detail::Text(key);
+  }
+
   // Every key, sorted.
   std::vector<KeyInfo> Keys() const {
     size_t n = 0;
@@ -247,7 +311,8 @@ class Database {
 
 class Calendar {
  public:
-  // The calendar of a key ("RU", "de-by"), with its own week or `week` (Monday first).
+  // The calendar of a key ("RU", "de-by") or of a name ("Germany"; see Database::FindKey),
+  // with its own week or `week` (Monday first).
   Calendar(const Database& db, std::string_view key, OutsideData mode = OutsideData::answer)
       : mode_(mode) {
     Open(db, key, nullptr);
@@ -260,19 +325,30 @@ class Calendar {
     Open(db, key, flags);
   }
   Calendar(Calendar&& other) noexcept
-      : cal_(std::exchange(other.cal_, nullptr)), mode_(other.mode_), info_(other.info_) {}
+      : cal_(std::exchange(other.cal_, nullptr)),
+        mode_(other.mode_),
+        info_(other.info_),
+        notice_(std::move(other.notice_)) {}
   Calendar& operator=(Calendar&& other) noexcept {
     if (this != &other) {
       hv_calendar_close(cal_);
       cal_ = std::exchange(other.cal_, nullptr);
       mode_ = other.mode_;
       info_ = other.info_;
+      notice_ = std::move(other.notice_);
     }
     return *this;
   }
   Calendar(const Calendar&) = delete;
   Calendar& operator=(const Calendar&) = delete;
   ~Calendar() { hv_calendar_close(cal_); }
+
+  // Called with the library's message ("the holiday data of RU covers 2000 to 2026; ...")
+  // for every answer that reaches outside the key's data, when the mode is
+  // OutsideData::answer. An empty function stops it.
+  void OnOutsideData(std::function<void(const std::string& message)> notice) {
+    notice_ = std::move(notice);
+  }
 
   CalendarInfo Info() const {
     return {detail::Text(info_.key), detail::Text(info_.name), info_.first_year, info_.last_year,
@@ -290,7 +366,7 @@ class Calendar {
 
   bool IsWorkingDay(Day d) const {
     int32_t working = 0;
-    detail::Check(hv_is_working_day(cal_, detail::ToC(d), &working), mode_);
+    Checked(hv_is_working_day(cal_, detail::ToC(d), &working));
     return working != 0;
   }
 
@@ -298,7 +374,7 @@ class Calendar {
   Counts Count(Day first, Day last) const {
     hv_counts c{};
     const bool outside =
-        detail::Check(hv_count(cal_, detail::ToC(first), detail::ToC(last), &c), mode_);
+        Checked(hv_count(cal_, detail::ToC(first), detail::ToC(last), &c));
     return {c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks, outside};
   }
   Counts CountYear(int year) const { return Count(YearStart(year), YearEnd(year)); }
@@ -307,26 +383,25 @@ class Calendar {
   // gives `from` adjusted by following.
   Day AddWorkingDays(Day from, int64_t n) const {
     hv_day out = 0;
-    detail::Check(hv_add_working_days(cal_, detail::ToC(from), n, &out), mode_);
+    Checked(hv_add_working_days(cal_, detail::ToC(from), n, &out));
     return detail::FromC(out);
   }
 
   Day Adjust(Day d, Convention convention) const {
     hv_day out = 0;
-    detail::Check(hv_adjust(cal_, detail::ToC(d), static_cast<hv_convention>(convention), &out),
-                  mode_);
+    Checked(hv_adjust(cal_, detail::ToC(d), static_cast<hv_convention>(convention), &out));
     return detail::FromC(out);
   }
 
   // The first working day strictly after, the last strictly before.
   Day NextWorkingDay(Day d) const {
     hv_day out = 0;
-    detail::Check(hv_next_working_day(cal_, detail::ToC(d), &out), mode_);
+    Checked(hv_next_working_day(cal_, detail::ToC(d), &out));
     return detail::FromC(out);
   }
   Day PrevWorkingDay(Day d) const {
     hv_day out = 0;
-    detail::Check(hv_prev_working_day(cal_, detail::ToC(d), &out), mode_);
+    Checked(hv_prev_working_day(cal_, detail::ToC(d), &out));
     return detail::FromC(out);
   }
 
@@ -335,8 +410,7 @@ class Calendar {
   std::vector<int64_t> CountMany(std::span<const hv_day> first, std::span<const hv_day> last) const {
     if (first.size() != last.size()) throw Error(Status::argument, "first and last differ in length");
     std::vector<int64_t> working(first.size());
-    detail::Check(hv_count_many(cal_, first.data(), last.data(), first.size(), working.data()),
-                  mode_);
+    Checked(hv_count_many(cal_, first.data(), last.data(), first.size(), working.data()));
     return working;
   }
   std::vector<int64_t> CountMany(std::span<const Day> first, std::span<const Day> last) const {
@@ -349,9 +423,8 @@ class Calendar {
     if (from.size() != offsets.size()) throw Error(Status::argument, "from and offsets differ in length");
     const std::vector<hv_day> days = ToC(from);
     std::vector<hv_day> out(days.size());
-    detail::Check(hv_add_many(cal_, days.data(), offsets.data(), days.size(),
-                              static_cast<hv_convention>(roll), out.data()),
-                  mode_);
+    Checked(hv_add_many(cal_, days.data(), offsets.data(), days.size(),
+                        static_cast<hv_convention>(roll), out.data()));
     std::vector<Day> result;
     result.reserve(out.size());
     for (hv_day d : out) result.push_back(detail::FromC(d));
@@ -374,8 +447,8 @@ class Calendar {
   // The working-time norm of [first, last] for a week of week_hours.
   Norm NormOf(Day first, Day last, double week_hours = 40) const {
     hv_norm n{};
-    const bool outside = detail::Check(
-        hv_norm_get(cal_, detail::ToC(first), detail::ToC(last), week_hours, &n), mode_);
+    const bool outside = Checked(
+        hv_norm_get(cal_, detail::ToC(first), detail::ToC(last), week_hours, &n));
     return {n.working_days, n.shortened_days, n.hours, n.without_short_days != 0, outside};
   }
   Norm YearNorm(int year, double week_hours = 40) const {
@@ -399,8 +472,16 @@ class Calendar {
     return out;
   }
 
+  // A failing status throws; HV_OUTSIDE_DATA gives true (and the notice) or throws, as the
+  // mode says.
+  bool Checked(hv_status status) const {
+    const bool outside = detail::Check(status, mode_);
+    if (outside && notice_) notice_(hv_last_error());
+    return outside;
+  }
+
   void Open(const Database& db, std::string_view key, const uint8_t* week) {
-    const std::string k(key);
+    const std::string k = db.FindKey(key);
     detail::Check(hv_calendar_open(db.get(), k.c_str(), week, &cal_));
     if (hv_calendar_info_get(cal_, &info_) != HV_OK) {
       const std::string message = hv_last_error();
@@ -418,7 +499,7 @@ class Calendar {
       ~Free() { hv_day_list_free(l); }
     } hold{list};  // also when OutsideData::raise throws below
     DayList out;
-    out.outside_data = detail::Check(status, mode_);
+    out.outside_data = Checked(status);
     out.days.reserve(list->count);
     for (size_t i = 0; i < list->count; ++i) {
       const hv_day_info& d = list->days[i];
@@ -432,6 +513,7 @@ class Calendar {
   hv_calendar* cal_ = nullptr;
   OutsideData mode_ = OutsideData::answer;
   hv_calendar_info info_{};  // its texts live as long as cal_
+  std::function<void(const std::string&)> notice_;
 };
 
 // ---- Helpers -------------------------------------------------------------------------------

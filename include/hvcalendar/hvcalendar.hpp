@@ -1,5 +1,6 @@
 // hvcalendar for C++: the C interface of hvcalendar.h with RAII records, exceptions and
-// UTF-8 texts. Header-only; it calls only the C exports.
+// UTF-8 texts. Header-only; it calls only the C exports (the texts are converted by the
+// library's own hv_utf8_to_utf16 / hv_utf16_to_utf8).
 //
 //   hvcal::Module module("/usr/share/hvcalendar/");   // SetDBFile + createHVModul
 //   hvcal::Options options;
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "hvcalendar/calendar.h"  /* the text conversion */
 #include "hvcalendar/hvcalendar.h"
 
 namespace hvcal {
@@ -74,70 +76,17 @@ inline void CheckLastError() {
 
 // ---- Texts ------------------------------------------------------------------------------
 
+// The library's own conversion (hv_utf8_to_utf16 and hv_utf16_to_utf8 of calendar.h): a
+// broken sequence becomes U+FFFD, as in every text the library reads.
 inline std::u16string ToUtf16(std::string_view utf8) {
-  // Keys and most names are ASCII: widened at once.
-  bool ascii = true;
-  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return std::u16string(utf8.begin(), utf8.end());
-  std::u16string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t c = 0xFFFD;
-    size_t extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
-                                 : (b & 0xF8) == 0xF0 ? 3 : 0;
-    bool ok = b < 0x80 || extra > 0;
-    if (ok) c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; ok && k <= extra; ++k) {
-      if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
-        ok = false;
-      } else {
-        c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-      }
-    }
-    // Overlong forms (c0 af for '/'), surrogates and values past U+10FFFF are no
-    // characters: each is replaced like any other broken sequence.
-    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (ok && (c < kLeast[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)) ok = false;
-    if (!ok) c = 0xFFFD, extra = 0;
-    i += 1 + extra;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
+  std::u16string out(utf8.size(), u'\0');  // never more units than bytes
+  out.resize(hv_utf8_to_utf16(utf8.data(), utf8.size(), out.data(), out.size()));
   return out;
 }
 
 inline std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  std::string out(text.size() * 3, '\0');  // never more than three bytes a unit
+  out.resize(hv_utf16_to_utf8(text.data(), text.size(), out.data(), out.size()));
   return out;
 }
 

@@ -68,7 +68,8 @@ TEST(CppCalendar, ErrorsCarryTheirStatus) {
   std::string message;
   EXPECT_EQ(Thrown([] { Database("/nonexistent/holidays.hdb"); }), Status::not_found);
   Database db(SmallDb());
-  EXPECT_EQ(Thrown([&] { Calendar(db, "Exland"); }, &message), Status::not_found);
+  EXPECT_EQ(Calendar(db, "exland").Info().key, "XX");  // a name finds its key
+  EXPECT_EQ(Thrown([&] { Calendar(db, "Exlandia"); }, &message), Status::not_found);
   EXPECT_NE(message.find("XX"), std::string::npos) << message;
   Calendar xx(db, "XX");
   EXPECT_EQ(Thrown([&] { xx.IsWorkingDay(sys_days{10000y / January / 1}); }), Status::argument);
@@ -93,6 +94,18 @@ TEST(CppCalendar, OutsideTheDataAnswersOrRaises) {
   EXPECT_EQ(Thrown([&] { raise.IsWorkingDay(2031y / January / 1); }), Status::outside_data);
   EXPECT_EQ(Thrown([&] { raise.Holidays(2031); }), Status::outside_data);
   EXPECT_EQ(raise.Holidays(2024).size(), 3u);  // two holidays and the transfer
+
+  // The notice comes with every answer outside the data, whatever returns it.
+  std::vector<std::string> notices;
+  answer.OnOutsideData([&](const std::string& m) { notices.push_back(m); });
+  answer.NextWorkingDay(2030y / December / 31);
+  answer.Holidays(2024);
+  answer.AddWorkingDays(2019y / December / 31, 1);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_NE(notices[0].find("2020 to 2030"), std::string::npos) << notices[0];
+  Calendar moved = std::move(answer);
+  moved.IsWorkingDay(2040y / January / 1);
+  EXPECT_EQ(notices.size(), 3u);
 }
 
 TEST(CppCalendar, BatchesEqualSingleCalls) {

@@ -17,20 +17,6 @@ using hv::exports::Need;
 
 namespace {
 
-[[noreturn]] void FailUnknownKey(const std::vector<hv::store::KeyRow>& keys, const std::string& typed) {
-  std::string message = "unknown key '" + typed + "'";
-  const auto closest = hv::exports::ClosestKeys(keys, typed);
-  if (!closest.empty()) {
-    message += ": did you mean ";
-    for (size_t i = 0; i < closest.size(); ++i) {
-      if (i) message += i + 1 == closest.size() ? " or " : ", ";
-      message += closest[i]->key + " (" + closest[i]->name + ")";
-    }
-    message += "?";
-  }
-  hv::Fail(hv::ErrorKind::NotFound, message);
-}
-
 // The covered years: the database's own record, else the years the rows span.
 void SetCoverage(hv_calendar& cal) {
   const auto& rows = cal.calendar->Rows();
@@ -144,7 +130,7 @@ HV_API hv_status hv_calendar_open(hv_db* db, const char* key, const uint8_t* wee
     }
     const auto contents = d.Current();
     const hv::store::KeyRow* row = hv::exports::FindKey(contents->keys, typed);
-    if (!row) FailUnknownKey(contents->keys, typed);
+    if (!row) hv::exports::FailUnknownKey(contents->keys, typed);
     auto cal = std::make_unique<hv_calendar>();
     cal->module = contents->module;
     cal->key = *row;

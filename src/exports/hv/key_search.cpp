@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/error.h"
+
 namespace hv::exports {
 namespace {
 
@@ -28,12 +30,34 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string Folded(std::string_view typed) {
+  std::string out(typed);
+  for (char& c : out) {
+    c = c == '-' || c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
 const store::KeyRow* FindKey(const std::vector<store::KeyRow>& keys, const std::string& typed) {
   const std::string want = Lower(typed);
   for (const store::KeyRow& k : keys) {
     if (Lower(k.key) == want) return &k;
   }
   return nullptr;
+}
+
+std::vector<const store::KeyRow*> KeysMeant(const std::vector<store::KeyRow>& keys,
+                                            const std::string& typed) {
+  if (const store::KeyRow* exact = FindKey(keys, typed)) return {exact};
+  const std::string want = Folded(typed);
+  for (const store::KeyRow& k : keys) {
+    if (Folded(k.key) == want) return {&k};
+  }
+  std::vector<const store::KeyRow*> named;
+  for (const store::KeyRow& k : keys) {
+    if (!want.empty() && Folded(k.name) == want) named.push_back(&k);
+  }
+  return named;
 }
 
 std::vector<const store::KeyRow*> ClosestKeys(const std::vector<store::KeyRow>& keys,
@@ -63,6 +87,20 @@ std::vector<const store::KeyRow*> ClosestKeys(const std::vector<store::KeyRow>& 
     out.push_back(scored[i].second);
   }
   return out;
+}
+
+void FailUnknownKey(const std::vector<store::KeyRow>& keys, const std::string& typed) {
+  std::string message = "unknown key '" + typed + "'";
+  const auto closest = ClosestKeys(keys, typed);
+  if (!closest.empty()) {
+    message += ": did you mean ";
+    for (size_t i = 0; i < closest.size(); ++i) {
+      if (i) message += i + 1 == closest.size() ? " or " : ", ";
+      message += closest[i]->key + " (" + closest[i]->name + ")";
+    }
+    message += "?";
+  }
+  Fail(ErrorKind::NotFound, message);
 }
 
 }  // namespace hv::exports
