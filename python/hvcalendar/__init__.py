@@ -8,7 +8,8 @@
 """
 
 from ._busday import busday_count, busday_offset
-from ._calendar import Calendar, Counts, Coverage, DateLike, DayInfo, Holidays, Norm
+from ._calendar import (CONVENTIONS, DAY_KINDS, Calendar, Counts, Coverage, DateLike, DayInfo,
+                        Holidays, Norm)
 from ._database import Database, KeyInfo, default_database, default_database_path
 from ._errors import (
     ArgumentError,
@@ -26,7 +27,7 @@ from ._native import version as _library_version
 __version__ = _library_version()
 
 __all__ = [
-    "ArgumentError", "Calendar", "Counts", "Coverage", "DataError", "Database",
+    "CONVENTIONS", "DAY_KINDS", "ArgumentError", "Calendar", "Counts", "Coverage", "DataError", "Database",
     "DatabaseNotFoundError", "DateLike", "DayInfo", "Error", "Holidays", "InternalError",
     "KeyInfo", "LimitError", "Norm", "OutsideDataWarning", "StoreError", "UnknownKeyError",
     "busday_count", "busday_offset", "default_database", "default_database_path",

@@ -24,7 +24,7 @@ def _calendar_of(calendar: CalendarLike) -> Calendar:
         return calendar
     if isinstance(calendar, str):
         return _calendar_of_key(calendar)
-    raise TypeError(f"calendar: expected a Calendar or a key, got {type(calendar).__name__}")
+    raise TypeError(f"calendar: expected a Calendar, a key or a name, got {type(calendar).__name__}")
 
 
 def _day_array(value: Any, what: str, allow_nat: bool = False) -> "numpy.ndarray":
@@ -70,9 +70,9 @@ def busday_offset(dates: Any, offsets: Any, roll: str = "raise", *, calendar: Ca
     """Each date rolled to a working day, then moved by offsets working days, as
     numpy.busday_offset does.
 
-    ``roll``: 'raise' (a date that is no working day raises ValueError), 'forward' or
-    'following', 'backward' or 'preceding', 'modifiedfollowing', 'modifiedpreceding',
-    'nearest'. Dates are what busday_count takes; offsets are integers; they broadcast.
+    ``roll``: 'raise' (a date that is no working day raises ValueError), or a convention:
+    numpy's 'forward', 'backward', 'modifiedfollowing', 'modifiedpreceding', or any name of
+    CONVENTIONS ('following', 'modified_following', 'nearest', ...). Dates are what busday_count takes; offsets are integers; they broadcast.
     Returns datetime64[D] (an array, or a numpy.datetime64 for single values). NaT gives
     NaT, and raises ValueError with roll='raise', as in numpy.
     """

@@ -12,7 +12,10 @@ from ._database import Database, PathLike, default_database
 # A date wherever one is asked: datetime.date, numpy.datetime64 or "YYYY-MM-DD".
 DateLike = Union[datetime.date, str, "numpy.datetime64"]  # noqa: F821
 
-KIND_NAMES = ("working", "weekend", "holiday", "transferred_off", "transferred_work")
+# The library's names, in its order: "following", "modified_following", ...; "working",
+# "weekend", "holiday", "transferred_off", "transferred_work".
+CONVENTIONS = tuple(_native.conventions())
+DAY_KINDS = tuple(_native.day_kinds())
 
 
 class Coverage(NamedTuple):
@@ -45,7 +48,7 @@ class DayInfo(NamedTuple):
     """A day other than a plain day of its week."""
 
     date: datetime.date
-    kind: str  # one of KIND_NAMES
+    kind: str  # one of DAY_KINDS: "holiday", "transferred_off", ...
     working: bool
     shortened: bool  # an official shortened (pre-holiday) working day
     hours_cut: float
@@ -81,14 +84,17 @@ def _week_text(week: Union[str, Sequence[object], None]) -> Optional[str]:
 
 
 class Calendar(_native.CalendarBase):
-    """The working days of a country ("RU") or region ("DE-BY"); keys are case-insensitive.
+    """The working days of a country ("RU") or region ("DE-BY"): a key in any case, or the
+    country's or region's name ("Russia", "bavaria"; see Database.find_key).
 
     ``db`` is a Database or a path (default: the shipped database). ``week`` replaces the
     key's working week: "1111100" or 7 flags, Monday first. ``lang`` names holidays
     (default: English, else the country's language). Dates may be datetime.date,
     numpy.datetime64 or "YYYY-MM-DD". An unknown key raises UnknownKeyError (a KeyError)
     naming the closest keys; a question beyond the years of the key's data warns with
-    OutsideDataWarning.
+    OutsideDataWarning. Conventions are named as the library names them
+    ("modified_following"; see CONVENTIONS), in any case and with '-', '_' or ' ' between
+    words; "forward" and "backward" are following and preceding.
     """
 
     def __init__(
@@ -126,7 +132,7 @@ class Calendar(_native.CalendarBase):
         """Every day of start .. end that is not a plain day of its week: holidays,
         transfers, shortened and part-day days, with names in ``lang``."""
         rows = self._special_days(start, end, self.lang if lang is None else lang)
-        return [DayInfo(r[0], KIND_NAMES[r[1]], *r[2:]) for r in rows]
+        return [DayInfo(*r) for r in rows]
 
     def holidays(self, years: Union[int, Iterable[int]], lang: Optional[str] = None) -> Holidays:
         """The holidays and transferred days off of a year (or years), by date, like

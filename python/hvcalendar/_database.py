@@ -77,6 +77,12 @@ class Database:
         """Every key of the database, sorted."""
         return [KeyInfo(*k) for k in self._native.keys()]
 
+    def find_key(self, text: str) -> str:
+        """The key ``text`` means: a key in any case ("de-by"), or a country's or region's
+        name ("Bavaria"), as the database writes it ("DE-BY"). UnknownKeyError (a KeyError)
+        naming the closest keys when nothing matches, or the keys a shared name belongs to."""
+        return self._native.find_key(text)
+
     def languages(self) -> List[str]:
         """The language codes of the holiday names ("de", "en", "pt-BR", ...), sorted."""
         return self._native.languages()

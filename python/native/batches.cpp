@@ -1,18 +1,20 @@
 // The vectorised questions: one library call per array, the GIL released during it.
 // The Python side hands over flat, contiguous int64 arrays (datetime64[D] viewed as int64)
 // of one length and the output array.
-#include <cstring>
+#include <span>
 #include <vector>
 
+#include "bindings.h"
 #include "datetime64.h"
 #include "day_arrays.h"
 #include "days.h"
-#include "handles.h"
 #include "status.h"
 
 namespace hvpy {
 
 namespace {
+
+using hvcalendar::Calendar;
 
 struct Int64Array {
   py::buffer_info info;
@@ -58,14 +60,12 @@ void CountMany(const Calendar& self, const py::buffer& beginBuffer, const py::bu
     first[i] = b <= e ? b : e;
     last[i] = (b <= e ? e : b) - 1;
   }
-  hv_status status;
-  {
+  const std::vector<int64_t> working = Ask([&] {
     py::gil_scoped_release unlocked;
-    status = hv_count_many(self.get(), first.data(), last.data(), n, out.data());
-  }
-  Check(status, 2);
+    return self.CountMany(std::span<const hv_day>(first), std::span<const hv_day>(last));
+  }, 2);
   for (size_t i = 0; i < n; ++i) {
-    if (end.data()[i] < begin.data()[i]) out.data()[i] = -out.data()[i];
+    out.data()[i] = end.data()[i] < begin.data()[i] ? -working[i] : working[i];
   }
 }
 
@@ -75,11 +75,12 @@ void CountMany(const Calendar& self, const py::buffer& beginBuffer, const py::bu
 void AddMany(const Calendar& self, const py::buffer& datesBuffer, const py::buffer& offsetsBuffer,
              const std::string& rollName, const py::buffer& outBuffer) {
   bool raise = false;
-  const hv_convention roll = ConventionOf(rollName, true, &raise);
+  const hvcalendar::Convention roll = ConventionOf(rollName, true, &raise);
   const Batch batch = BatchOf(datesBuffer, "dates", offsetsBuffer, "offsets", outBuffer);
   const Int64Array &dates = batch.first, &offsets = batch.second, &out = batch.out;
   // The dates other than NaT, with their offsets and places.
-  std::vector<hv_day> from;
+  std::vector<hvcalendar::Day> from;
+  std::vector<hv_day> numbers;
   std::vector<int64_t> steps;
   std::vector<size_t> places;
   for (size_t i = 0; i < batch.size(); ++i) {
@@ -87,41 +88,35 @@ void AddMany(const Calendar& self, const py::buffer& datesBuffer, const py::buff
       out.data()[i] = kNaT;
       continue;
     }
-    from.push_back(CheckedDay(dates.data()[i], "dates", i));
+    numbers.push_back(CheckedDay(dates.data()[i], "dates", i));
+    from.push_back(hvcalendar::FromDayNumber(numbers.back()));
     steps.push_back(offsets.data()[i]);
     places.push_back(i);
   }
-  const size_t n = from.size();
-  std::vector<int64_t> working(n);
-  hv_status status;
   if (raise) {
     // Each day counted on its own: 1 for a working day.
-    {
+    const std::vector<int64_t> working = Ask([&] {
       py::gil_scoped_release unlocked;
-      status = hv_count_many(self.get(), from.data(), from.data(), n, working.data());
-    }
-    if (status < HV_OK) Check(status, 2);
-    for (size_t i = 0; i < n; ++i) {
+      return self.CountMany(std::span<const hv_day>(numbers), std::span<const hv_day>(numbers));
+    }, 2);
+    for (size_t i = 0; i < working.size(); ++i) {
       if (working[i] == 0) {
-        py::object date = DateOf(from[i]);
         throw py::value_error("not a working day in dates at index " + std::to_string(places[i]) +
-                              ": " + py::str(date).cast<std::string>() +
+                              ": " + py::str(DateOf(from[i])).cast<std::string>() +
                               " (roll='raise'; give another roll to move it)");
       }
     }
   }
-  std::vector<hv_day> moved(n);
-  {
+  const std::vector<hvcalendar::Day> moved = Ask([&] {
     py::gil_scoped_release unlocked;
-    status = hv_add_many(self.get(), from.data(), steps.data(), n, roll, moved.data());
-  }
-  Check(status, 2);
-  for (size_t i = 0; i < n; ++i) out.data()[places[i]] = moved[i];
+    return self.AddMany(from, steps, roll);
+  }, 2);
+  for (size_t i = 0; i < moved.size(); ++i) out.data()[places[i]] = hvcalendar::DayNumber(moved[i]);
 }
 
 }  // namespace
 
-void BindBatches(py::module_& m, py::class_<Calendar>& calendar) {
+void BindBatches(py::module_& m, CalendarClass& calendar) {
   m.def("day_array", &DayArray, py::arg("value"), py::arg("what"), py::arg("allow_nat"),
         "value as a datetime64[D] array of its shape: dates at midnight of any datetime64 "
         "unit, ISO texts or date objects.");

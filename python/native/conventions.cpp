@@ -1,37 +1,27 @@
+#include <algorithm>
 #include <cctype>
-#include <stdexcept>
 
-#include "handles.h"
+#include "bindings.h"
 
 namespace hvpy {
 
-hv_convention ConventionOf(const std::string& name, bool allowRaise, bool* raise) {
-  std::string folded;
-  for (char c : name) {
-    if (c != '-' && c != '_' && c != ' ') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  struct Entry {
-    const char* name;
-    hv_convention convention;
-  };
-  static constexpr Entry kNames[] = {
-      {"unadjusted", HV_UNADJUSTED},         {"following", HV_FOLLOWING},
-      {"forward", HV_FOLLOWING},             {"modifiedfollowing", HV_MODIFIED_FOLLOWING},
-      {"preceding", HV_PRECEDING},           {"backward", HV_PRECEDING},
-      {"modifiedpreceding", HV_MODIFIED_PRECEDING}, {"nearest", HV_NEAREST},
-  };
+hvcalendar::Convention ConventionOf(const std::string& name, bool allowRaise, bool* raise) {
   if (raise) *raise = false;
-  if (allowRaise && folded == "raise") {
-    *raise = true;
-    return HV_UNADJUSTED;
+  if (allowRaise) {
+    std::string folded(name);
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (folded == "raise") {
+      *raise = true;
+      return hvcalendar::Convention::unadjusted;
+    }
   }
-  for (const Entry& e : kNames) {
-    if (folded == e.name) return e.convention;
+  try {
+    return hvcalendar::ParseConvention(name);
+  } catch (const hvcalendar::Error& e) {
+    if (!allowRaise) throw;
+    throw hvcalendar::Error(e.status(), std::string(e.what()) + ", or raise");
   }
-  throw py::value_error("unknown convention '" + name +
-                        "': one of " + (allowRaise ? "'raise', " : "") +
-                        "'unadjusted', 'following' ('forward'), 'modified-following', "
-                        "'preceding' ('backward'), 'modified-preceding', 'nearest'");
 }
 
 }  // namespace hvpy

@@ -61,6 +61,15 @@ hv_day DayOfDatetime64Scalar(py::handle value) {
   return InRange(day.in_range ? day.day : HV_DAY_MIN - 1, value);
 }
 
+hv_day DayNumberOf(py::handle value) {
+  if (const std::optional<DateObjectDay> date = DayOfDateObject(value)) return InRange(date->day, value);
+  if (PyUnicode_Check(value.ptr())) return DayOfIso(value);
+  if (IsDatetime64(value)) return DayOfDatetime64Scalar(value);
+  Throw(PyExc_TypeError,
+        "expected a date (datetime.date, numpy.datetime64 or 'YYYY-MM-DD'), got " +
+            std::string(Py_TYPE(value.ptr())->tp_name) + ": " + py::repr(value).cast<std::string>());
+}
+
 }  // namespace
 
 void ImportDates() {
@@ -104,18 +113,10 @@ hv_day CheckedDay(int64_t days, const char* what, size_t index) {
   return static_cast<hv_day>(days);
 }
 
-hv_day DayOf(py::handle value) {
-  PyObject* o = value.ptr();
-  if (const std::optional<DateObjectDay> date = DayOfDateObject(value)) return InRange(date->day, value);
-  if (PyUnicode_Check(o)) return DayOfIso(value);
-  if (IsDatetime64(value)) return DayOfDatetime64Scalar(value);
-  Throw(PyExc_TypeError,
-        "expected a date (datetime.date, numpy.datetime64 or 'YYYY-MM-DD'), got " +
-            std::string(Py_TYPE(o)->tp_name) + ": " + py::repr(value).cast<std::string>());
-}
+hvcalendar::Day DayOf(py::handle value) { return hvcalendar::FromDayNumber(DayNumberOf(value)); }
 
-py::object DateOf(hv_day d) {
-  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{d}}};
+py::object DateOf(hvcalendar::Day d) {
+  const std::chrono::year_month_day ymd{d};
   PyObject* date = PyDate_FromDate(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
                                    static_cast<unsigned>(ymd.day()));
   if (!date) throw py::error_already_set();

@@ -1,4 +1,4 @@
-// Python's dates as hv_day and back.
+// Python's dates as the library's days and back.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "hvcalendar/calendar.h"
+#include "hvcalendar/calendar.hpp"
 
 namespace hvpy {
 
@@ -16,11 +16,11 @@ namespace py = pybind11;
 // numpy.datetime64 of any unit (the day it falls on). ArgumentError for a day outside
 // 0100-01-01 .. 9999-12-31, TypeError for anything else, ValueError for NaT or a text
 // that is no ISO date.
-hv_day DayOf(py::handle value);
+hvcalendar::Day DayOf(py::handle value);
 // A day number from outside (an int64 of datetime64[D]) as hv_day; ValueError for NaT or
 // a day outside 0100-01-01 .. 9999-12-31. `what` and `index` name it in the message.
 hv_day CheckedDay(int64_t days, const char* what, size_t index);
-py::object DateOf(hv_day d);
+py::object DateOf(hvcalendar::Day d);
 // A datetime.date's day (a datetime.datetime's too, telling whether it has a time of day
 // other than midnight); none for another object. The day may lie outside the library's range.
 struct DateObjectDay {

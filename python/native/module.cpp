@@ -1,11 +1,15 @@
-// hvcalendar._native: the library's hv_* interface for the hvcalendar package.
+// hvcalendar._native: the library's calendar.hpp for the hvcalendar package.
 #include <pybind11/pybind11.h>
 
+#include "bindings.h"
 #include "days.h"
-#include "handles.h"
+#include "status.h"
 
 PYBIND11_MODULE(_native, m) {
-  m.doc() = "The hv_* interface of libhvcalendar; use the hvcalendar package.";
+  m.doc() = "libhvcalendar's databases and calendars; use the hvcalendar package.";
   hvpy::ImportDates();
-  hvpy::BindHandles(m);
+  hvpy::RegisterErrors();
+  hvpy::BindDatabase(m);
+  hvpy::CalendarClass calendar = hvpy::BindCalendar(m);
+  hvpy::BindBatches(m, calendar);
 }

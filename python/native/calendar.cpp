@@ -1,0 +1,115 @@
+// hvcalendar._native.CalendarBase: one key's calendar and the questions about one day or
+// one period. Every question warns (OutsideDataWarning) when its answer reaches past the
+// key's data.
+#include <pybind11/stl.h>
+
+#include "bindings.h"
+#include "days.h"
+#include "status.h"
+
+namespace hvpy {
+
+namespace {
+
+using hvcalendar::Calendar;
+using hvcalendar::Day;
+
+std::array<bool, 7> WeekOf(const std::string& bits) {
+  if (bits.size() != 7 || bits.find_first_not_of("01") != std::string::npos) {
+    throw py::value_error("a week is 7 flags, Monday first, such as '1111100': '" + bits + "'");
+  }
+  std::array<bool, 7> week{};
+  for (size_t i = 0; i < 7; ++i) week[i] = bits[i] == '1';
+  return week;
+}
+
+// A key ("DE-BY", any case) or a name ("Bavaria"), with its own week or `week`.
+Calendar Open(const hvcalendar::Database& db, const std::string& key, const py::object& week) {
+  Calendar calendar = week.is_none() ? Calendar(db, key)
+                                     : Calendar(db, key, WeekOf(week.cast<std::string>()));
+  calendar.OnOutsideData(NoteOutsideData);
+  return calendar;
+}
+
+// (date, kind, working, shortened, hours_cut, part_day, name, row_key) per special day.
+py::list SpecialDays(const Calendar& self, py::handle first, py::handle last,
+                     const std::string& lang) {
+  const hvcalendar::DayList days =
+      Ask([&] { return self.SpecialDays(DayOf(first), DayOf(last), lang); }, 2);
+  py::list out;
+  for (const hvcalendar::DayInfo& d : days) {
+    out.append(py::make_tuple(DateOf(d.day), std::string(hvcalendar::Name(d.kind)), d.working,
+                              d.shortened, d.hours_cut, d.part_day, d.name, d.row_key));
+  }
+  return out;
+}
+
+}  // namespace
+
+CalendarClass BindCalendar(py::module_& m) {
+  m.def("day_number", [](py::handle d) { return hvcalendar::DayNumber(DayOf(d)); },
+        "Days since 1970-01-01 of a date, datetime64 or 'YYYY-MM-DD'.");
+  m.def("date_of_day_number", [](int64_t d) {
+    if (d < HV_DAY_MIN || d > HV_DAY_MAX) throw py::value_error("a day outside 0100-01-01 .. 9999-12-31");
+    return DateOf(hvcalendar::FromDayNumber(static_cast<hv_day>(d)));
+  },
+        "The datetime.date of a number of days since 1970-01-01.");
+  m.def("conventions", [] {
+    py::list out;
+    for (hvcalendar::Convention c : hvcalendar::Conventions()) out.append(std::string(hvcalendar::Name(c)));
+    return out;
+  }, "The names of the conventions, in the library's order.");
+  m.def("day_kinds", [] {
+    py::list out;
+    for (hvcalendar::DayKind k : hvcalendar::DayKinds()) out.append(std::string(hvcalendar::Name(k)));
+    return out;
+  }, "The names of the kinds of days, in the library's order.");
+
+  CalendarClass calendar(m, "CalendarBase");
+  calendar
+      .def(py::init(&Open), py::arg("db"), py::arg("key"), py::arg("week") = py::none())
+      .def("is_working_day", [](const Calendar& self, py::handle d) {
+        return Ask([&] { return self.IsWorkingDay(DayOf(d)); });
+      }, py::arg("d"), "True when d is a working day.")
+      .def("__contains__", [](const Calendar& self, py::handle d) {
+        return !Ask([&] { return self.IsWorkingDay(DayOf(d)); });
+      }, py::arg("d"), "`d in cal`: True when d is a day off (a weekend, a holiday or a transferred day off).")
+      .def("count", [](const Calendar& self, py::handle start, py::handle end) {
+        return Ask([&] { return self.Count(DayOf(start), DayOf(end)).working_days; });
+      }, py::arg("start"), py::arg("end"),
+         "The working days from start to end, both included; 0 when end is before start.")
+      .def("_counts", [](const Calendar& self, py::handle start, py::handle end) {
+        const hvcalendar::Counts c = Ask([&] { return self.Count(DayOf(start), DayOf(end)); }, 2);
+        return py::make_tuple(c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks);
+      })
+      .def("add", [](const Calendar& self, py::handle d, int64_t n) {
+        return DateOf(Ask([&] { return self.AddWorkingDays(DayOf(d), n); }));
+      }, py::arg("d"), py::arg("n"),
+         "The n-th working day after d (before it for n < 0); n = 0 gives d rolled forward "
+         "to a working day. The result is always a working day.")
+      .def("adjust", [](const Calendar& self, py::handle d, const std::string& convention) {
+        return DateOf(Ask([&] { return self.Adjust(DayOf(d), ConventionOf(convention)); }));
+      }, py::arg("d"), py::arg("convention") = "following",
+         "d moved to a working day by a convention: 'following', 'modified_following', "
+         "'preceding', 'modified_preceding', 'nearest' or 'unadjusted' (any case, with '-', "
+         "'_' or ' ' between words; 'forward' and 'backward' are following and preceding).")
+      .def("next_working_day", [](const Calendar& self, py::handle d) {
+        return DateOf(Ask([&] { return self.NextWorkingDay(DayOf(d)); }));
+      }, py::arg("d"), "The first working day strictly after d.")
+      .def("prev_working_day", [](const Calendar& self, py::handle d) {
+        return DateOf(Ask([&] { return self.PrevWorkingDay(DayOf(d)); }));
+      }, py::arg("d"), "The last working day strictly before d.")
+      .def("_info", [](const Calendar& self) {
+        const hvcalendar::CalendarInfo i = self.Info();
+        return py::make_tuple(i.key, i.name, i.first_year, i.last_year, i.first_day_of_week,
+                              WeekText(i.week), i.has_short_days);
+      })
+      .def("_special_days", &SpecialDays)
+      .def("_norm", [](const Calendar& self, py::handle start, py::handle end, double hours) {
+        const hvcalendar::Norm n = Ask([&] { return self.NormOf(DayOf(start), DayOf(end), hours); }, 2);
+        return py::make_tuple(n.hours, n.working_days, n.shortened_days, n.without_short_days);
+      });
+  return calendar;
+}
+
+}  // namespace hvpy
