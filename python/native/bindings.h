@@ -4,6 +4,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <array>
 #include <string>
 
 #include "hvcalendar/calendar.hpp"

@@ -1,6 +1,7 @@
 #include "status.h"
 
 #include <string>
+#include <utility>
 
 #include "hvcalendar/calendar.hpp"
 
