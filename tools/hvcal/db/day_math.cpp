@@ -10,16 +10,26 @@
 
 namespace hvcal::db {
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+namespace {
 
-int DaysInMonth(int year, int month) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+// The civil day, not checked (ok() says whether it exists); a field beyond what
+// std::chrono's types hold gives month 0, which is no day.
+std::chrono::year_month_day Civil(int year, int month, int day) {
+  auto in = [](int value, int low, int high) { return value >= low && value <= high; };
+  if (!in(year, -32767, 32767) || !in(month, 0, 255) || !in(day, 0, 255)) {
+    return std::chrono::year{1} / std::chrono::month(0) / std::chrono::day(1);
+  }
+  return std::chrono::year{year} / std::chrono::month(static_cast<unsigned>(month)) /
+         std::chrono::day(static_cast<unsigned>(day));
 }
 
-bool IsDate(int year, int month, int day) {
-  return day >= 1 && day <= DaysInMonth(year, month);
+}  // namespace
+
+bool IsDate(int year, int month, int day) { return Civil(year, month, day).ok(); }
+
+bool IsWeekend(int year, int month, int day) {
+  const std::chrono::weekday w{std::chrono::sys_days{Civil(year, month, day)}};
+  return w == std::chrono::Saturday || w == std::chrono::Sunday;
 }
 
 std::optional<int> ParseNumber(const std::string& text) {
@@ -45,11 +55,7 @@ std::string FormatDecimal(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-double DayValue(int year, int month, int day) {
-  using namespace std::chrono;
-  return FromCivil(year_month_day{std::chrono::year{year}, std::chrono::month(month),
-                                  std::chrono::day(day)});
-}
+double DayValue(int year, int month, int day) { return FromCivil(Civil(year, month, day)); }
 
 std::optional<double> ParseDateTime(const std::string& text) {
   static const std::regex pattern(R"((\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2}))?)?)");
@@ -62,8 +68,7 @@ std::optional<double> ParseDateTime(const std::string& text) {
   int s = m[6].matched ? std::stoi(m[6]) : 0;
   if (h > 23 || mi > 59 || s > 59) return {};
   using namespace std::chrono;
-  sys_days day{year_month_day{year{y}, month(mo), std::chrono::day(d)}};
-  return FromTimePoint(day + hours{h} + minutes{mi} + seconds{s});
+  return FromTimePoint(sys_days{Civil(y, mo, d)} + hours{h} + minutes{mi} + seconds{s});
 }
 
 std::string FormatDateTime(double value) {

@@ -6,9 +6,10 @@
 
 namespace hvcal::db {
 
-bool IsLeapYear(int year);
-int DaysInMonth(int year, int month);  // 0 for a month outside 1..12
+// Whether the civil calendar has this day (years of std::chrono's range only).
 bool IsDate(int year, int month, int day);
+// Saturday or Sunday.
+bool IsWeekend(int year, int month, int day);
 
 // A whole decimal number without sign; nullopt for anything else or beyond int.
 std::optional<int> ParseNumber(const std::string& text);

@@ -59,12 +59,6 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-bool IsWeekend(int year, int month, int day) {
-  // TDateTime 0 (1899-12-30) was a Saturday.
-  int weekday = (static_cast<int>(DayValue(year, month, day)) % 7 + 7) % 7;  // 0 Saturday, 1 Sunday
-  return weekday == 0 || weekday == 1;
-}
-
 bool Named(xmlNode* node, const char* name) {
   return node->type == XML_ELEMENT_NODE &&
          xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
