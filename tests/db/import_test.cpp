@@ -1,6 +1,9 @@
 // Imported calendars, written as a source, read back, built, and checked row by row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "db_io.h"
 #include "db_test_support.h"
 #include "importers.h"
@@ -150,6 +153,65 @@ TEST(ImportErrors, EachBadInputIsReportedAtItsLine) {
     }
     ASSERT_FALSE(problems.empty()) << c.file;
     EXPECT_EQ(problems[0].at + ": " + problems[0].what, kImport + c.first);
+  }
+}
+
+// One all-day event that is no holiday these tools take in, in a feed of its own: the
+// problem stands on the line of the property at fault.
+TEST(ImportIcs, EachEventThatIsNoHolidayIsReportedAtItsLine) {
+  struct Case {
+    const char* feed;
+    const char* problem;  // "line: what"
+  } cases[] = {
+      {"hello\n", "1: no BEGIN:VCALENDAR: not an iCalendar file"},
+      {"BEGIN:VTODO\nSUMMARY:Chores\nEND:VTODO\n",
+       "1: the file holds something else than a VCALENDAR"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nEND:VEVENT\nEND:VCALENDAR\n",
+       "2: event 'Day' has no DTSTART"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nDTSTART;VALUE=DATE:20240101\n"
+       "DTEND:20240102T100000\nEND:VEVENT\nEND:VCALENDAR\n",
+       "5: DTEND has a time of day, DTSTART has none"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nDTSTART;VALUE=DATE:20240101\n"
+       "DTEND;VALUE=DATE:20240101\nEND:VEVENT\nEND:VCALENDAR\n",
+       "5: DTEND is not after DTSTART"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nDTSTART;VALUE=DATE:20240101\n"
+       "DURATION:PT5H\nEND:VEVENT\nEND:VCALENDAR\n",
+       "5: DURATION of an all-day event must be whole days"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nDTSTART;VALUE=DATE:20240101\n"
+       "RRULE:FREQ=YEARLY\nRRULE:FREQ=YEARLY;COUNT=2\nEND:VEVENT\nEND:VCALENDAR\n",
+       "5: more than one RRULE"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nDTSTART;VALUE=DATE:20240101\n"
+       "RRULE:FREQ=YEARLY;UNTIL=20231231\nEND:VEVENT\nEND:VCALENDAR\n",
+       "5: RRULE ends before DTSTART"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nDTSTART;VALUE=DATE:20240101\n"
+       "RRULE:FREQ=YEARLY\nEXDATE;VALUE=DATE:20250101\nEND:VEVENT\nEND:VCALENDAR\n",
+       "6: EXDATE and RDATE are not supported: give such years as events of their own"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nDTSTART;VALUE=DATE:20240101\n"
+       "RDATE;VALUE=DATE:20260101\nEND:VEVENT\nEND:VCALENDAR\n",
+       "5: EXDATE and RDATE are not supported: give such years as events of their own"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:D\xff" "y\nDTSTART;VALUE=DATE:20240101\n"
+       "END:VEVENT\nEND:VCALENDAR\n",
+       "3: SUMMARY is not UTF-8"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nDTSTART;VALUE=DATE:20240231\n"
+       "END:VEVENT\nEND:VCALENDAR\n",
+       "4: DTSTART 2024-2-31 is no day of the calendar"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nDTSTART;VALUE=DATE:2024xx01\n"
+       "END:VEVENT\nEND:VCALENDAR\n",
+       "4: malformed: "},
+  };
+  for (const auto& c : cases) {
+    hvtest::TempDir dir;
+    const std::string file = dir / "feed.ics";
+    std::ofstream(file, std::ios::binary) << c.feed;
+    Problems problems;
+    Source source = ImportIcs({file}, "DE", "en", {}, problems);
+    ASSERT_EQ(problems.size(), 1u) << c.feed << (problems.empty() ? "" : problems[0].what);
+    std::string got = problems[0].at + ": " + problems[0].what;
+    const std::string want = file + ":" + c.problem;
+    // libical words its own complaints: only their start is ours.
+    if (want.ends_with("malformed: ")) got.resize(std::min(got.size(), want.size()));
+    EXPECT_EQ(got, want) << c.feed;
+    EXPECT_TRUE(source.regions[0].holidays.empty() && source.regions[0].exceptions.empty());
   }
 }
 
