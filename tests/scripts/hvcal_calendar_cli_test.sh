@@ -62,6 +62,7 @@ out=$("$hvcal" month ZZ 2024-05 "${db[@]}")
 [[ "$out" == *$'\033'* ]] && { echo "FAIL auto colours a pipe"; fail=1; }
 if command -v script >/dev/null; then  # on a terminal: colour, unless NO_COLOR or TERM=dumb
   tty_run() { script -qec "$*" /dev/null; }
+  unset NO_COLOR  # each check sets the environment it is about
   [[ "$(TERM=xterm tty_run "$hvcal" month ZZ 2024-05 "${db[@]}")" == *$'\033['* ]] || { echo "FAIL auto on a terminal"; fail=1; }
   [[ "$(NO_COLOR=1 TERM=xterm tty_run "$hvcal" month ZZ 2024-05 "${db[@]}")" == *$'\033['* ]] && { echo "FAIL NO_COLOR"; fail=1; }
   [[ "$(TERM=dumb tty_run "$hvcal" month ZZ 2024-05 "${db[@]}")" == *$'\033['* ]] && { echo "FAIL TERM=dumb"; fail=1; }
