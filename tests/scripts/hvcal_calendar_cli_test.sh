@@ -32,19 +32,24 @@ expect 0 "outside the data counts by the week" "working days   45" \
 out=$("$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}" 2>&1 >/dev/null)
 [ -z "$out" ] || { echo "FAIL inside the data: stderr '$out'"; fail=1; }
 
-check "days table" "2024-05-09  Thu  day off    holiday        Victory Day" \
+# Kinds by the names every host prints: working, weekend, holiday, transferred_off,
+# transferred_work.
+check "days table" "2024-05-09  Thu  day off    holiday           Victory Day" \
   "$hvcal" days ZZ 2024-05-08 2024-05-10 --lang en "${db[@]}"
-check "days plain working day" "2024-05-08  Wed  working    week" "$hvcal" days ZZ 2024-05-08 2024-05-10 "${db[@]}"
-check "days transfer" "2024-04-27  Sat  working    transfer-work  Worked for 10 May" \
+check "days plain working day" "2024-05-08  Wed  working    working" "$hvcal" days ZZ 2024-05-08 2024-05-10 "${db[@]}"
+check "days weekend" "2024-05-11  Sat  day off    weekend" "$hvcal" days ZZ 2024-05-11 2024-05-11 "${db[@]}"
+check "days transfer" "2024-04-27  Sat  working    transferred_work  Worked for 10 May" \
   "$hvcal" days ZZ 2024-04-27 2024-04-28 --lang en "${db[@]}"
-check "days csv quotes" '2024-05-09,Thu,day off,holiday,"Victory Day, ""the"" feast"' \
+check "days csv quotes" $'date,weekday,kind,working,shortened,name\n2024-05-09,Thu,holiday,0,0,"Victory Day, ""the"" feast"' \
   "$hvcal" days ZZ 2024-05-09 2024-05-09 --lang en --format csv "${db[@]}"
-check "days json" '"reason": "transfer-off"' "$hvcal" days ZZ 2024-05-10 2024-05-10 --format json "${db[@]}"
+check "days csv transfer" '2024-04-27,Sat,transferred_work,1,0,Worked for 10 May' \
+  "$hvcal" days ZZ 2024-04-27 2024-04-27 --format csv "${db[@]}"
+check "days json" $'"kind": "transferred_off",\n      "working": false' "$hvcal" days ZZ 2024-05-10 2024-05-10 --format json "${db[@]}"
 check "an unknown language falls back" "Labour Day" "$hvcal" days ZZ 2024-05-01 2024-05-01 --lang xx "${db[@]}"
-check "names by the rows' keys" "2024-05-10  Fri  day off    transfer-off   fri10" \
+check "names by the rows' keys" "2024-05-10  Fri  day off    transferred_off   fri10" \
   "$hvcal" days ZZ 2024-05-10 2024-05-10 --lang "" "${db[@]}"
 
-check "month csv" "2024-05-31,Fri,working,week," "$hvcal" month ZZ 2024-05 --format csv "${db[@]}"
+check "month csv" "2024-05-31,Fri,working,1,0," "$hvcal" month ZZ 2024-05 --format csv "${db[@]}"
 check "month json" '"month": "2024-05"' "$hvcal" month ZZ 2024-05 --format json "${db[@]}"
 check "month title" "May 2024" "$hvcal" month ZZ 2024-05 "${db[@]}"
 check "month header" " Mo  Tu  We  Th  Fr  Sa  Su" "$hvcal" month ZZ 2024-05 "${db[@]}"
@@ -82,9 +87,10 @@ expect_today=$("$hvcal" is ZZ "$today" "${db[@]}" 2>/dev/null)
 check "holidays of a year" "2024-05-09  Thu  Victory Day, \"the\" feast  holiday" "$hvcal" holidays ZZ 2024 "${db[@]}"
 check "holidays list transfers" "2024-04-27  Sat  Worked for 10 May         working day by transfer" \
   "$hvcal" holidays ZZ 2024 "${db[@]}"
-check "holidays of a period" "2024-05-01,Wed,day off,holiday,Labour Day" \
+check "holidays of a period" "2024-05-01,Wed,holiday,0,0,Labour Day" \
   "$hvcal" holidays ZZ 2024-05-01 2024-05-05 --format csv "${db[@]}"
 check "holidays json" '"name": "Rest for 27 April"' "$hvcal" holidays ZZ 2024 --format json "${db[@]}"
+check "holidays json kind" '"kind": "transferred_work"' "$hvcal" holidays ZZ 2024 --format json "${db[@]}"
 check "no holidays" "no holidays or transfers" "$hvcal" holidays ZZ 2024-06-01 2024-06-30 "${db[@]}"
 
 fails 2 "unknown country" "unknown key 'QQ': did you mean ZS (Sunland) or ZZ (Zedland)?" "$hvcal" count QQ 2024-05-01 2024-05-31 "${db[@]}"

@@ -15,7 +15,7 @@ want() {  # description, expected word, words...
 }
 want "commands" holidays hvcal ho
 want "a command's option" --convention hvcal adjust RU 2024-03-31 --con
-want "conventions" modified-following hvcal adjust RU 2024-03-31 --convention mod
+want "conventions" modified_following hvcal adjust RU 2024-03-31 --convention mod
 want "shift units" workdays hvcal shift RU 2024-03-01 -1 wo
 want "colours" never hvcal --color n
 want "dates" today hvcal is RU to

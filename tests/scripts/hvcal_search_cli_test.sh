@@ -10,8 +10,13 @@ db=(--db "$db_dir")
 # ZZ, Monday to Friday: holidays on Wednesday 1 and Thursday 9 May 2024, Saturday 27 April
 # worked, Friday 10 May off.
 check "next keeps the time" "2024-05-13T15:30  Mon" "$hvcal" next ZZ 2024-05-09T15:30 "${db[@]}"
-check "next on a worked Saturday" "2024-04-27  Sat" "$hvcal" next ZZ 2024-04-27 "${db[@]}"
-check "next --after" "2024-05-13  Mon" "$hvcal" next ZZ 2024-05-08 --after "${db[@]}"
+# next is strictly after the date, in every host; on or after is adjust with following.
+check "next onto a worked Saturday" "2024-04-27  Sat" "$hvcal" next ZZ 2024-04-26 "${db[@]}"
+check "next is strictly after a working day" "2024-04-29  Mon" "$hvcal" next ZZ 2024-04-27 "${db[@]}"
+check "next --after, accepted, changes nothing" "2024-04-29  Mon" "$hvcal" next ZZ 2024-04-27 --after "${db[@]}"
+check "next skips the holiday and the moved day off" "2024-05-13  Mon" "$hvcal" next ZZ 2024-05-08 "${db[@]}"
+check "on or after is adjust" "2024-04-27  Sat" "$hvcal" adjust ZZ 2024-04-27 --convention following "${db[@]}"
+check "next --help says it" "the default now, accepted for one release" "$hvcal" next --help
 check "next json" '"moved": true' "$hvcal" next ZZ 2024-05-04 --format json "${db[@]}"
 check "next with a week" "2024-05-11  Sat" "$hvcal" next ZZ 2024-05-10 --week 1111110 "${db[@]}"
 check "next csv" "2024-05-04,2024-05-06,Mon,1" "$hvcal" next ZZ 2024-05-04 --format csv "${db[@]}"
@@ -31,10 +36,20 @@ nearest             2024-05-11  2024-05-13  Mon
 nearest             2024-05-12  2024-05-13  Mon
 unadjusted          2024-05-12  2024-05-12  Sun
 following           2024-05-08  2024-05-08  Wed
+Modified_Following  2024-06-30  2024-06-28  Fri
+MODIFIED-PRECEDING  2024-06-01  2024-06-03  Mon
+modified_preceding  2024-06-01  2024-06-03  Mon
+modifiedfollowing   2024-06-30  2024-06-28  Fri
+forward             2024-06-30  2024-07-01  Mon
+backward            2024-06-01  2024-05-31  Fri
+Nearest             2024-05-12  2024-05-13  Mon
 TABLE
+check "adjust, a spelling with a space" "2024-06-28  Fri" "$hvcal" adjust ZZ 2024-06-30 --convention "modified following" "${db[@]}"
 check "adjust by default follows" "2024-05-13  Mon" "$hvcal" adjust ZZ 2024-05-10 "${db[@]}"
-check "adjust json" '"convention": "modified-following"' \
-  "$hvcal" adjust ZZ 2024-06-30 --convention modified-following --format json "${db[@]}"
+check "adjust json prints the name" '"convention": "modified_following"' \
+  "$hvcal" adjust ZZ 2024-06-30 --convention Modified-Following --format json "${db[@]}"
+check "adjust csv prints the name" "2024-06-01,preceding,2024-05-31" \
+  "$hvcal" adjust ZZ 2024-06-01 --convention backward --format csv "${db[@]}"
 
 check "shift workdays" "2024-05-06  Mon" "$hvcal" shift ZZ 2024-04-30 3 workdays "${db[@]}"
 check "shift onto a worked Saturday" "2024-04-27  Sat" "$hvcal" shift ZZ 2024-04-26 1 workdays "${db[@]}"
@@ -71,7 +86,8 @@ check "period --exclude-first" "calendar days      13" \
 
 fails 2 "unknown unit" "is not days, workdays" "$hvcal" shift ZZ 2024-05-01 3 fortnights "${db[@]}"
 fails 2 "bad amount" "AMOUNT: '3x'" "$hvcal" shift ZZ 2024-05-01 3x days "${db[@]}"
-fails 2 "unknown convention" "--convention: 'sideways'" "$hvcal" adjust ZZ 2024-05-01 --convention sideways "${db[@]}"
+fails 2 "unknown convention" "--convention: unknown convention 'sideways': use unadjusted, following, modified_following" \
+  "$hvcal" adjust ZZ 2024-05-01 --convention sideways "${db[@]}"
 fails 2 "no working day in the week" "has no working day" "$hvcal" next ZZ 2024-06-01 --week 0000000 "${db[@]}"
 fails 2 "past the calendar" "outside the years 100 to 9999" "$hvcal" shift ZZ 9999-12-01 2 months "${db[@]}"
 fails 2 "working days past the calendar" "outside 0100-01-01 .. 9999-12-31" "$hvcal" shift ZZ 9999-12-30 5 workdays "${db[@]}"

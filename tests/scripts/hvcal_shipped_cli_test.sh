@@ -20,6 +20,8 @@ check "RU back over the New Year" "2024-12-28  Sat" "$hvcal" shift RU 2025-01-01
 check "US back over Thanksgiving" "2024-11-29  Fri" "$hvcal" shift US 2024-12-01 -1 workdays "${db[@]}"
 check "RU prev" "2024-12-28  Sat" "$hvcal" prev RU 2025-01-01 "${db[@]}"
 check "US prev" "2024-11-29  Fri" "$hvcal" prev US 2024-12-01 "${db[@]}"
+check "US next, strictly after" "2025-01-02  Thu" "$hvcal" next US 2024-12-31 "${db[@]}"
+check "US on or after" "2024-12-31  Tue" "$hvcal" adjust US 2024-12-31 --convention following "${db[@]}"
 check "forward over the New Year" "2025-01-09  Thu" "$hvcal" shift RU 2024-12-28 1 workdays "${db[@]}"
 check "DE-BY ten working days after Christmas Eve" "2026-01-13  Tue" "$hvcal" shift DE-BY 2025-12-24 10 workdays "${db[@]}"
 check "modified following stays in the month" "2024-03-29  Fri" \
@@ -37,12 +39,14 @@ fails 2 "norm of no hours" "--hours" "$hvcal" norm RU 2024 --hours 0 "${db[@]}"
 expect 1 "lower-case key" "2024-10-03  Thu  day off (holiday)" "$hvcal" is de 2024-10-03 "${db[@]}"
 expect 1 "a country's name" "2024-10-03  Thu  day off (holiday)" "$hvcal" is Germany 2024-10-03 "${db[@]}"
 fails 2 "a misspelt name" "did you mean DE (Germany)" "$hvcal" is Germny 2024-10-03 "${db[@]}"
+expect 1 "a region's name" "2024-01-06  Sat  day off (holiday)  Epiphany" "$hvcal" is bayern 2024-01-06 "${db[@]}"
+fails 2 "a name two keys share" "GE (Georgia) and US-GA (Georgia)" "$hvcal" is georgia 2024-10-03 "${db[@]}"
 expect 0 "a shortened day" "working day (transfer, shortened by 1 h)" "$hvcal" is RU 2024-11-02 "${db[@]}"
 
 check "holidays: date, weekday, name, kind" "2024-05-09  Thu  Victory Day" "$hvcal" holidays RU 2024 "${db[@]}"
 check "holidays in the country's language" "Перенос выходного дня с 7 января" \
   "$hvcal" holidays RU 2024-12-31 2024-12-31 --lang xx "${db[@]}"
-check "holidays of a period" "2024-11-28,Thu,day off,holiday,Thanksgiving Day" \
+check "holidays of a period" "2024-11-28,Thu,holiday,0,0,Thanksgiving Day" \
   "$hvcal" holidays US 2024-11-01 2024-11-30 --format csv "${db[@]}"
 
 check "year grids" "        January 2024                 February 2024                   March 2024" \

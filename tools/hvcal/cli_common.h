@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "hvcalendar/calendar.h"
+#include "hvcalendar/calendar.hpp"
 
 namespace hvcal::cli {
 
@@ -40,8 +40,14 @@ struct Date {
 
 // "today", "2024-03-01" or "2024-03-01T15:30[:45]"; throws UsageError naming `what`.
 Date ParseDate(const std::string& text, const std::string& what);
+// hvcal counts days as the C interface's day numbers; the library's C++ API takes them as
+// std::chrono days.
+inline hvcalendar::Day AsDay(hv_day d) { return hvcalendar::FromDayNumber(d); }
+inline hv_day AsNumber(hvcalendar::Day d) { return hvcalendar::DayNumber(d); }
+
 // "2024-03-01"
 std::string FormatDay(hv_day d);
+inline std::string FormatDay(hvcalendar::Day d) { return FormatDay(AsNumber(d)); }
 // "2024-03-01", with "T15:30" (or "T15:30:45") when the date carries a time.
 std::string FormatDate(const Date& date);
 // A whole number within [low, high]; throws UsageError naming `what`.
@@ -58,6 +64,7 @@ int MonthOf(hv_day d);
 int DayOfMonth(hv_day d);
 // "Mon" .. "Sun" for 1 .. 7 (ISO).
 const char* WeekdayName(int isoWeekday);
+inline const char* WeekdayName(hvcalendar::Day d) { return WeekdayName(hv_weekday(AsNumber(d))); }
 const char* MonthName(int month);
 // A period must not end before it starts: throws UsageError.
 void CheckPeriodOrder(hv_day from, hv_day to);

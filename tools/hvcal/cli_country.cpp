@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include "hvcal_config.h"
@@ -29,12 +30,22 @@ int ParseFirstDayOfWeek(const std::string& text) {
   return it->second;
 }
 
-void ParseWeek(const std::string& pattern, uint8_t week[7]) {
+std::array<bool, 7> ParseWeek(const std::string& pattern) {
   if (pattern.size() != 7 || pattern.find_first_not_of("01") != std::string::npos) {
     throw UsageError("--week: '" + pattern + "' is not seven 0/1 characters, Monday first");
   }
   if (pattern == "0000000") throw UsageError("--week: '0000000' has no working day");
+  std::array<bool, 7> week{};
   for (int i = 0; i < 7; ++i) week[i] = pattern[i] == '1';
+  return week;
+}
+
+// One warning a run: the first answer that reaches outside the data says it for all.
+void WarnOutsideData(const std::string& message) {
+  static bool warned = false;
+  if (warned) return;
+  warned = true;
+  std::cerr << "hvcal: warning: " << message << "\n";
 }
 
 }  // namespace
@@ -67,8 +78,38 @@ std::string ResolveDbPath(const std::string& option) {
   return path;
 }
 
-std::shared_ptr<Database> OpenDatabase(const std::string& option) {
-  return std::make_shared<Database>(ResolveDbPath(option));
+hvcalendar::Database OpenDatabase(const std::string& option) {
+  // The password of an encrypted database, as the library's other interface reads it.
+  const char* password = std::getenv("HV_DB_PASSWORD");
+  return hvcalendar::Database(ResolveDbPath(option), password ? password : "");
+}
+
+namespace {
+
+// An unknown key is the user's mistake; every other failure is the data's.
+template <class Body>
+auto KeyedByUser(Body&& body) {
+  try {
+    return body();
+  } catch (const hvcalendar::Error& e) {
+    if (e.status() == hvcalendar::Status::not_found) throw UsageError(e.what());
+    throw;
+  }
+}
+
+}  // namespace
+
+std::string FindKey(const hvcalendar::Database& db, const std::string& text) {
+  return KeyedByUser([&] { return db.FindKey(text); });
+}
+
+hvcalendar::Calendar OpenCalendar(const hvcalendar::Database& db, const std::string& key,
+                                  const std::optional<std::array<bool, 7>>& week) {
+  hvcalendar::Calendar cal = KeyedByUser([&] {
+    return week ? hvcalendar::Calendar(db, key, *week) : hvcalendar::Calendar(db, key);
+  });
+  cal.OnOutsideData(WarnOutsideData);
+  return cal;
 }
 
 void AddCountryOptions(CLI::App& command, CountryArgs& args, bool withExclude) {
@@ -85,20 +126,28 @@ void AddCountryOptions(CLI::App& command, CountryArgs& args, bool withExclude) {
   AddDbOption(command, args.db);
 }
 
-std::string Country::NameOf(const hv_day_info& d) const {
+std::string Country::NameOf(const hvcalendar::DayInfo& d) const {
   return byKeys ? d.row_key : d.name;
+}
+
+hvcalendar::DayList Country::All(hv_day first, hv_day last) const {
+  return calendar->AllDays(AsDay(first), AsDay(last), lang);
+}
+
+hvcalendar::DayList Country::Special(hv_day first, hv_day last) const {
+  return calendar->SpecialDays(AsDay(first), AsDay(last), lang);
 }
 
 Country OpenCountry(const std::string& key, const CountryArgs& args) {
   // What the user typed is checked before anything is opened.
-  uint8_t week[7] = {};
-  const bool weekGiven = !args.week.empty();
-  if (weekGiven) ParseWeek(args.week, week);
+  std::optional<std::array<bool, 7>> week;
+  if (!args.week.empty()) week = ParseWeek(args.week);
   const int firstDay = args.firstDayOfWeek.empty() ? 0 : ParseFirstDayOfWeek(args.firstDayOfWeek);
   Country out;
-  out.calendar = std::make_unique<Calendar>(OpenDatabase(args.db), key,
-                                            weekGiven ? week : nullptr, args.lang);
-  const int own = out.calendar->info().first_day_of_week;
+  out.calendar.emplace(OpenCalendar(OpenDatabase(args.db), key, week));
+  out.info = out.calendar->Info();
+  out.lang = args.lang;
+  const int own = out.info.first_day_of_week;
   out.firstDayOfWeek = firstDay ? firstDay : own >= 1 && own <= 7 ? own : 1;
   out.byKeys = args.lang.empty();
   return out;

@@ -2,10 +2,10 @@
 // names.
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
 
-#include "calendar_session.h"
+#include "cli_common.h"
 
 namespace hvcal::cli {
 
@@ -21,17 +21,31 @@ struct CountryArgs {
 // else the installed data; a directory means its holidays.hdb.
 void AddDbOption(CLI::App& command, std::string& db);
 std::string ResolveDbPath(const std::string& option);
-std::shared_ptr<Database> OpenDatabase(const std::string& option);
+// The database of --db, an encrypted one with the password of HV_DB_PASSWORD.
+hvcalendar::Database OpenDatabase(const std::string& option);
+// The key `text` means, as the database writes it ("de", "Germany" -> "DE"); an unknown
+// one is a UsageError naming the closest keys.
+std::string FindKey(const hvcalendar::Database& db, const std::string& text);
+// The calendar of a key or a name ("de-by", "Bavaria"): an unknown one is a UsageError
+// naming the closest keys. The first of its answers that reaches outside the data prints
+// a warning (one a run). `week` empty keeps the key's own.
+hvcalendar::Calendar OpenCalendar(const hvcalendar::Database& db, const std::string& key,
+                                  const std::optional<std::array<bool, 7>>& week = {});
 
 // Adds --week, --lang, --first-day-of-week and --db; --exclude-first when withExclude.
 void AddCountryOptions(CLI::App& command, CountryArgs& args, bool withExclude);
 
 struct Country {
-  std::unique_ptr<Calendar> calendar;
+  std::optional<hvcalendar::Calendar> calendar;
+  hvcalendar::CalendarInfo info;
+  std::string lang;        // of the names asked for
   int firstDayOfWeek = 1;  // of the grids: 1 Monday .. 7 Sunday
-  // The day's name to print: in --lang, or the row's key when --lang is "".
-  std::string NameOf(const hv_day_info& d) const;
   bool byKeys = false;
+  // The day's name to print: in --lang, or the row's key when --lang is "".
+  std::string NameOf(const hvcalendar::DayInfo& d) const;
+  // The days of [first, last]: all of them, or those that are no plain day of the week.
+  hvcalendar::DayList All(hv_day first, hv_day last) const;
+  hvcalendar::DayList Special(hv_day first, hv_day last) const;
 };
 
 // Checks the options, then opens the database and the key.

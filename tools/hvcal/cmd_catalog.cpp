@@ -13,7 +13,7 @@ namespace {
 const char* kDayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
                            "Friday", "Saturday", "Sunday"};
 
-std::string Pattern(const uint8_t week[7]) {
+std::string Pattern(const std::array<bool, 7>& week) {
   std::string out;
   for (int i = 0; i < 7; ++i) out += week[i] ? '1' : '0';
   return out;
@@ -26,28 +26,28 @@ struct CatalogArgs {
 };
 
 // Each key's number of sub-regions.
-std::map<std::string, size_t> RegionCounts(const std::vector<hv_key_info>& keys) {
+std::map<std::string, size_t> RegionCounts(const std::vector<hvcalendar::KeyInfo>& keys) {
   std::map<std::string, size_t> out;
-  for (const hv_key_info& k : keys) ++out[k.parent];
+  for (const hvcalendar::KeyInfo& k : keys) ++out[k.parent];
   return out;
 }
 
 void ListCountries(const CatalogArgs& args) {
-  auto db = OpenDatabase(args.db);
+  const hvcalendar::Database db = OpenDatabase(args.db);
   // The parent as the database writes it, found as any key is ("de", "Germany").
-  const std::string parent = args.key.empty() ? "" : Calendar(db, args.key, nullptr, "").info().key;
-  const std::vector<hv_key_info> keys = db->Keys();
+  const std::string parent = args.key.empty() ? "" : FindKey(db, args.key);
+  const std::vector<hvcalendar::KeyInfo> keys = db.Keys();
   std::map<std::string, size_t> regions = RegionCounts(keys);
-  std::vector<const hv_key_info*> listed;
+  std::vector<const hvcalendar::KeyInfo*> listed;
   size_t keyWidth = 3;
-  for (const hv_key_info& k : keys) {
+  for (const hvcalendar::KeyInfo& k : keys) {
     if (parent != k.parent) continue;
     listed.push_back(&k);
-    keyWidth = std::max(keyWidth, std::string(k.key).size());
+    keyWidth = std::max(keyWidth, k.key.size());
   }
   if (args.format == Format::Json) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const hv_key_info* k : listed) {
+    for (const hvcalendar::KeyInfo* k : listed) {
       out.push_back({{"key", k->key}, {"name", k->name}, {"regions", regions[k->key]}});
     }
     std::cout << out.dump(2) << "\n";
@@ -59,7 +59,7 @@ void ListCountries(const CatalogArgs& args) {
   }
   // Columns as wide as their widest entry, two spaces apart: they never run together.
   std::cout << "key" << std::string(keyWidth - 3 + 2, ' ') << "regions  name\n";
-  for (const hv_key_info* k : listed) {
+  for (const hvcalendar::KeyInfo* k : listed) {
     const std::string key = k->key, count = std::to_string(regions[k->key]);
     std::cout << key << std::string(keyWidth - key.size() + 2, ' ')
               << std::string(count.size() < 7 ? 7 - count.size() : 0, ' ') << count << "  "
@@ -68,14 +68,14 @@ void ListCountries(const CatalogArgs& args) {
 }
 
 void ShowCountry(const CatalogArgs& args) {
-  auto db = OpenDatabase(args.db);
-  const Calendar cal(db, args.key, nullptr, "");
-  const hv_calendar_info& info = cal.info();
+  const hvcalendar::Database db = OpenDatabase(args.db);
+  const hvcalendar::CalendarInfo info = OpenCalendar(db, args.key).Info();
+  const std::vector<hvcalendar::KeyInfo> keys = db.Keys();
   std::string parent;
-  for (const hv_key_info& k : db->Keys()) {
-    if (std::string(k.key) == info.key) parent = k.parent;
+  for (const hvcalendar::KeyInfo& k : keys) {
+    if (k.key == info.key) parent = k.parent;
   }
-  const size_t subRegions = RegionCounts(db->Keys())[info.key];
+  const size_t subRegions = RegionCounts(keys)[info.key];
   const int first = info.first_day_of_week;
   const std::string firstDay = first >= 1 && first <= 7 ? kDayNames[first - 1] : "unknown";
   const bool covered = info.last_year >= info.first_year;
@@ -90,7 +90,7 @@ void ShowCountry(const CatalogArgs& args) {
                                {"week", Pattern(info.week)},
                                {"first_year", covered ? nlohmann::json(info.first_year) : nullptr},
                                {"last_year", covered ? nlohmann::json(info.last_year) : nullptr},
-                               {"has_short_days", info.has_short_days != 0},
+                               {"has_short_days", info.has_short_days},
                                {"sub_regions", subRegions}};
     std::cout << out.dump(2) << "\n";
     return;
@@ -106,7 +106,7 @@ void ShowCountry(const CatalogArgs& args) {
 }
 
 void ListLanguages(const CatalogArgs& args) {
-  const auto langs = OpenDatabase(args.db)->Languages();
+  const auto langs = OpenDatabase(args.db).Languages();
   if (args.format == Format::Json) {
     std::cout << nlohmann::json(langs).dump(2) << "\n";
     return;

@@ -25,8 +25,7 @@ void Count360(const CountArgs& args, bool european) {
   if (args.positionals.size() != 2) throw UsageError("count --mode " + args.mode + ": give FROM and TO");
   const Date from = ParseDate(args.positionals[0], "FROM");
   const Date to = ParseDate(args.positionals[1], "TO");
-  int64_t days = 0;
-  Check(hv_days360(from.day, to.day, european, args.includeFirst, &days));
+  const int64_t days = hvcalendar::Days360(AsDay(from.day), AsDay(to.day), european, args.includeFirst);
   PrintFigures({{"from", FormatDay(from.day)},
                 {"to", FormatDay(to.day)},
                 {"convention", european ? "30E/360" : "30/360"},
@@ -48,10 +47,12 @@ void Run(const CountArgs& args) {
   CheckPeriodOrder(from.day, to.day);
   const Country country = OpenCountry(args.positionals[0], args.country);
   const hv_day first = from.day + (args.country.excludeFirst ? 1 : 0);
-  Figures figures{{"country", country.calendar->info().key},
+  Figures figures{{"country", country.info.key},
                   {"from", FormatDay(first)},
                   {"to", FormatDay(to.day)}};
-  for (Figure& f : CountFigures(country.calendar->Count(first, to.day))) figures.push_back(f);
+  for (Figure& f : CountFigures(country.calendar->Count(AsDay(first), AsDay(to.day)))) {
+    figures.push_back(f);
+  }
   PrintFigures(figures, args.format);
 }
 

@@ -1,4 +1,4 @@
-// hvcal days: every day of a period with its kind, why, and its holiday's name.
+// hvcal days: every day of a period: working or not, its kind, and its holiday's name.
 //   hvcal days RU 2024-05-01 2024-05-12 --lang ru
 #include <iostream>
 #include <string>
@@ -24,8 +24,7 @@ void ForEachChunk(const Country& country, hv_day first, hv_day last, Visit visit
   constexpr hv_day kChunkDays = 366;
   for (hv_day a = first; a <= last;) {
     const hv_day b = last - a < kChunkDays ? last : a + kChunkDays - 1;
-    const DayList list = country.calendar->All(a, b);
-    visit(*list);
+    visit(country.All(a, b));
     if (b == last) break;
     a = b + 1;
   }
@@ -33,26 +32,25 @@ void ForEachChunk(const Country& country, hv_day first, hv_day last, Visit visit
 
 struct Totals {
   int64_t days = 0, working = 0, shortened = 0;
-  void Add(const hv_day_list& list) {
-    days += static_cast<int64_t>(list.count);
-    for (size_t i = 0; i < list.count; ++i) {
-      working += list.days[i].working;
-      shortened += list.days[i].shortened;
+  void Add(const hvcalendar::DayList& list) {
+    days += static_cast<int64_t>(list.size());
+    for (const hvcalendar::DayInfo& d : list) {
+      working += d.working;
+      shortened += d.shortened;
     }
   }
 };
 
 void PrintTable(const Country& country, hv_day first, hv_day last) {
   Totals totals;
-  ForEachChunk(country, first, last, [&](const hv_day_list& list) {
+  ForEachChunk(country, first, last, [&](const hvcalendar::DayList& list) {
     totals.Add(list);
-    for (size_t i = 0; i < list.count; ++i) {
-      const hv_day_info& d = list.days[i];
-      std::string kind = KindText(d), reason = ReasonText(d.kind);
-      kind.resize(11, ' ');
-      reason.resize(15, ' ');
-      std::string line = FormatDay(d.day) + "  " + WeekdayName(hv_weekday(d.day)) + "  " + kind +
-                         reason + country.NameOf(d);
+    for (const hvcalendar::DayInfo& d : list) {
+      std::string status = StatusText(d), kind(hvcalendar::Name(d.kind));
+      status.resize(11, ' ');
+      kind.resize(18, ' ');
+      std::string line = FormatDay(d.day) + "  " + WeekdayName(d.day) + "  " + status + kind +
+                         country.NameOf(d);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       std::cout << line << "\n";
     }
@@ -65,14 +63,14 @@ void PrintTable(const Country& country, hv_day first, hv_day last) {
 // each day indented as a whole document's dump(2) would.
 void PrintJson(const Country& country, hv_day first, hv_day last) {
   Totals totals;
-  ForEachChunk(country, first, last, [&](const hv_day_list& list) { totals.Add(list); });
+  ForEachChunk(country, first, last, [&](const hvcalendar::DayList& list) { totals.Add(list); });
   std::cout << "{\n  \"days\": " << totals.days << ",\n  \"working_days\": " << totals.working
             << ",\n  \"days_off\": " << totals.days - totals.working
             << ",\n  \"shortened_days\": " << totals.shortened << ",\n  \"list\": [";
   bool any = false;
-  ForEachChunk(country, first, last, [&](const hv_day_list& list) {
-    for (size_t i = 0; i < list.count; ++i) {
-      std::string item = DayJson(country, list.days[i]).dump(2);
+  ForEachChunk(country, first, last, [&](const hvcalendar::DayList& list) {
+    for (const hvcalendar::DayInfo& d : list) {
+      std::string item = DayJson(country, d).dump(2);
       std::string indented = "    ";
       for (char c : item) {
         indented += c;
@@ -86,14 +84,9 @@ void PrintJson(const Country& country, hv_day first, hv_day last) {
 }
 
 void PrintCsv(const Country& country, hv_day first, hv_day last) {
-  std::cout << "date,weekday,kind,reason,name\n";
-  ForEachChunk(country, first, last, [&](const hv_day_list& list) {
-    for (size_t i = 0; i < list.count; ++i) {
-      const hv_day_info& d = list.days[i];
-      std::cout << FormatDay(d.day) << ',' << WeekdayName(hv_weekday(d.day)) << ','
-                << KindText(d) << ',' << ReasonText(d.kind) << ',' << CsvField(country.NameOf(d))
-                << "\n";
-    }
+  std::cout << kDayCsvHeader;
+  ForEachChunk(country, first, last, [&](const hvcalendar::DayList& list) {
+    for (const hvcalendar::DayInfo& d : list) PrintDayCsv(std::cout, country, d);
   });
 }
 
@@ -117,7 +110,7 @@ void Run(const DaysArgs& args) {
 
 void AddDaysCommand(CLI::App& app) {
   auto args = std::make_shared<DaysArgs>();
-  CLI::App* cmd = app.add_subcommand("days", "List the days of a period: kind, reason, name");
+  CLI::App* cmd = app.add_subcommand("days", "List the days of a period: working or not, kind, name");
   cmd->add_option("COUNTRY FROM TO", args->positionals, "Key, first and last date")->required();
   AddCountryOptions(*cmd, args->country, true);
   AddFormatOption(*cmd, args->format, true);

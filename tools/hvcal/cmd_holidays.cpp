@@ -18,7 +18,7 @@ struct HolidaysArgs {
   Format format = Format::Table;
 };
 
-void PrintTable(const Country& country, const hv_day_list& list) {
+void PrintTable(const Country& country, const hvcalendar::DayList& list) {
   // The name column as wide as its longest name (in code points), so the kinds line up.
   auto width = [](const std::string& s) {
     size_t n = 0;
@@ -26,14 +26,13 @@ void PrintTable(const Country& country, const hv_day_list& list) {
     return n;
   };
   size_t nameWidth = 4;
-  for (size_t i = 0; i < list.count; ++i) nameWidth = std::max(nameWidth, width(country.NameOf(list.days[i])));
-  for (size_t i = 0; i < list.count; ++i) {
-    const hv_day_info& d = list.days[i];
+  for (const hvcalendar::DayInfo& d : list) nameWidth = std::max(nameWidth, width(country.NameOf(d)));
+  for (const hvcalendar::DayInfo& d : list) {
     const std::string name = country.NameOf(d);
-    std::cout << FormatDay(d.day) << "  " << WeekdayName(hv_weekday(d.day)) << "  " << name
+    std::cout << FormatDay(d.day) << "  " << WeekdayName(d.day) << "  " << name
               << std::string(nameWidth - width(name) + 2, ' ') << KindPhrase(d) << "\n";
   }
-  if (list.count == 0) std::cout << "no holidays or transfers\n";
+  if (list.size() == 0) std::cout << "no holidays or transfers\n";
 }
 
 void Run(const HolidaysArgs& args) {
@@ -48,19 +47,19 @@ void Run(const HolidaysArgs& args) {
     throw UsageError("holidays: give COUNTRY YEAR or COUNTRY FROM TO");
   }
   const Country country = OpenCountry(args.positionals[0], args.country);
-  const DayList list = country.calendar->Special(first, last);
+  const hvcalendar::DayList list = country.Special(first, last);
   if (args.format == Format::Json) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (size_t i = 0; i < list->count; ++i) {
-      nlohmann::ordered_json day = DayJson(country, list->days[i]);
-      day["why"] = KindPhrase(list->days[i]);
+    for (const hvcalendar::DayInfo& d : list) {
+      nlohmann::ordered_json day = DayJson(country, d);
+      day["why"] = KindPhrase(d);
       out.push_back(day);
     }
     std::cout << out.dump(2) << "\n";
   } else if (args.format == Format::Csv) {
-    PrintDayListCsv(std::cout, country, *list);
+    PrintDayListCsv(std::cout, country, list);
   } else {
-    PrintTable(country, *list);
+    PrintTable(country, list);
   }
 }
 

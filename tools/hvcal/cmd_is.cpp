@@ -22,16 +22,16 @@ void Run(const IsArgs& args) {
   if (args.positionals.size() != 2) throw UsageError("is: give COUNTRY and DATE");
   const Date date = ParseDate(args.positionals[1], "DATE");
   const Country country = OpenCountry(args.positionals[0], args.country);
-  const DayList list = country.calendar->All(date.day, date.day);
-  if (list->count != 1) throw DataError("no answer for " + FormatDay(date.day));
-  const hv_day_info& d = list->days[0];
+  const hvcalendar::DayList list = country.All(date.day, date.day);
+  if (list.size() != 1) throw DataError("no answer for " + FormatDay(date.day));
+  const hvcalendar::DayInfo& d = list[0];
   if (args.format == Format::Json) {
     nlohmann::ordered_json out = DayJson(country, d);
     out["why"] = WhyText(d);
     std::cout << out.dump(2) << "\n";
   } else {
     const std::string name = country.NameOf(d);
-    std::cout << FormatDay(d.day) << "  " << WeekdayName(hv_weekday(d.day)) << "  "
+    std::cout << FormatDay(d.day) << "  " << WeekdayName(d.day) << "  "
               << (d.working ? "working day" : "day off") << " (" << WhyText(d) << ")"
               << (name.empty() ? "" : "  " + name) << "\n";
   }

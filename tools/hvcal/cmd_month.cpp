@@ -40,26 +40,26 @@ void Run(const MonthArgs& args) {
   CountryArgs countryArgs = args.country;
   countryArgs.excludeFirst = false;
   const Country country = OpenCountry(args.positionals[0], countryArgs);
-  const DayList days = country.calendar->All(first, last);
+  const hvcalendar::DayList days = country.All(first, last);
   if (args.format == Format::Json) {
-    nlohmann::ordered_json out = DayListJson(country, *days);
+    nlohmann::ordered_json out = DayListJson(country, days);
     out["month"] = args.positionals[1];
     std::cout << out.dump(2) << "\n";
     return;
   }
   if (args.format == Format::Csv) {
-    PrintDayListCsv(std::cout, country, *days);
+    PrintDayListCsv(std::cout, country, days);
     return;
   }
   const bool colour = UseColor();
-  for (const GridLine& line : MonthGrid(*days, year, month, country.firstDayOfWeek, colour)) {
+  for (const GridLine& line : MonthGrid(days, year, month, country.firstDayOfWeek, colour)) {
     std::cout << Trimmed(line.text) << "\n";
   }
   std::cout << "\n";
   for (const std::string& line : GridLegend(colour)) std::cout << line << "\n";
   std::cout << "\n";
-  PrintSpecialLines(country, *days);
-  const hv_counts c = country.calendar->Count(first, last);
+  PrintSpecialLines(country, days);
+  const hvcalendar::Counts c = country.calendar->Count(AsDay(first), AsDay(last));
   std::cout << "  " << c.working_days << " working days, " << c.days_off << " days off\n";
 }
 

@@ -1,9 +1,8 @@
 // hvcal next, prev and adjust: a date moved onto a working day.
-//   hvcal next RU 2024-03-09T15:30      -> 2024-03-11T15:30  Mon  (on or after; the time kept)
+//   hvcal next RU 2024-03-09T15:30      -> 2024-03-11T15:30  Mon  (strictly after; the time kept)
 //   hvcal prev RU 2025-01-01            -> 2024-12-28  Sat        (strictly before)
 //   hvcal adjust RU 2024-03-31 --convention modified-following
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@ namespace {
 
 struct MoveArgs {
   std::vector<std::string> positionals;
-  bool after = false;
+  bool after = false;  // accepted for one release: next is strictly after by default now
   std::string convention = "following";
   CountryArgs country;
   Format format = Format::Table;
@@ -24,37 +23,44 @@ struct MoveArgs {
 
 enum class Move { Next, Prev, Adjust };
 
-hv_convention ConventionOf(const std::string& name) {
-  static const std::map<std::string, hv_convention> conventions{
-      {"unadjusted", HV_UNADJUSTED},         {"following", HV_FOLLOWING},
-      {"modified-following", HV_MODIFIED_FOLLOWING}, {"preceding", HV_PRECEDING},
-      {"modified-preceding", HV_MODIFIED_PRECEDING}, {"nearest", HV_NEAREST}};
-  auto it = conventions.find(name);
-  if (it == conventions.end()) {
-    throw UsageError("--convention: '" + name +
-                     "' is not following, modified-following, preceding, modified-preceding, "
-                     "nearest or unadjusted");
+hvcalendar::Convention ConventionOf(const std::string& name) {
+  try {
+    return hvcalendar::ParseConvention(name);
+  } catch (const hvcalendar::Error& e) {
+    throw UsageError(std::string("--convention: ") + e.what());
   }
-  return it->second;
+}
+
+// The conventions by name, for the help: "unadjusted, following, ... or nearest".
+std::string ConventionList() {
+  std::string out;
+  const std::vector<hvcalendar::Convention> all = hvcalendar::Conventions();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i) out += i + 1 == all.size() ? " or " : ", ";
+    out += hvcalendar::Name(all[i]);
+  }
+  return out;
 }
 
 void Run(Move move, const MoveArgs& args, const char* name) {
   if (args.positionals.size() != 2) throw UsageError(std::string(name) + ": give COUNTRY and DATE");
   const Date from = ParseDate(args.positionals[1], "DATE");
-  const hv_convention convention = move == Move::Adjust ? ConventionOf(args.convention) : 0;
+  const hvcalendar::Convention convention =
+      move == Move::Adjust ? ConventionOf(args.convention) : hvcalendar::Convention::unadjusted;
   const Country country = OpenCountry(args.positionals[0], args.country);
-  const Calendar& cal = *country.calendar;
+  const hvcalendar::Calendar& cal = *country.calendar;
   Date to = from;
-  if (move == Move::Next) to.day = args.after ? cal.Next(from.day) : cal.Adjust(from.day, HV_FOLLOWING);
-  if (move == Move::Prev) to.day = cal.Prev(from.day);
-  if (move == Move::Adjust) to.day = cal.Adjust(from.day, convention);
+  const hvcalendar::Day day = AsDay(from.day);
+  if (move == Move::Next) to.day = AsNumber(cal.NextWorkingDay(day));
+  if (move == Move::Prev) to.day = AsNumber(cal.PrevWorkingDay(day));
+  if (move == Move::Adjust) to.day = AsNumber(cal.Adjust(day, convention));
   const char* weekday = WeekdayName(hv_weekday(to.day));
   if (args.format == Format::Table) {
     std::cout << FormatDate(to) << "  " << weekday << "\n";
     return;
   }
   Figures figures{{"from", FormatDate(from)}};
-  if (move == Move::Adjust) figures.push_back({"convention", args.convention});
+  if (move == Move::Adjust) figures.push_back({"convention", hvcalendar::Name(convention)});
   figures.push_back({move == Move::Adjust ? "result" : name, FormatDate(to)});
   figures.push_back({"weekday", weekday});
   figures.push_back({"moved", to.day != from.day});
@@ -68,12 +74,14 @@ CLI::App* AddMove(CLI::App& app, Move move, const char* name, const char* help) 
                   "Key and date (YYYY-MM-DD or today; YYYY-MM-DDTHH:MM keeps the time)")
       ->required();
   if (move == Move::Next) {
-    cmd->add_flag("--after", args->after, "The first working day strictly after DATE");
+    cmd->add_flag("--after", args->after,
+                  "Strictly after DATE: the default now, accepted for one release (on or "
+                  "after: hvcal adjust)");
   }
   if (move == Move::Adjust) {
     cmd->add_option("--convention", args->convention,
-                    "following, modified-following, preceding, modified-preceding, nearest or "
-                    "unadjusted")
+                    ConventionList() + " (any case; -, _ or a space between words; forward and "
+                                       "backward for following and preceding)")
         ->capture_default_str();
   }
   AddCountryOptions(*cmd, args->country, false);
@@ -85,7 +93,8 @@ CLI::App* AddMove(CLI::App& app, Move move, const char* name, const char* help) 
 }  // namespace
 
 void AddMoveCommands(CLI::App& app) {
-  AddMove(app, Move::Next, "next", "The first working day on or after a date (--after: after it)");
+  AddMove(app, Move::Next, "next",
+          "The first working day after a date (on or after: adjust --convention following)");
   AddMove(app, Move::Prev, "prev", "The last working day before a date");
   AddMove(app, Move::Adjust, "adjust", "A date moved onto a working day by a convention");
 }

@@ -50,8 +50,8 @@ void Run(const NormArgs& args) {
   CountryArgs countryArgs = args.country;
   const Country country = OpenCountry(args.positionals[0], countryArgs);
   const std::vector<NormRow> rows = YearNorms(*country.calendar, year, args.hours);
-  const bool withoutShort = rows.back().norm.without_short_days != 0;
-  const std::string key = country.calendar->info().key;
+  const bool withoutShort = rows.back().norm.without_short_days;
+  const std::string key = country.info.key;
   if (args.format == Format::Json) {
     nlohmann::ordered_json periods = nlohmann::ordered_json::array();
     for (const NormRow& r : rows) {

@@ -24,12 +24,16 @@ void Run(const PeriodArgs& args) {
   const Date to = ParseDate(args.positionals[2], "TO");
   CheckPeriodOrder(from.day, to.day);
   const Country country = OpenCountry(args.positionals[0], args.country);
-  const Calendar& cal = *country.calendar;
-  const hv_day start = args.firstWorkday ? cal.Adjust(from.day, HV_FOLLOWING) : from.day;
-  const hv_day end = args.lastWorkday ? cal.Adjust(to.day, HV_FOLLOWING) : to.day;
+  const hvcalendar::Calendar& cal = *country.calendar;
+  // "On or after": following, as it always was here.
+  auto onOrAfter = [&](hv_day d) {
+    return AsNumber(cal.Adjust(AsDay(d), hvcalendar::Convention::following));
+  };
+  const hv_day start = args.firstWorkday ? onOrAfter(from.day) : from.day;
+  const hv_day end = args.lastWorkday ? onOrAfter(to.day) : to.day;
   const hv_day first = start + (args.country.excludeFirst ? 1 : 0);
-  Figures figures{{"country", cal.info().key}, {"from", FormatDay(first)}, {"to", FormatDay(to.day)}};
-  for (Figure& f : CountFigures(cal.Count(first, to.day))) figures.push_back(f);
+  Figures figures{{"country", country.info.key}, {"from", FormatDay(first)}, {"to", FormatDay(to.day)}};
+  for (Figure& f : CountFigures(cal.Count(AsDay(first), AsDay(to.day)))) figures.push_back(f);
   figures.push_back({"first working day", FormatDay(start)});
   figures.push_back({"first moved", start != from.day});
   figures.push_back({"last working day", FormatDay(end)});

@@ -57,20 +57,21 @@ hv_day AddMonths(hv_day from, int64_t months) {
 
 // The count-th day off after `from` (before it when step is -1); `from` itself counts as
 // the first when includeFirst.
-hv_day MoveDaysOff(const Calendar& cal, hv_day from, int64_t count, int step, bool includeFirst) {
+hv_day MoveDaysOff(const hvcalendar::Calendar& cal, hv_day from, int64_t count, int step,
+                   bool includeFirst) {
   hv_day d = from;
-  if (includeFirst && count > 0 && !cal.Working(d)) --count;
+  if (includeFirst && count > 0 && !cal.IsWorkingDay(AsDay(d))) --count;
   while (count > 0) {
     if (d + step < HV_DAY_MIN || d + step > HV_DAY_MAX) {
       throw DataError("no day off within the years 100 to 9999");
     }
     d += step;
-    if (!cal.Working(d)) --count;
+    if (!cal.IsWorkingDay(AsDay(d))) --count;
   }
   return d;
 }
 
-hv_day Shift(const Calendar& cal, Unit unit, hv_day from, int64_t count, bool back,
+hv_day Shift(const hvcalendar::Calendar& cal, Unit unit, hv_day from, int64_t count, bool back,
              bool includeFirst) {
   const int step = back ? -1 : 1;
   // --include-first counts DATE as the first day: one day further for the calendar units.
@@ -82,8 +83,8 @@ hv_day Shift(const Calendar& cal, Unit unit, hv_day from, int64_t count, bool ba
     case Unit::Years: return Checked(int64_t{AddMonths(from, step * 12 * count)} + extra);
     case Unit::WorkDays: {
       // A working DATE counts as the first of them.
-      if (includeFirst && count > 0 && cal.Working(from)) --count;
-      return cal.Add(from, step * count);
+      if (includeFirst && count > 0 && cal.IsWorkingDay(AsDay(from))) --count;
+      return AsNumber(cal.AddWorkingDays(AsDay(from), step * count));
     }
     case Unit::DaysOff: return MoveDaysOff(cal, from, count, step, includeFirst);
   }

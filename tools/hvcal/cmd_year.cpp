@@ -32,8 +32,7 @@ void PrintGrids(const Country& country, int year) {
     for (int m = 3 * row + 1; m <= 3 * row + 3; ++m) {
       const hv_day first = DayOf(year, m, 1);
       const hv_day last = MonthEnd(year, m);
-      grids.push_back(MonthGrid(*country.calendar->All(first, last), year, m,
-                                country.firstDayOfWeek, colour));
+      grids.push_back(MonthGrid(country.All(first, last), year, m, country.firstDayOfWeek, colour));
       height = std::max(height, grids.back().size());
     }
     for (size_t i = 0; i < height; ++i) {
@@ -50,8 +49,8 @@ void PrintGrids(const Country& country, int year) {
   for (const std::string& line : GridLegend(colour)) std::cout << line << "\n";
   std::cout << "\n";
   const hv_day first = DayOf(year, 1, 1), last = DayOf(year, 12, 31);
-  PrintSpecialLines(country, *country.calendar->Special(first, last));
-  const hv_counts c = country.calendar->Count(first, last);
+  PrintSpecialLines(country, country.Special(first, last));
+  const hvcalendar::Counts c = country.calendar->Count(AsDay(first), AsDay(last));
   std::cout << "  " << c.working_days << " working days, " << c.days_off << " days off\n";
 }
 

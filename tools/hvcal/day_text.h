@@ -1,5 +1,6 @@
 // A day of a day list in words: what kind of day it is and why, and the list as a table,
-// JSON or CSV.
+// JSON or CSV. JSON and CSV give the kind by its name in every host ("transferred_off");
+// the tables may say it in words.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -11,19 +12,20 @@
 namespace hvcal::cli {
 
 // "working", "day off" or "shortened" (a working day cut short before a holiday).
-const char* KindText(const hv_day_info& d);
-// Why: "week", "holiday", "transfer-off", "transfer-work".
-const char* ReasonText(hv_day_kind kind);
+const char* StatusText(const hvcalendar::DayInfo& d);
 // Why, in a word or two: "week", "holiday", "transfer", with ", shortened by 1 h" or
 // ", part-day holiday" after it.
-std::string WhyText(const hv_day_info& d);
+std::string WhyText(const hvcalendar::DayInfo& d);
 // "holiday", "day off by transfer", "working day by transfer", "shortened day", ...
-std::string KindPhrase(const hv_day_info& d);
+std::string KindPhrase(const hvcalendar::DayInfo& d);
 
-nlohmann::ordered_json DayJson(const Country& country, const hv_day_info& d);
+// {"date", "weekday", "kind" (its name: "transferred_off"), "working", "shortened", "name"}
+nlohmann::ordered_json DayJson(const Country& country, const hvcalendar::DayInfo& d);
 // {"days": n, "working_days": n, "days_off": n, "shortened_days": n, "list": [...]}
-nlohmann::ordered_json DayListJson(const Country& country, const hv_day_list& list);
-// A header line, then date,weekday,kind,reason,name per day.
-void PrintDayListCsv(std::ostream& out, const Country& country, const hv_day_list& list);
+nlohmann::ordered_json DayListJson(const Country& country, const hvcalendar::DayList& list);
+// The CSV header, and one line a day: date,weekday,kind,working,shortened,name.
+extern const char* const kDayCsvHeader;
+void PrintDayCsv(std::ostream& out, const Country& country, const hvcalendar::DayInfo& d);
+void PrintDayListCsv(std::ostream& out, const Country& country, const hvcalendar::DayList& list);
 
 }  // namespace hvcal::cli

@@ -44,7 +44,7 @@ void PrintFigures(const Figures& figures, Format format) {
   }
 }
 
-Figures CountFigures(const hv_counts& c) {
+Figures CountFigures(const hvcalendar::Counts& c) {
   return {{"calendar days", c.calendar_days},
           {"working days", c.working_days},
           {"days off", c.days_off},

@@ -18,7 +18,7 @@ using Figures = std::vector<Figure>;
 
 void PrintFigures(const Figures& figures, Format format);
 
-// The five counts of hv_count.
-Figures CountFigures(const hv_counts& c);
+// The five counts of a period.
+Figures CountFigures(const hvcalendar::Counts& c);
 
 }  // namespace hvcal::cli

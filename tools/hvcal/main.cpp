@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::cerr << "hvcal: " << e.what() << "\n";
     return kUsage;
+  } catch (const hvcalendar::Error& e) {
+    // A bad argument (a day the library cannot compute with) is the user's; the rest the data's.
+    std::cerr << "hvcal: " << e.what() << "\n";
+    return e.status() == hvcalendar::Status::argument ? kUsage : kData;
   } catch (const std::exception& e) {
     // A data error, a database or store fault, a bad source.
     std::cerr << "hvcal: " << e.what() << "\n";

@@ -21,17 +21,18 @@ const Style kWorkTransfer{"\033[4;32m", '+', "working day by transfer"};
 const Style kOffTransfer{"\033[35m", '~', "day off by transfer"};
 const Style kShortened{"\033[33m", '!', "shortened day (before a holiday)"};
 
-const Style& StyleOf(const hv_day_info& d) {
-  if (d.kind == HV_KIND_TRANSFERRED_WORK) return d.shortened ? kShortened : kWorkTransfer;
-  if (d.kind == HV_KIND_TRANSFERRED_OFF) return kOffTransfer;
-  if (d.kind == HV_KIND_HOLIDAY && !d.working) return kHoliday;
+const Style& StyleOf(const hvcalendar::DayInfo& d) {
+  using hvcalendar::DayKind;
+  if (d.kind == DayKind::transferred_work) return d.shortened ? kShortened : kWorkTransfer;
+  if (d.kind == DayKind::transferred_off) return kOffTransfer;
+  if (d.kind == DayKind::holiday && !d.working) return kHoliday;
   if (d.shortened) return kShortened;
   return d.working ? kWorking : kOff;
 }
 
 }  // namespace
 
-std::vector<GridLine> MonthGrid(const hv_day_list& monthDays, int year, int month,
+std::vector<GridLine> MonthGrid(const hvcalendar::DayList& monthDays, int year, int month,
                                 int firstDayOfWeek, bool colour) {
   std::vector<GridLine> out;
   const std::string title = std::string(MonthName(month)) + " " + std::to_string(year);
@@ -43,20 +44,21 @@ std::vector<GridLine> MonthGrid(const hv_day_list& monthDays, int year, int mont
     header += ' ' + std::string(WeekdayName((firstDayOfWeek - 1 + k) % 7 + 1)).substr(0, 2) + ' ';
   }
   out.push_back({header, kGridWidth});
-  if (monthDays.count == 0) return out;
-  const size_t lead = static_cast<size_t>((hv_weekday(monthDays.days[0].day) + 7 - firstDayOfWeek) % 7);
+  if (monthDays.size() == 0) return out;
+  const size_t lead =
+      static_cast<size_t>((hv_weekday(AsNumber(monthDays[0].day)) + 7 - firstDayOfWeek) % 7);
   GridLine line{std::string(lead * 4, ' '), lead * 4};
-  for (size_t i = 0; i < monthDays.count; ++i) {
-    const Style& style = StyleOf(monthDays.days[i]);
+  for (size_t i = 0; i < monthDays.size(); ++i) {
+    const Style& style = StyleOf(monthDays[i]);
     char number[8];
-    std::snprintf(number, sizeof number, "%3d", DayOfMonth(monthDays.days[i].day));
+    std::snprintf(number, sizeof number, "%3d", DayOfMonth(AsNumber(monthDays[i].day)));
     if (colour && *style.colour) {
       line.text += std::string(style.colour) + number + "\033[0m ";
     } else {
       line.text += std::string(number) + (colour ? ' ' : style.mark);
     }
     line.width += 4;
-    if ((lead + i + 1) % 7 == 0 || i + 1 == monthDays.count) {
+    if ((lead + i + 1) % 7 == 0 || i + 1 == monthDays.size()) {
       line.text += std::string(kGridWidth - line.width, ' ');
       line.width = kGridWidth;
       out.push_back(line);
@@ -79,10 +81,9 @@ std::vector<std::string> GridLegend(bool colour) {
   return out;
 }
 
-void PrintSpecialLines(const Country& country, const hv_day_list& days) {
-  for (size_t i = 0; i < days.count; ++i) {
-    const hv_day_info& d = days.days[i];
-    if (d.kind == HV_KIND_WORKING || d.kind == HV_KIND_WEEKEND) {
+void PrintSpecialLines(const Country& country, const hvcalendar::DayList& days) {
+  for (const hvcalendar::DayInfo& d : days) {
+    if (d.kind == hvcalendar::DayKind::working || d.kind == hvcalendar::DayKind::weekend) {
       if (!d.shortened && d.part_day <= 0) continue;
     }
     const std::string name = country.NameOf(d);

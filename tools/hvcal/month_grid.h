@@ -16,11 +16,11 @@ struct GridLine {
 
 // The title, the weekday header and the weeks of `month`, every line kGridWidth wide.
 constexpr size_t kGridWidth = 28;
-std::vector<GridLine> MonthGrid(const hv_day_list& monthDays, int year, int month,
+std::vector<GridLine> MonthGrid(const hvcalendar::DayList& monthDays, int year, int month,
                                 int firstDayOfWeek, bool colour);
 // What the colours or marks mean, a line each.
 std::vector<std::string> GridLegend(bool colour);
 // The days of the list that are not plain days of the week: date, what, name.
-void PrintSpecialLines(const Country& country, const hv_day_list& days);
+void PrintSpecialLines(const Country& country, const hvcalendar::DayList& days);
 
 }  // namespace hvcal::cli

@@ -5,12 +5,13 @@
 
 namespace hvcal::cli {
 
-std::vector<NormRow> YearNorms(const Calendar& cal, int year, double weekHours) {
+std::vector<NormRow> YearNorms(const hvcalendar::Calendar& cal, int year, double weekHours) {
   std::vector<NormRow> rows;
   auto add = [&](std::string name, int firstMonth, int months) {
     const hv_day first = DayOf(year, firstMonth, 1);
     const hv_day last = MonthEnd(year, firstMonth + months - 1);
-    rows.push_back({std::move(name), cal.Count(first, last), cal.Norm(first, last, weekHours)});
+    rows.push_back({std::move(name), cal.Count(AsDay(first), AsDay(last)),
+                    cal.NormOf(AsDay(first), AsDay(last), weekHours)});
   };
   for (int m = 1; m <= 12; ++m) add(MonthName(m), m, 1);
   for (int q = 0; q < 4; ++q) add("Q" + std::to_string(q + 1), 1 + 3 * q, 3);

@@ -11,11 +11,11 @@ namespace hvcal::cli {
 
 struct NormRow {
   std::string period;  // "January", "Q1", "H1", "Year"
-  hv_counts counts;
-  hv_norm norm;
+  hvcalendar::Counts counts;
+  hvcalendar::Norm norm;
 };
 
-std::vector<NormRow> YearNorms(const Calendar& cal, int year, double weekHours);
+std::vector<NormRow> YearNorms(const hvcalendar::Calendar& cal, int year, double weekHours);
 // "1979", "1780.6": hours with at most one decimal.
 std::string HoursText(double hours);
 // --hours: a week of more than 0 and at most 168 hours.

@@ -53,19 +53,20 @@ ul.days li { break-inside: avoid; }
 .note { font-size: 7pt; color: #777; margin-top: 2mm; }
 )";
 
-const char* ClassOf(const hv_day_info& d) {
-  if (d.kind == HV_KIND_TRANSFERRED_WORK) return d.shortened ? "short" : "tr-work";
-  if (d.kind == HV_KIND_TRANSFERRED_OFF) return "tr-off";
-  if (d.kind == HV_KIND_HOLIDAY && !d.working) return "holiday";
+const char* ClassOf(const hvcalendar::DayInfo& d) {
+  using hvcalendar::DayKind;
+  if (d.kind == DayKind::transferred_work) return d.shortened ? "short" : "tr-work";
+  if (d.kind == DayKind::transferred_off) return "tr-off";
+  if (d.kind == DayKind::holiday && !d.working) return "holiday";
   if (d.shortened) return "short";
   return d.working ? "" : "off";
 }
 
 void Month(std::ostream& out, const Country& country, int year, int month) {
-  const Calendar& cal = *country.calendar;
+  const hvcalendar::Calendar& cal = *country.calendar;
   const hv_day first = DayOf(year, month, 1);
   const hv_day last = MonthEnd(year, month);
-  const DayList days = cal.All(first, last);
+  const hvcalendar::DayList days = country.All(first, last);
   out << "<div class=\"month\"><h2>" << MonthName(month) << "</h2><table><tr>";
   for (int k = 0; k < 7; ++k) {
     out << "<th>" << std::string(WeekdayName((country.firstDayOfWeek - 1 + k) % 7 + 1)).substr(0, 2)
@@ -74,19 +75,19 @@ void Month(std::ostream& out, const Country& country, int year, int month) {
   out << "</tr><tr>";
   const int lead = (hv_weekday(first) + 7 - country.firstDayOfWeek) % 7;
   for (int k = 0; k < lead; ++k) out << "<td></td>";
-  for (size_t i = 0; i < days->count; ++i) {
-    const hv_day_info& d = days->days[i];
+  for (size_t i = 0; i < days.size(); ++i) {
+    const hvcalendar::DayInfo& d = days[i];
     if (i > 0 && (lead + i) % 7 == 0) out << "</tr><tr>";
     const std::string name = country.NameOf(d);
     out << "<td class=\"" << ClassOf(d) << "\"" << (name.empty() ? "" : " title=\"" + Escaped(name) + "\"")
-        << ">" << DayOfMonth(d.day) << "</td>";
+        << ">" << DayOfMonth(AsNumber(d.day)) << "</td>";
   }
   out << "</tr></table>";
-  const hv_counts c = cal.Count(first, last);
+  const hvcalendar::Counts c = cal.Count(AsDay(first), AsDay(last));
   out << "<div class=\"sum\">" << c.working_days << " working · " << c.days_off << " off</div></div>\n";
 }
 
-void Norms(std::ostream& out, const Calendar& cal, int year, bool& withoutShort) {
+void Norms(std::ostream& out, const hvcalendar::Calendar& cal, int year, bool& withoutShort) {
   const double weeks[] = {40, 36, 24};
   std::vector<NormRow> byWeek[3];
   for (int w = 0; w < 3; ++w) byWeek[w] = YearNorms(cal, year, weeks[w]);
@@ -107,14 +108,14 @@ void Norms(std::ostream& out, const Calendar& cal, int year, bool& withoutShort)
 }  // namespace
 
 std::string YearHtml(const Country& country, int year) {
-  const Calendar& cal = *country.calendar;
-  const hv_calendar_info& info = cal.info();
+  const hvcalendar::Calendar& cal = *country.calendar;
+  const hvcalendar::CalendarInfo& info = country.info;
   std::ostringstream out;
-  out << "<!DOCTYPE html>\n<html lang=\"" << Escaped(cal.lang().empty() ? "en" : cal.lang())
+  out << "<!DOCTYPE html>\n<html lang=\"" << Escaped(country.lang.empty() ? "en" : country.lang)
       << "\"><head><meta charset=\"utf-8\"><title>" << Escaped(info.name) << " " << year
       << "</title><style>" << kStyle << "</style></head><body>\n";
   out << "<h1>" << Escaped(info.name) << " (" << Escaped(info.key) << ") " << year << "</h1>\n";
-  const hv_counts total = cal.Count(DayOf(year, 1, 1), DayOf(year, 12, 31));
+  const hvcalendar::Counts total = cal.Count(AsDay(DayOf(year, 1, 1)), AsDay(DayOf(year, 12, 31)));
   out << "<div class=\"sub\">" << total.calendar_days << " calendar days, " << total.working_days
       << " working days, " << total.days_off << " days off</div>\n<div class=\"months\">\n";
   for (int m = 1; m <= 12; ++m) Month(out, country, year, m);
@@ -129,9 +130,7 @@ std::string YearHtml(const Country& country, int year) {
            "before holidays.</div>";
   }
   out << "</div><ul class=\"days\">\n";
-  const DayList special = cal.Special(DayOf(year, 1, 1), DayOf(year, 12, 31));
-  for (size_t i = 0; i < special->count; ++i) {
-    const hv_day_info& d = special->days[i];
+  for (const hvcalendar::DayInfo& d : country.Special(DayOf(year, 1, 1), DayOf(year, 12, 31))) {
     out << "<li><b>" << FormatDay(d.day).substr(5) << "</b> " << Escaped(country.NameOf(d))
         << " <span class=\"note\">(" << Escaped(KindPhrase(d)) << ")</span></li>\n";
   }
