@@ -17,10 +17,11 @@
 #include "sql_source.h"
 #include "status.h"
 
-#define KEY_BYTES 64
+/* Keys are short; a country's or region's name in UTF-8 may take a few words. */
+#define KEY_BYTES 256
 
 typedef struct KeyEntry {
-  char key[KEY_BYTES]; /* as the query gave it, UTF-8 */
+  char key[KEY_BYTES]; /* as the query gave it (a key or a name), UTF-8 */
   hv_calendar* calendar;
 } KeyEntry;
 
@@ -110,8 +111,10 @@ static const hv_calendar* calendar_of(const char* key) {
   bool found;
   KeyEntry* entry = hash_search(calendars, key, HASH_FIND, NULL);
   hv_calendar* calendar = NULL;
+  const char* found_key = NULL;
   if (entry) return entry->calendar;
-  hvpg_check(hv_calendar_open(open_db, key, NULL, &calendar));
+  hvpg_check(hv_db_find_key(open_db, key, &found_key));
+  hvpg_check(hv_calendar_open(open_db, found_key, NULL, &calendar));
   entry = hash_search(calendars, key, HASH_ENTER, &found);
   entry->calendar = calendar;
   return calendar;

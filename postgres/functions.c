@@ -3,8 +3,6 @@
 ** plain C runs here, so an ERROR never unwinds through the library's frames. */
 #include "postgres.h"
 
-#include <ctype.h>
-
 #include "fmgr.h"
 #include "funcapi.h"
 #include "mb/pg_wchar.h"
@@ -60,31 +58,16 @@ Datum hv_sql_add_working_days(PG_FUNCTION_ARGS) {
   PG_RETURN_DATEADT(date_of(out));
 }
 
-static const struct {
-  const char* name;
-  hv_convention convention;
-} conventions[] = {{"unadjusted", HV_UNADJUSTED},
-                   {"following", HV_FOLLOWING},
-                   {"modified_following", HV_MODIFIED_FOLLOWING},
-                   {"preceding", HV_PRECEDING},
-                   {"modified_preceding", HV_MODIFIED_PRECEDING},
-                   {"nearest", HV_NEAREST}};
-
-/* Case and the separator do not matter: 'Modified Following', 'modified-following'. */
+/* Any spelling the library reads: 'Modified Following', 'modified-following', 'forward'. */
 static hv_convention convention_arg(FunctionCallInfo fcinfo, int argno) {
-  char* name = text_to_cstring(PG_GETARG_TEXT_PP(argno));
-  size_t i;
-  for (i = 0; name[i]; i++) {
-    name[i] = (name[i] == ' ' || name[i] == '-') ? '_' : pg_ascii_tolower(name[i]);
-  }
-  for (i = 0; i < lengthof(conventions); i++) {
-    if (strcmp(name, conventions[i].name) == 0) return conventions[i].convention;
-  }
-  ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                  errmsg("unknown convention \"%s\"", text_to_cstring(PG_GETARG_TEXT_PP(argno))),
-                  errhint("Use unadjusted, following, modified_following, preceding, "
-                          "modified_preceding or nearest.")));
-  return HV_UNADJUSTED;
+  text* given = PG_GETARG_TEXT_PP(argno);
+  const char* name = VARDATA_ANY(given);
+  int length = (int)VARSIZE_ANY_EXHDR(given);
+  char* utf8 = pg_server_to_any(name, length, PG_UTF8);
+  hv_convention convention = HV_UNADJUSTED;
+  if (utf8 == name) utf8 = pnstrdup(name, length);
+  hvpg_check(hv_convention_from_name(utf8, &convention));
+  return convention;
 }
 
 PG_FUNCTION_INFO_V1(hv_sql_adjust);
@@ -120,16 +103,6 @@ Datum hv_sql_norm_hours(PG_FUNCTION_ARGS) {
   PG_RETURN_DATUM(DirectFunctionCall1(float8_numeric, Float8GetDatum(norm.hours)));
 }
 
-static const char* kind_name(const hv_day_info* day) {
-  switch (day->kind) {
-    case HV_KIND_WEEKEND: return "weekend";
-    case HV_KIND_HOLIDAY: return "holiday";
-    case HV_KIND_TRANSFERRED_OFF: return "transferred_off";
-    case HV_KIND_TRANSFERRED_WORK: return "transferred_work";
-    default: return day->shortened ? "shortened" : "working";
-  }
-}
-
 static text* server_text(const char* utf8) {
   return cstring_to_text(pg_any_to_server(utf8, (int)strlen(utf8), PG_UTF8));
 }
@@ -152,11 +125,14 @@ Datum hv_sql_holidays(PG_FUNCTION_ARGS) {
     hvpg_check(status);
     for (i = 0; i < list->count; i++) {
       const hv_day_info* day = &list->days[i];
-      Datum row[3];
-      bool nulls[3] = {false, false, false};
+      const char* kind = hv_day_kind_name(day->kind);
+      Datum row[4];
+      bool nulls[4] = {false, false, false, false};
       row[0] = DateADTGetDatum(date_of(day->day));
-      row[1] = PointerGetDatum(cstring_to_text(kind_name(day)));
+      row[1] = PointerGetDatum(cstring_to_text(kind ? kind : ""));
       row[2] = PointerGetDatum(server_text(day->name));
+      /* Version 1.0 of the function returns the first three columns only. */
+      row[3] = BoolGetDatum(day->shortened != 0);
       tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, row, nulls);
     }
   }

@@ -26,7 +26,8 @@ CREATE TEMP TABLE cases (key text, d1 date, d2 date, n int, convention text, wor
   working_days int, days_off int, added date, adjusted date, next date, prev date,
   week_hours numeric, norm_hours numeric);
 CREATE TEMP TABLE periods (key text, d1 date, d2 date, lang text);
-CREATE TEMP TABLE days (key text, d1 date, d2 date, lang text, day date, kind text, name text);
+CREATE TEMP TABLE days (key text, d1 date, d2 date, lang text, day date, kind text, name text,
+  shortened boolean);
 \copy cases FROM '$work/cases.csv' CSV
 \copy periods FROM '$work/periods.csv' CSV
 \copy days FROM '$work/days.csv' CSV
@@ -48,13 +49,41 @@ SQL
 if [ -s "$work/mismatches" ]; then head -20 "$work/mismatches"; fail "the SQL functions differ"; fi
 echo "$(wc -l <"$work/cases.csv") cases, $(wc -l <"$work/days.csv") special days compared"
 
+# Lines of "what psql prints first | the statement": each statement's first line of output
+# (its answer or its error) must start with what the line expects.
+expect_outputs() {
+  while IFS= read -r line; do
+    case $line in '#'*|'') continue ;; esac
+    expected=${line%% | *} statement=${line#* | }
+    got=$("$pg_bin/psql" -X -At "$@" -c "$statement" 2>&1 | grep -vE '^(SET|LOAD|CREATE EXTENSION|ALTER EXTENSION)$' | head -1 || true)
+    [[ $got == "$expected"* ]] || fail "$statement: got '$got', expected '$expected'"
+  done
+}
+
 echo "== bad input"
-while IFS= read -r line; do
-  case $line in '#'*|'') continue ;; esac
-  expected=${line%% | *} statement=${line#* | }
-  got=$("$pg_bin/psql" -X -At -c "$statement" 2>&1 | grep -vE '^(SET|LOAD)$' | head -1 || true)
-  [[ $got == "$expected"* ]] || fail "$statement: got '$got', expected '$expected'"
-done <"$here/bad_inputs.txt"
+expect_outputs <"$here/bad_inputs.txt"
+
+echo "== the names every host reads and prints"
+expect_outputs <<'LINES'
+2025-01-02 | SELECT hv_next_working_day('US', '2024-12-31')
+2024-12-31 | SELECT hv_adjust('US', '2024-12-31', 'following')
+2024-03-29 | SELECT hv_adjust('RU', '2024-03-31', 'Modified-Following')
+2024-03-29 | SELECT hv_adjust('RU', '2024-03-31', 'modified following')
+2024-04-01 | SELECT hv_adjust('RU', '2024-03-31', 'forward')
+f | SELECT hv_is_working_day('germany', '2024-10-03')
+f | SELECT hv_is_working_day('Bayern', '2024-01-06')
+t | SELECT hv_is_working_day('de_by', '2024-01-08')
+ERROR:  'georgia' names several keys: GE (Georgia) and US-GA (Georgia) | SELECT hv_is_working_day('georgia', '2024-01-08')
+transferred_off|f | SELECT kind, shortened FROM hv_holidays('RU', '2024-12-30', '2024-12-30')
+transferred_work|t | SELECT kind, shortened FROM hv_holidays('RU', '2024-11-02', '2024-11-02')
+LINES
+# A database that has 1.0 updates to the current version: hv_holidays gains its column.
+"$pg_bin/createdb" hvupgrade
+expect_outputs -d hvupgrade <<'LINES'
+TABLE(day date, kind text, name text) | CREATE EXTENSION hvcalendar VERSION '1.0'; SELECT pg_get_function_result('hv_holidays'::regproc)
+TABLE(day date, kind text, name text, shortened boolean) | ALTER EXTENSION hvcalendar UPDATE; SELECT pg_get_function_result('hv_holidays'::regproc)
+transferred_work|t | SELECT kind, shortened FROM hv_holidays('RU', '2024-11-02', '2024-11-02')
+LINES
 
 source "$here/push_checks.sh"
 

@@ -8,8 +8,14 @@
 
 #include "hvcalendar/calendar.h"
 
-static const char* const conventions[] = {"unadjusted", "following", "modified_following",
-                                          "preceding", "modified_preceding", "nearest"};
+/* Each convention in the spellings a query may use: the SQL function reads them all. */
+static const char* const conventions[][3] = {
+    {"unadjusted", "Unadjusted", "UNADJUSTED"},
+    {"following", "forward", "Following"},
+    {"modified_following", "Modified-Following", "modified following"},
+    {"preceding", "backward", "PRECEDING"},
+    {"modified_preceding", "modified-preceding", "Modified Preceding"},
+    {"nearest", "Nearest", "NEAREST"}};
 
 static void check(hv_status status, const char* what) {
   if (status != HV_OK) {
@@ -23,17 +29,6 @@ static const char* iso(hv_day d, char* buf) {
   check(hv_day_to_ymd(d, &y, &m, &dd), "day");
   sprintf(buf, "%04d-%02d-%02d", y, m, dd);
   return buf;
-}
-
-/* The SQL functions' kind names. */
-static const char* kind_name(const hv_day_info* day) {
-  switch (day->kind) {
-    case HV_KIND_WEEKEND: return "weekend";
-    case HV_KIND_HOLIDAY: return "holiday";
-    case HV_KIND_TRANSFERRED_OFF: return "transferred_off";
-    case HV_KIND_TRANSFERRED_WORK: return "transferred_work";
-    default: return day->shortened ? "shortened" : "working";
-  }
 }
 
 static void csv_text(FILE* f, const char* s) {
@@ -105,7 +100,7 @@ int main(int argc, char** argv) {
     check(hv_prev_working_day(cal, first, &prev), "prev");
     check(hv_norm_get(cal, first, last, week_hours, &norm), "norm");
     fprintf(cases, "%s,%s,%s,%d,%s,%s,%lld,%lld,%s,%s,%s,%s,%g,%.17g\n", key, iso(first, b1),
-            iso(last, b2), n, conventions[convention], working ? "t" : "f",
+            iso(last, b2), n, conventions[convention][rand() % 3], working ? "t" : "f",
             (long long)c.working_days, (long long)c.days_off, iso(added, b3),
             iso(adjusted, b4), iso(next, b5), iso(prev, b6), week_hours, norm.hours);
     if (i < 40) {
@@ -115,9 +110,9 @@ int main(int argc, char** argv) {
       check(hv_special_days(cal, first, last, lang, &list), "special days");
       for (k = 0; k < list->count; k++) {
         fprintf(days, "%s,%s,%s,%s,%s,%s,", key, iso(first, b1), iso(last, b2), lang,
-                iso(list->days[k].day, b3), kind_name(&list->days[k]));
+                iso(list->days[k].day, b3), hv_day_kind_name(list->days[k].kind));
         csv_text(days, list->days[k].name);
-        fputc('\n', days);
+        fprintf(days, ",%s\n", list->days[k].shortened ? "t" : "f");
       }
       hv_day_list_free(list);
     }
