@@ -1,82 +1,151 @@
 #!/usr/bin/env python3
-"""hvcalendar from Python against numpy's own business-day functions, in one process.
+"""hvcalendar from Python beside numpy's own business-day functions, in one process.
 
-    PYTHONPATH=build/python /usr/bin/python3 bench/python_busday.py   # or an installed package
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_busday.py [--db FILE]
+        [--repetitions 5] [--json OUT]
 
-Per call: a scalar Calendar.count (and, for scale, the same library call through ctypes).
-Per period: busday_count and busday_offset(+20) over 20,000 random periods of RU, against
-numpy.busday_count / numpy.busday_offset given RU's days off as their holiday list.
-numpy cannot express transfers: a working Saturday stays a day off for it, so the answers
-differ exactly where a period meets one (the count of differing answers is printed).
-OPENBLAS_CORETYPE / OPENBLAS_L2_SIZE, if set, do not touch the busday functions.
+Each figure is the time per call (per element for the 10^5-element calls) over inputs that
+are all different: 20,000 one-element calls each on another random period, 10^5-element
+calls each on another set of arrays. The two peers take turns within every repetition, the
+order swapped from one repetition to the next. numpy is given the key's days off that fall
+on weekdays as its holiday list; it cannot express transfers (a working Saturday stays a day
+off for it), so its answers differ where a period meets one.
 """
 
-import ctypes
+import argparse
 import datetime as dt
-import timeit
+import json
+import statistics
+import sys
+import time
 
 import numpy as np
 
 import hvcalendar
 
-PERIODS = 20_000
-KEY = "RU"
+ONE_ELEMENT_CALLS = 20_000
+BIG = 100_000
+BIG_SETS = 3
+SCALAR_CALLS = 20_000
 
 
-def best_seconds(stmt, number, repeat=7, **names):
-    return min(timeit.repeat(stmt, globals=names, number=number, repeat=repeat)) / number
+def numpy_calendar(cal):
+    """The key's days off that fall on weekdays: all numpy's holiday list can hold."""
+    first, last = cal.coverage
+    days = cal.special_days(f"{first}-01-01", f"{last}-12-31")
+    holidays = [d.date for d in days if not d.working and d.date.weekday() < 5]
+    return np.busdaycalendar(holidays=np.array(holidays, dtype="M8[D]"))
 
 
-def scalar_calls(cal):
-    a, b = dt.date(2024, 1, 1), dt.date(2024, 12, 31)
-    print(f"scalar count (dates)        {best_seconds('cal.count(a, b)', 200_000, cal=cal, a=a, b=b) * 1e9:7.0f} ns/call")
-    print(f"scalar count (ISO strings)  {best_seconds('cal.count(x, y)', 200_000, cal=cal, x='2024-01-01', y='2024-12-31') * 1e9:7.0f} ns/call")
-    print(f"scalar is_working_day       {best_seconds('cal.is_working_day(a)', 200_000, cal=cal, a=a) * 1e9:7.0f} ns/call")
-    print(f"scalar add(d, 20)           {best_seconds('cal.add(a, 20)', 200_000, cal=cal, a=a) * 1e9:7.0f} ns/call")
-    # The same question through ctypes, for scale: days as ints already, one hv_count_many.
-    lib = ctypes.CDLL(hvcalendar._native.library_path())
-    db, handle = ctypes.c_void_p(), ctypes.c_void_p()
-    lib.hv_db_open(str(cal.database.path).encode(), None, 0, ctypes.byref(db))
-    lib.hv_calendar_open(db, KEY.encode(), None, ctypes.byref(handle))
-    first, last, out = ctypes.c_int32(19723), ctypes.c_int32(20088), ctypes.c_int64()
-    call = lambda: lib.hv_count_many(handle, ctypes.byref(first), ctypes.byref(last), 1, ctypes.byref(out))
-    print(f"ctypes hv_count_many        {best_seconds('call()', 200_000, call=call) * 1e9:7.0f} ns/call")
-    lib.hv_calendar_close(handle)
-    lib.hv_db_close(db)
+def random_periods(rng, cal, n):
+    """n periods inside the key's data: starts distinct where the range allows, 0..400 days."""
+    first, last = cal.coverage
+    lo = np.datetime64(f"{first}-01-01", "D").astype(np.int64)
+    hi = np.datetime64(f"{last}-12-31", "D").astype(np.int64) - 400
+    begin = rng.permutation(np.arange(lo, hi))[: min(n, hi - lo)]
+    begin = np.resize(begin, n)
+    end = begin + rng.integers(0, 401, n)
+    return begin.astype("M8[D]"), end.astype("M8[D]")
 
 
-def numpy_holidays(cal, first_year, last_year):
-    """RU's days off that fall on weekdays: all numpy's holiday list can hold."""
-    days = cal.special_days(f"{first_year}-01-01", f"{last_year}-12-31")
-    return np.array([d.date for d in days if not d.working and d.date.weekday() < 5], dtype="M8[D]")
+def per_call_ns(fn, calls, items=1):
+    start = time.perf_counter_ns()
+    fn()
+    return (time.perf_counter_ns() - start) / (calls * items)
 
 
-def per_period(label, ours, theirs):
-    t_ours = best_seconds("ours()", 5, ours=ours) / PERIODS * 1e9
-    t_numpy = best_seconds("theirs()", 5, theirs=theirs) / PERIODS * 1e9
-    differ = int((ours() != theirs()).sum())
-    print(f"{label:26s}  hvcalendar {t_ours:6.1f} ns   numpy {t_numpy:6.1f} ns   "
-          f"ratio {t_ours / t_numpy:4.2f}   answers differing (transfers) {differ}")
+def figures_of_key(key, db, repetitions, rng):
+    cal = hvcalendar.Calendar(key, db)
+    npcal = numpy_calendar(cal)
+    begin, end = random_periods(rng, cal, ONE_ELEMENT_CALLS)
+    singles = [(begin[i : i + 1], end[i : i + 1]) for i in range(ONE_ELEMENT_CALLS)]
+    bigs = [random_periods(rng, cal, BIG) for _ in range(BIG_SETS)]
+    dates = [(b.item(), e.item()) for b, e in zip(begin[:SCALAR_CALLS], end[:SCALAR_CALLS])]
 
+    def ours_single():
+        for b, e in singles:
+            hvcalendar.busday_count(b, e, calendar=cal)
 
-def vectorised(cal):
-    rng = np.random.default_rng(2024)
-    lo, hi = (np.datetime64(d, "D").astype(np.int64) for d in ("2005-01-01", "2038-12-31"))
-    begin = rng.integers(lo, hi, PERIODS).astype("M8[D]")
-    end = begin + rng.integers(-30, 366, PERIODS).astype("m8[D]")
-    holidays = np.busdaycalendar(holidays=numpy_holidays(cal, 2004, 2040))
-    per_period("busday_count", lambda: hvcalendar.busday_count(begin, end, calendar=cal),
-               lambda: np.busday_count(begin, end, busdaycal=holidays))
-    per_period("busday_offset(+20)",
-               lambda: hvcalendar.busday_offset(begin, 20, roll="forward", calendar=cal),
-               lambda: np.busday_offset(begin, 20, roll="forward", busdaycal=holidays))
+    def numpy_single():
+        for b, e in singles:
+            np.busday_count(b, e, busdaycal=npcal)
+
+    def ours_big():
+        for b, e in bigs:
+            hvcalendar.busday_count(b, e, calendar=cal)
+
+    def numpy_big():
+        for b, e in bigs:
+            np.busday_count(b, e, busdaycal=npcal)
+
+    def ours_offset():
+        for b, _ in bigs:
+            hvcalendar.busday_offset(b, 20, roll="forward", calendar=cal)
+
+    def numpy_offset():
+        for b, _ in bigs:
+            np.busday_offset(b, 20, roll="forward", busdaycal=npcal)
+
+    def scalar_count():
+        for a, b in dates:
+            cal.count(a, b)
+
+    def scalar_is_working():
+        for a, _ in dates:
+            cal.is_working_day(a)
+
+    def scalar_add():
+        for a, _ in dates:
+            cal.add(a, 20)
+
+    rows = [
+        # (operation, case, [(column, fn, calls, items)])
+        ("busday_count", f"{key} one element a call",
+         [("hvcalendar", ours_single, ONE_ELEMENT_CALLS, 1), ("numpy", numpy_single, ONE_ELEMENT_CALLS, 1)]),
+        ("busday_count", f"{key} 10^5 elements a call, per element",
+         [("hvcalendar", ours_big, BIG_SETS, BIG), ("numpy", numpy_big, BIG_SETS, BIG)]),
+        ("busday_offset(+20, forward)", f"{key} 10^5 elements a call, per element",
+         [("hvcalendar", ours_offset, BIG_SETS, BIG), ("numpy", numpy_offset, BIG_SETS, BIG)]),
+        ("Calendar.count", f"{key} datetime.date arguments",
+         [("hvcalendar", scalar_count, SCALAR_CALLS, 1)]),
+        ("Calendar.is_working_day", f"{key} datetime.date argument",
+         [("hvcalendar", scalar_is_working, SCALAR_CALLS, 1)]),
+        ("Calendar.add(d, 20)", f"{key} datetime.date argument",
+         [("hvcalendar", scalar_add, SCALAR_CALLS, 1)]),
+    ]
+    runs = {(op, case, column): [] for op, case, peers in rows for column, *_ in peers}
+    for fn in (ours_single, numpy_single, ours_big, numpy_big):
+        fn()  # warm: the calendar compiled, numpy's arrays touched
+    for rep in range(repetitions):
+        for op, case, peers in rows:
+            order = peers if rep % 2 == 0 else list(reversed(peers))
+            for column, fn, calls, items in order:
+                runs[(op, case, column)].append(per_call_ns(fn, calls, items))
+    differ = int((hvcalendar.busday_count(*bigs[0], calendar=cal) != np.busday_count(*bigs[0], busdaycal=npcal)).sum())
+    print(f"{key}: {differ} of {BIG} busday_count answers differ from numpy's (transfers)", file=sys.stderr)
+    return [{"op": op, "case": case, "column": column, "unit": "ns", "runs": r}
+            for (op, case, column), r in runs.items()]
 
 
 def main():
-    cal = hvcalendar.Calendar(KEY)
-    print(f"hvcalendar {hvcalendar.__version__}, numpy {np.__version__}, {cal.database.path}")
-    scalar_calls(cal)
-    vectorised(cal)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--db", help="holiday database (default: the package's)")
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--json", help="write the figures here")
+    args = parser.parse_args()
+    rng = np.random.default_rng(2024)
+    db = hvcalendar.Database(args.db) if args.db else None
+    figures = []
+    for key in ("RU", "DE"):
+        figures += figures_of_key(key, db, args.repetitions, rng)
+    meta = {"hvcalendar": hvcalendar.__version__, "numpy": np.__version__, "python": sys.version.split()[0]}
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump({"meta": meta, "figures": figures}, out, indent=1)
+    print(f"hvcalendar {meta['hvcalendar']}, numpy {meta['numpy']}")
+    for f in figures:
+        print(f"{f['op']:28s} {f['case']:40s} {f['column']:11s} "
+              f"{statistics.median(f['runs']):9.1f} ns  ({min(f['runs']):.1f}..{max(f['runs']):.1f})")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,35 @@
+# The figure benches (bench/run): public headers and the shipped database only, so that
+# they build against this tree's library and, standalone, against another build's.
+# Expects a target `hvcalendar` and HV_DATA_BUILD_DIR.
+find_package(benchmark REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+# QuantLib's calendars as a peer, when libquantlib0-dev is there.
+pkg_check_modules(QUANTLIB IMPORTED_TARGET quantlib)
+
+set(hv_bench_dir ${CMAKE_CURRENT_LIST_DIR})
+if(QUANTLIB_FOUND)
+  add_library(hv_bench_quantlib STATIC ${hv_bench_dir}/quantlib_peer.cpp)
+  target_link_libraries(hv_bench_quantlib PUBLIC PkgConfig::QUANTLIB)
+else()
+  message(STATUS "bench: no libquantlib0-dev; the QuantLib peer is left out")
+  add_library(hv_bench_quantlib STATIC ${hv_bench_dir}/quantlib_none.cpp)
+endif()
+target_link_libraries(hv_bench_quantlib PUBLIC hvcalendar)
+target_compile_options(hv_bench_quantlib PRIVATE ${HV_WARNINGS})
+
+foreach(program calendar exports)
+  set(target hv_bench_${program})
+  if(program STREQUAL "calendar")
+    add_executable(${target} ${hv_bench_dir}/hv_calendar_bench.cpp)
+    target_link_libraries(${target} PRIVATE hv_bench_quantlib)
+  else()
+    add_executable(${target} ${hv_bench_dir}/exports_bench.cpp)
+  endif()
+  target_link_libraries(${target} PRIVATE hvcalendar benchmark::benchmark Threads::Threads)
+  target_compile_options(${target} PRIVATE ${HV_WARNINGS})
+  target_compile_definitions(${target} PRIVATE HV_SHIPPED_DB="${HV_DATA_BUILD_DIR}/holidays.hdb")
+  if(TARGET shipped_database)
+    add_dependencies(${target} shipped_database)
+  endif()
+endforeach()
