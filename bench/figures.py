@@ -77,7 +77,7 @@ def cell(f):
 
 def table(results):
     """Markdown tables of a results file, one per section, peers side by side."""
-    out = [f"Run of {results['date']} on commit {results['commit']} ({results['describe']}); "
+    out = [f"Run of {results['date']}, commit {results['describe']}; "
            f"{results['machine']}; medians of {results['repetitions']} repetitions, "
            "(min–max) their spread; time per call, or per element or row where the row says so.",
            ""]

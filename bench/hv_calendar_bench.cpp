@@ -371,7 +371,8 @@ void ThreadRows(const Setup& s, unsigned seed) {
   auto in = std::make_shared<std::vector<Period>>(
       RandomPeriods(s.key->first, s.key->last - kYear, kYear - 1, kYear - 1, seed));
   for (int threads : ThreadCounts()) {
-    const std::string row = s.Name("a year inside, " + std::to_string(threads) + " threads, all calls");
+    const std::string row = s.Name("a year inside, " + std::to_string(threads) +
+                                   (threads == 1 ? " thread" : " threads") + ", all calls");
     Add("hv_count on threads", row, "hvcalendar", [s, in](benchmark::State& state) {
       size_t i = static_cast<size_t>(state.thread_index()) * 4099;
       hv_counts c{};
