@@ -6,20 +6,21 @@
 # arithmetic in place of the function (what the scan and the sum cost alone); on one worker
 # and on parallel workers (each worker is a new backend that compiles RU once). The queries
 # take turns within every repetition; the two answers that count working days must agree.
-#   bench/postgres_bench.sh [--rows N] [--repetitions R] [--json OUT] BUILD_DIR
+#   bench/postgres_bench.sh [--rows N] [--repetitions R] [--turn T] [--json OUT] BUILD_DIR
 #
 # Nothing is installed into the server's directories: the functions are created from the
 # extension's SQL script pointing at a copy of the module, its library and the database
 # inside the cluster's directory (a bench needs no CREATE EXTENSION).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-rows=1000000 reps=5 json="" build=""
-usage="usage: $0 [--rows N] [--repetitions R] [--json OUT] BUILD_DIR"
+rows=1000000 reps=5 json="" build="" turn=0
+usage="usage: $0 [--rows N] [--repetitions R] [--turn T] [--json OUT] BUILD_DIR"
 while [ $# -gt 0 ]; do
   case $1 in
     --rows) rows=$2; shift 2 ;;
     --repetitions) reps=$2; shift 2 ;;
     --json) json=$2; shift 2 ;;
+    --turn) turn=$2; shift 2 ;;  # odd: the first repetition runs the queries in reverse
     -*) echo "$usage" >&2; exit 2 ;;
     *) build=$(cd "$1" && pwd); shift ;;
   esac
@@ -86,7 +87,7 @@ script=$cluster_dir/bench.sql
   for ((r = 0; r < reps; r++)); do
     for setting in one many; do
       order=("${columns[@]}")
-      [ $((r % 2)) -eq 1 ] && order=("plain date arithmetic" "prefix-sum table" hvcalendar)
+      [ $(((r + turn) % 2)) -eq 1 ] && order=("plain date arithmetic" "prefix-sum table" hvcalendar)
       for c in "${order[@]}"; do
         echo '\timing off'
         echo "${!setting}"

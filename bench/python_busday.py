@@ -54,7 +54,7 @@ def per_call_ns(fn, calls, items=1):
     return (time.perf_counter_ns() - start) / (calls * items)
 
 
-def figures_of_key(key, db, repetitions, rng):
+def figures_of_key(key, db, repetitions, turn, rng):
     cal = hvcalendar.Calendar(key, db)
     npcal = numpy_calendar(cal)
     begin, end = random_periods(rng, cal, ONE_ELEMENT_CALLS)
@@ -118,7 +118,7 @@ def figures_of_key(key, db, repetitions, rng):
         fn()  # warm: the calendar compiled, numpy's arrays touched
     for rep in range(repetitions):
         for op, case, peers in rows:
-            order = peers if rep % 2 == 0 else list(reversed(peers))
+            order = peers if (rep + turn) % 2 == 0 else list(reversed(peers))
             for column, fn, calls, items in order:
                 runs[(op, case, column)].append(per_call_ns(fn, calls, items))
     differ = int((hvcalendar.busday_count(*bigs[0], calendar=cal) != np.busday_count(*bigs[0], busdaycal=npcal)).sum())
@@ -132,12 +132,13 @@ def main():
     parser.add_argument("--db", help="holiday database (default: the package's)")
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--json", help="write the figures here")
+    parser.add_argument("--turn", type=int, default=0, help="odd: numpy first in the first repetition")
     args = parser.parse_args()
     rng = np.random.default_rng(2024)
     db = hvcalendar.Database(args.db) if args.db else None
     figures = []
     for key in ("RU", "DE"):
-        figures += figures_of_key(key, db, args.repetitions, rng)
+        figures += figures_of_key(key, db, args.repetitions, args.turn, rng)
     meta = {"hvcalendar": hvcalendar.__version__, "numpy": np.__version__, "python": sys.version.split()[0]}
     if args.json:
         with open(args.json, "w") as out:
