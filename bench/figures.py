@@ -126,6 +126,15 @@ def better(old, new):
     return new["median"] < old["median"] * (1 - WORSE_BY) and new["median"] < old["min"]
 
 
+def save(path, results):
+    """The results with one figure a line, so that a diff of two files reads figure by figure."""
+    head = {k: v for k, v in results.items() if k != "figures"}
+    with open(path, "w") as f:
+        f.write(json.dumps(head, indent=1)[:-2] + ',\n "figures": [\n')
+        f.write(",\n".join("  " + json.dumps(x, ensure_ascii=False) for x in results["figures"]))
+        f.write("\n ]\n}\n")
+
+
 def load(path):
     with open(path) as f:
         return json.load(f)
