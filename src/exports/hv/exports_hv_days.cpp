@@ -1,11 +1,11 @@
 // hv_*: the days of a period with their kinds and names, and the working-time norms.
-#include <algorithm>
-#include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "base/text.h"
+#include "core/day_names.h"
+#include "core/working_norm.h"
 #include "exports/hv/handles.h"
 
 using hv::core::Day;
@@ -26,110 +26,32 @@ struct ListBlock {
   ListStorage* storage;
 };
 
-// Names in a language with a fallback: the language asked, the country's own, English,
-// then the row's key.
-class Namer {
- public:
-  // No language asks for English first.
-  Namer(const hv_calendar& c, const char* lang) : c_(c), asked_(lang && *lang ? lang : "en") {}
-
-  std::string Name(uint32_t key) {
-    for (size_t level = 0; const hv::core::NameTable* table = Table(level); ++level) {
-      if (const std::u16string_view name = table->At(key); !name.empty()) return hv::ToUtf8(name);
-    }
-    return hv::ToUtf8(c_.calendar->Key(key));
-  }
-
- private:
-  // The level-th table of the chain, or nullptr past its end. Each level is read only when
-  // a name is missing in the ones before: finding the country's own language scans the
-  // names of every row, which most lists never need.
-  const hv::core::NameTable* Table(size_t level) {
-    while (tables_.size() <= level && stage_ < 3) {
-      std::string lang;
-      if (stage_ == 0) lang = asked_;
-      if (stage_ == 1) {
-        std::call_once(c_.mainLanguageOnce, [&] {
-          c_.mainLanguage = hv::store::MainLanguageOf(*c_.module, c_.calendar->Rows().keys);
-        });
-        lang = c_.mainLanguage;
-      }
-      if (stage_ == 2) lang = "en";
-      ++stage_;
-      if (lang.empty() || std::find(seen_.begin(), seen_.end(), lang) != seen_.end()) continue;
-      seen_.push_back(lang);
-      tables_.push_back(c_.calendar->Names(hv::FromUtf8(lang)));
-    }
-    return level < tables_.size() ? tables_[level].get() : nullptr;
-  }
-
-  const hv_calendar& c_;
-  std::string asked_;
-  int stage_ = 0;  // 0 the language asked, 1 the country's own, 2 English, 3 done
-  std::vector<std::string> seen_;
-  std::vector<std::shared_ptr<const hv::core::NameTable>> tables_;
-};
-
-const hv::core::ShortDayRow* ShortDayOn(const hv::core::Calendar& cal, Day d) {
-  const auto& rows = cal.Rows().shortDays;
-  auto it = std::lower_bound(rows.begin(), rows.end(), d,
-                             [](const hv::core::ShortDayRow& r, Day x) { return r.day < x; });
-  return it != rows.end() && it->day == d ? &*it : nullptr;
-}
-
-// The first transfer row of a kind on a day.
-std::optional<uint32_t> TransferKeyOn(const hv::core::Calendar& cal, bool working, Day d) {
-  std::optional<uint32_t> key;
-  cal.ForEachTransfer(working, d, d, [&](const hv::core::TransferRow& t, bool) {
-    if (!key) key = t.key;
-  });
-  return key;
-}
-
-// One day as the list shows it; `special` tells whether it is other than a plain day of
-// its week.
-hv_day_info Describe(const hv_calendar& c, Day d, Namer& namer, ListStorage& storage,
-                     bool& special) {
-  const hv::core::Calendar& cal = *c.calendar;
-  const bool byWeek = c.week.IsWorking(d), holiday = cal.CountingHoliday(d),
-             workTransfer = cal.WorkingTransfer(d), offTransfer = cal.OffTransfer(d);
+// One day as the list shows it, its texts kept in the list's storage.
+hv_day_info DayInfoOut(const hv_calendar& c, Day d, const hv::core::DayInfo& day,
+                       hv::core::DayNames& names, ListStorage& storage) {
   hv_day_info info{};
   info.day = DayOut(d);
-  info.working = cal.IsWorking(d, c.week) ? 1 : 0;
-  std::optional<uint32_t> key;
-  if (offTransfer) {
-    info.kind = HV_KIND_TRANSFERRED_OFF;
-    key = TransferKeyOn(cal, false, d);
-  } else if (workTransfer && (!byWeek || holiday)) {
-    info.kind = HV_KIND_TRANSFERRED_WORK;
-    key = TransferKeyOn(cal, true, d);
-  } else if (holiday) {
-    info.kind = HV_KIND_HOLIDAY;
-    key = cal.HolidayKeyOn(d);
-  } else {
-    info.kind = byWeek ? HV_KIND_WORKING : HV_KIND_WEEKEND;
-    if (workTransfer) key = TransferKeyOn(cal, true, d);
-  }
-  if (const hv::core::ShortDayRow* s = ShortDayOn(cal, d); s && info.working) {
-    if (s->partDay) {
-      info.part_day = s->fraction;
-    } else {
-      info.shortened = 1;
-      info.hours_cut = s->hours;
-    }
-    if (!key) key = s->key;
-  }
-  special = key.has_value() || info.kind == HV_KIND_HOLIDAY;
-  if (key) {
-    storage.texts.push_back(namer.Name(*key));
+  info.kind = hv::exports::KindOut(day.kind);
+  info.working = day.working ? 1 : 0;
+  info.shortened = day.shortened ? 1 : 0;
+  info.hours_cut = day.hoursCut;
+  info.part_day = day.partDay;
+  if (day.row) {
+    storage.texts.push_back(hv::ToUtf8(names.Of(*day.row)));
     info.name = storage.texts.back().c_str();
-    storage.texts.push_back(hv::ToUtf8(cal.Key(*key)));
+    storage.texts.push_back(hv::ToUtf8(c.view.Compiled().Key(*day.row)));
     info.row_key = storage.texts.back().c_str();
   } else {
     info.name = "";
     info.row_key = "";
   }
   return info;
+}
+
+// HV_OUTSIDE_DATA when a period that holds days reaches past the covered years.
+hv_status PeriodCoverage(const hv_calendar& c, Day a, Day b) {
+  if (b < a || c.view.Covers(a, b)) return HV_OK;
+  return hv::exports::OutsideData("the period reaches outside the holiday data of " + c.key.key);
 }
 
 hv_status MakeList(const hv_calendar* cal, hv_day first, hv_day last, const char* lang,
@@ -139,26 +61,19 @@ hv_status MakeList(const hv_calendar* cal, hv_day first, hv_day last, const char
     hv_day_list*& result = Need(out, "out");
     const Day a = DayArg(first, "first"), b = DayArg(last, "last");
     auto storage = std::make_unique<ListStorage>();
-    Namer namer(c, lang);
+    hv::core::DayNames names(c.view, hv::FromUtf8(lang ? lang : ""));
     for (Day d = a; d <= b; d = hv::core::AddDays(d, 1)) {
-      bool special = false;
-      hv_day_info info = Describe(c, d, namer, *storage, special);
-      if (special || !specialOnly) storage->days.push_back(info);
+      const hv::core::DayInfo day = c.view.Describe(d);
+      if (day.Special() || !specialOnly) {
+        storage->days.push_back(DayInfoOut(c, d, day, names, *storage));
+      }
     }
     auto block = std::make_unique<ListBlock>();
     block->list.count = storage->days.size();
     block->list.days = storage->days.empty() ? nullptr : storage->days.data();
     block->storage = storage.release();
     result = &block.release()->list;
-    hv_status status = HV_OK;
-    if (b >= a) {
-      const int ya = hv::core::YearOf(a), yb = hv::core::YearOf(b);
-      if (c.lastYear < c.firstYear || ya < c.firstYear || yb > c.lastYear) {
-        status = hv::exports::OutsideData("the period reaches outside the holiday data of " +
-                                          c.key.key);
-      }
-    }
-    return status;
+    return PeriodCoverage(c, a, b);
   });
 }
 
@@ -189,36 +104,12 @@ HV_API hv_status hv_norm_get(const hv_calendar* cal, hv_day first, hv_day last, 
     const hv_calendar& c = Need(cal, "calendar");
     hv_norm& norm = Need(out, "out");
     const Day a = DayArg(first, "first"), b = DayArg(last, "last");
-    if (!(week_hours >= 0 && week_hours <= 168)) {
-      hv::Fail(hv::ErrorKind::Argument, "week hours must lie from 0 to 168");
-    }
-    const unsigned perWeek = c.week.WorkingDaysPerWeek();
-    const double dayHours = perWeek ? week_hours / perWeek : 0.0;
-    norm = hv_norm{};
-    norm.without_short_days = c.calendar->Rows().hasShortDays ? 0 : 1;
-    if (b < a) return HV_OK;
-    norm.working_days = c.calendar->CountWorking(a, b, c.week);
-    double hours = static_cast<double>(norm.working_days) * dayHours;
-    const auto& rows = c.calendar->Rows().shortDays;
-    auto it = std::lower_bound(rows.begin(), rows.end(), a,
-                               [](const hv::core::ShortDayRow& r, Day x) { return r.day < x; });
-    for (; it != rows.end() && it->day <= b; ++it) {
-      if (!c.calendar->IsWorking(it->day, c.week)) continue;
-      if (it->partDay) {
-        hours -= it->fraction * dayHours;
-      } else {
-        ++norm.shortened_days;
-        hours -= std::min(it->hours, dayHours);
-      }
-    }
-    // Hours to a tenth of a minute: no binary fraction shows up in a norm.
-    norm.hours = std::round(hours * 600.0) / 600.0;
-    const int ya = hv::core::YearOf(a), yb = hv::core::YearOf(b);
-    if (c.lastYear < c.firstYear || ya < c.firstYear || yb > c.lastYear) {
-      return hv::exports::OutsideData("the period reaches outside the holiday data of " +
-                                      c.key.key);
-    }
-    return HV_OK;
+    const hv::core::WorkingNorm got = hv::core::NormOf(c.view, a, b, week_hours);
+    norm.working_days = got.workingDays;
+    norm.shortened_days = got.shortenedDays;
+    norm.hours = got.hours;
+    norm.without_short_days = got.withoutShortDays ? 1 : 0;
+    return PeriodCoverage(c, a, b);
   });
 }
 

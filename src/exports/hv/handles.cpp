@@ -1,5 +1,7 @@
 #include "exports/hv/handles.h"
 
+#include "base/text.h"
+
 const std::vector<std::string>& hv::exports::DbContents::Languages() {
   std::call_once(languagesOnce, [this] { languages = hv::store::ReadLanguages(*module); });
   return languages;
@@ -21,6 +23,17 @@ bool hv_db::Refresh() {
   current = std::move(contents);
   pushedVersion = std::move(version);
   return true;
+}
+
+hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow row,
+                         std::shared_ptr<const hv::core::Calendar> calendar,
+                         hv::core::WeekMask week)
+    : module(std::move(m)),
+      key(std::move(row)),
+      view(calendar, week, [db = module.get(), c = calendar.get()] {
+        return hv::FromUtf8(hv::store::MainLanguageOf(*db, c->Rows().keys));
+      }) {
+  for (int i = 0; i < 7; ++i) key.week[i] = week.IsWorking(static_cast<unsigned>(i + 1)) ? 1 : 0;
 }
 
 namespace hv::exports {
@@ -49,6 +62,31 @@ hv_status OutsideData(const std::string& message) {
 void FailDayArg(hv_day d, const char* what) {
   Fail(ErrorKind::Argument,
        std::string(what) + " " + std::to_string(d) + " lies outside 0100-01-01 .. 9999-12-31");
+}
+
+hv::core::Convention ConventionArg(hv_convention convention) {
+  static_assert(static_cast<hv_convention>(hv::core::Convention::Unadjusted) == HV_UNADJUSTED &&
+                static_cast<hv_convention>(hv::core::Convention::Following) == HV_FOLLOWING &&
+                static_cast<hv_convention>(hv::core::Convention::ModifiedFollowing) ==
+                    HV_MODIFIED_FOLLOWING &&
+                static_cast<hv_convention>(hv::core::Convention::Preceding) == HV_PRECEDING &&
+                static_cast<hv_convention>(hv::core::Convention::ModifiedPreceding) ==
+                    HV_MODIFIED_PRECEDING &&
+                static_cast<hv_convention>(hv::core::Convention::Nearest) == HV_NEAREST);
+  const std::optional<hv::core::Convention> known = hv::core::ConventionOf(convention);
+  if (!known) Fail(ErrorKind::Argument, "unknown convention " + std::to_string(convention));
+  return *known;
+}
+
+hv_day_kind KindOut(hv::core::DayKind kind) {
+  static_assert(static_cast<hv_day_kind>(hv::core::DayKind::Working) == HV_KIND_WORKING &&
+                static_cast<hv_day_kind>(hv::core::DayKind::Weekend) == HV_KIND_WEEKEND &&
+                static_cast<hv_day_kind>(hv::core::DayKind::Holiday) == HV_KIND_HOLIDAY &&
+                static_cast<hv_day_kind>(hv::core::DayKind::TransferredOff) ==
+                    HV_KIND_TRANSFERRED_OFF &&
+                static_cast<hv_day_kind>(hv::core::DayKind::TransferredWork) ==
+                    HV_KIND_TRANSFERRED_WORK);
+  return static_cast<hv_day_kind>(kind);
 }
 
 void FailNull(const char* what) { Fail(ErrorKind::Argument, std::string("NULL ") + what); }

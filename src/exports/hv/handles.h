@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "core/calendar.h"
+#include "core/calendar_view.h"
 #include "core/civil.h"
 #include "exports/error_boundary.h"
 #include "hvcalendar/calendar.h"
@@ -46,14 +47,12 @@ struct hv_db {
 };
 
 struct hv_calendar {
+  hv_calendar(std::shared_ptr<hv::store::Module> module, hv::store::KeyRow key,
+              std::shared_ptr<const hv::core::Calendar> calendar, hv::core::WeekMask week);
+
   std::shared_ptr<hv::store::Module> module;  // kept open for the names
-  std::shared_ptr<const hv::core::Calendar> calendar;
-  hv::core::WeekMask week;
-  hv::store::KeyRow key;
-  int32_t firstYear = 0, lastYear = -1;  // covered years; none when last < first
-  hv::core::Day coveredFirst{}, coveredLast{};  // their first and last day, when any
-  mutable std::once_flag mainLanguageOnce;
-  mutable std::string mainLanguage;  // of the key's names, other than English
+  hv::store::KeyRow key;                       // its week the one the calendar answers by
+  hv::core::CalendarView view;
 };
 
 namespace hv::exports {
@@ -104,6 +103,10 @@ inline core::Day DayArg(hv_day d, const char* what = "day") {
   if (d < HV_DAY_MIN || d > HV_DAY_MAX) [[unlikely]] FailDayArg(d, what);
   return core::Day{std::chrono::days{d}};
 }
+// A convention number as the calendar's; HV_ERR_ARGUMENT for one that names none.
+core::Convention ConventionArg(hv_convention convention);
+hv_day_kind KindOut(core::DayKind kind);
+
 inline hv_day DayOut(core::Day d) { return static_cast<hv_day>(d.time_since_epoch().count()); }
 
 // The database stores the first day of the week as 1 Sunday .. 7 Saturday (the
