@@ -1,7 +1,9 @@
+// The split of a period into years, months and days: the core's and the reference's, each
+// written on its own, against one table.
 #include "core/period_ymd.h"
 
 #include "core/serial_date.h"
-#include "exports/literal/literal_dates.h"
+#include "exports/literal/period_split.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +35,16 @@ TEST(GetPeriodYMD, Table) {
       {{2020, 1, 30}, {2020, 2, 1}, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    TPeriodYMD got = GetPeriodYMD(MakeDate(c.first.year, c.first.month, c.first.day) + 0.5,
-                                  MakeDate(c.second.year, c.second.month, c.second.day));
+    const double first = MakeDate(c.first.year, c.first.month, c.first.day);
+    const double second = MakeDate(c.second.year, c.second.month, c.second.day);
+    const TPeriodYMD got = GetPeriodYMD(first + 0.5, second);
     EXPECT_EQ(got.years, c.years) << c.first.year << "-" << c.first.month << "-" << c.first.day;
     EXPECT_EQ(got.months, c.months) << c.first.year << "-" << c.first.month << "-" << c.first.day;
     EXPECT_EQ(got.days, c.days) << c.first.year << "-" << c.first.month << "-" << c.first.day;
+    const PeriodYMD core = SplitPeriod(SysDaysOf(DayNumber(first)), SysDaysOf(DayNumber(second)));
+    EXPECT_EQ(core.years, c.years) << c.first.year << "-" << c.first.month << "-" << c.first.day;
+    EXPECT_EQ(core.months, c.months) << c.first.year << "-" << c.first.month << "-" << c.first.day;
+    EXPECT_EQ(core.days, c.days) << c.first.year << "-" << c.first.month << "-" << c.first.day;
   }
 }
 
@@ -51,6 +58,10 @@ TEST(GetPeriodYMD, NeverNegativeOverAllFebruaryEnds) {
         ASSERT_LE(got.days, 31) << first << " " << second;
         double back = AddMonths(first, got.years * 12 + got.months);
         EXPECT_LE(DayNumber(back), DayNumber(second));
+        const PeriodYMD core = SplitPeriod(SysDaysOf(DayNumber(first)), SysDaysOf(DayNumber(second)));
+        ASSERT_EQ(core.years, got.years) << first << " " << second;
+        ASSERT_EQ(core.months, got.months) << first << " " << second;
+        ASSERT_EQ(core.days, got.days) << first << " " << second;
       }
     }
   }

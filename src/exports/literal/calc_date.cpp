@@ -5,9 +5,7 @@
 
 #include "exports/literal/calc_two_days.h"
 #include "abi/abi_memory.h"
-#include "abi/date_units.h"
 #include "base/error.h"
-#include "core/counted_shift.h"
 
 namespace hv::literal {
 namespace {
@@ -52,10 +50,19 @@ class CandidateCounter {
 // without working days and no transfer ahead, or holidays over every working day.
 constexpr int64_t kNoProgressDays = 3653;
 
-// The staged search: candidates move away from the start in steps of 50, 25, 15, 5 and 1
-// days while more than 100, 50, 30, 10 and 0 days remain to be counted, every evaluation
-// counting the whole period from the start. Each day adds at most one to the count, so no
-// step passes the amount: the search ends on the first day at which it is reached.
+// The staged search: candidates move away from the start by 50 days while more than 100
+// remain to be counted, by 25 while more than 50, by 15 while more than 30, by 5 while more
+// than 10, then by 1, every evaluation counting the whole period from the start. Each day
+// adds at most one to the count, so no step passes the amount: the search ends on the first
+// day at which it is reached.
+int64_t StepFor(int64_t remaining) {
+  if (remaining > 100) return 50;
+  if (remaining > 50) return 25;
+  if (remaining > 30) return 15;
+  if (remaining > 10) return 5;
+  return 1;
+}
+
 TDateTime SearchCountedDays(store::Module& dm, const CalcOptions& options, const WeekMask& week, bool backward,
                             uint8_t unit, int32_t amount, TDateTime startDate) {
   if (options.CalcType != HV_CALC_CALENDAR) {
@@ -71,40 +78,51 @@ TDateTime SearchCountedDays(store::Module& dm, const CalcOptions& options, const
                                        : DayNumber(MakeDate(9999, 12, 31)) - start;
   const int64_t farthest = std::min(periodEnd, calendarEnd);
 
-  struct Stage {
-    int64_t above, step;
-  };
-  static constexpr Stage kStages[] = {{100, 50}, {50, 25}, {30, 15}, {10, 5}, {0, 1}};
-
   CandidateCounter counter(dm, options, week, backward, unit, startDate);
   int64_t k = 0;
-  int64_t remaining = amount;
   int64_t counted = 0;
   int64_t lastGrowth = 0;  // the candidate at which the count last grew
-  for (const Stage& stage : kStages) {
-    while (remaining > stage.above) {
-      k += stage.step;
-      if (k > farthest) {
-        if (calendarEnd < periodEnd) {
-          Fail(ErrorKind::Argument, "the moved date would lie outside the years 100 to 9999");
-        }
-        Fail(ErrorKind::Limit, "the period to count would hold more than " +
-                                   std::to_string(kMaxCountedPeriodDays) + " days");
+  while (counted < amount) {
+    k += StepFor(amount - counted);
+    if (k > farthest) {
+      if (calendarEnd < periodEnd) {
+        Fail(ErrorKind::Argument, "the moved date would lie outside the years 100 to 9999");
       }
-      const int64_t count = counter.CountAt(k);
-      if (count > counted) {
-        counted = count;
-        lastGrowth = k;
-      } else if (k - lastGrowth > kNoProgressDays) {
-        Fail(ErrorKind::Limit, std::string("no ") +
-                                   (unit == kUnitWorkDays ? "working day" : "day off") +
-                                   " counted within " + std::to_string(kNoProgressDays) +
-                                   " days");
-      }
-      remaining = amount - count;
+      Fail(ErrorKind::Limit, "the period to count would hold more than " +
+                                 std::to_string(kMaxCountedPeriodDays) + " days");
+    }
+    const int64_t count = counter.CountAt(k);
+    if (count > counted) {
+      counted = count;
+      lastGrowth = k;
+    } else if (k - lastGrowth > kNoProgressDays) {
+      Fail(ErrorKind::Limit, std::string("no ") +
+                                 (unit == kUnitWorkDays ? "working day" : "day off") +
+                                 " counted within " + std::to_string(kNoProgressDays) +
+                                 " days");
     }
   }
   return counter.Candidate(k);
+}
+
+void CheckMoved(TDateTime date) {
+  if (!InSupportedRange(date)) {
+    Fail(ErrorKind::Argument, "the moved date would lie outside the years 100 to 9999");
+  }
+}
+
+// Plain date arithmetic with the time of day kept; then the first day when CalcFirstDay.
+TDateTime ShiftByCalendarUnits(TDateTime start, int64_t k, uint8_t unit, bool addFirstDay) {
+  TDateTime date = start;
+  if (unit == kUnitDays) date = AddDays(start, k);
+  if (unit == kUnitWeeks) date = AddDays(start, 7 * k);
+  if (unit == kUnitMonths) date = AddMonths(start, k);
+  if (unit == kUnitYears) date = AddMonths(start, 12 * k);
+  CheckMoved(date);
+  if (!addFirstDay) return date;
+  date = AddDays(date, 1);
+  CheckMoved(date);
+  return date;
 }
 
 }  // namespace
@@ -118,7 +136,7 @@ TDateTime CalcDate(store::Module& dm, const CalcOptions& options, const WeekMask
     return SearchCountedDays(dm, options, week, backward, unit, amount, startDate);
   }
   const int64_t k = (backward ? -1 : 1) * int64_t{amount};
-  return abi::ShiftByCalendarUnits(startDate, k, unit, options.CalcFirstDay);
+  return ShiftByCalendarUnits(startDate, k, unit, options.CalcFirstDay);
 }
 
 }  // namespace hv::literal

@@ -6,13 +6,14 @@
 #include "exports/literal/literal_dates.h"
 #include "abi/date_units.h"
 #include "abi/options.h"
-#include "core/counted_shift.h"
 #include "store/module.h"
 
 namespace hv::literal {
 
 using namespace abi;  // the units
-using core::kMaxCountedPeriodDays;
+
+// The most days a counted period may have: its day counts are 16-bit.
+inline constexpr int64_t kMaxCountedPeriodDays = 65535;
 
 // startDate moved by amount units, towards earlier dates when backward.
 //  - Calendar units (days, weeks, months, years): plain date arithmetic with the time of

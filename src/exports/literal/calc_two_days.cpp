@@ -1,7 +1,7 @@
 #include "exports/literal/calc_two_days.h"
 
 #include "exports/literal/calendar_mode.h"
-#include "core/day_count_360.h"
+#include "exports/literal/day_count_360.h"
 #include "exports/trace_log.h"
 
 namespace hv::literal {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "abi/result_records.h"
+#include "abi/abi_memory.h"
 #include "exports/literal/literal_dates.h"
-#include "core/period_ymd.h"
+#include "exports/literal/period_split.h"
 #include "exports/literal/transfer_query.h"
 #include "exports/trace_log.h"
 #include "base/text.h"
@@ -45,6 +45,22 @@ class PeriodDays {
   int64_t first_;
   std::vector<uint8_t> marks_;
 };
+
+// Appends an entry to InPerExeptionList, which owns its name from then on.
+void AppendEntry(HVRResultCalc& res, int32_t kind, TDateTime date, std::u16string_view name,
+                 bool changes) {
+  HVExceptInfo entry{};
+  entry.extype = kind;
+  entry.exdate = date;
+  entry.exname = NewWideString(name);
+  entry.exconsider = changes ? 1 : 0;
+  try {
+    DynAppend(res.InPerExeptionList, entry);
+  } catch (...) {
+    FreeWideString(entry.exname);
+    throw;
+  }
+}
 
 void ToDayOff(HVRResultCalc& res) {
   ++res.InPerHoliDays;
@@ -113,7 +129,7 @@ void HolidayPass(store::Module& dm, const CalcOptions& options, const WeekMask& 
       const bool changes = week.IsWorking(IsoWeekday(date)) && !days.Has(n, kHoliday);
       days.Set(n, kHoliday);
       if (options.GetHolidaysInfo && listEntries) {
-        abi::AppendException(res, HV_EX_HOLIDAY, date, name, changes);
+        AppendEntry(res, HV_EX_HOLIDAY, date, name, changes);
       }
       if (changes) ToDayOff(res);
     }
@@ -143,7 +159,7 @@ void TransferPass(store::Module& dm, const CalcOptions& options, const WeekMask&
       if (changes && maskWorking) {
         HV_TRACE(u"проверку был ли праздник на эту дату " + ShortDateText(date));
       }
-      if (listEntries) abi::AppendException(res, HV_EX_WORKDAY, date, name, changes);
+      if (listEntries) AppendEntry(res, HV_EX_WORKDAY, date, name, changes);
       if (changes) ToWorkingDay(res);
       if (inPeriod) days.Set(n, kWorkTransfer);
     } else {
@@ -153,7 +169,7 @@ void TransferPass(store::Module& dm, const CalcOptions& options, const WeekMask&
       const bool workingNow =
           inPeriod && (days.Has(n, kWorkTransfer) || (maskWorking && !holiday));
       changes = workingNow && !days.Has(n, kOffTransfer);
-      if (listEntries) abi::AppendException(res, HV_EX_DAYOFF, date, name, changes);
+      if (listEntries) AppendEntry(res, HV_EX_DAYOFF, date, name, changes);
       if (changes) ToDayOff(res);
       if (inPeriod) days.Set(n, kOffTransfer);
     }
@@ -213,7 +229,7 @@ void CalcCalendarMode(store::Module& dm, const CalcOptions& options, const WeekM
 
   const TPeriodYMD split = GetPeriodYMD(s, e);
   res.InPerYear = static_cast<uint16_t>(split.years);
-  res.InPerMonth = split.months;
+  res.InPerMonth = static_cast<uint16_t>(split.months);
   HV_TRACE(PeriodYMDTraceLine(split));
 }
 

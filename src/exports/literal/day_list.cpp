@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "exports/literal/literal_dates.h"
-#include "core/period_ymd.h"
+#include "exports/literal/period_split.h"
 #include "exports/literal/transfer_query.h"
 #include "exports/trace_log.h"
 #include "abi/abi_memory.h"
@@ -146,9 +146,9 @@ void CalcTwoDays2(store::Module& dm, const CalcOptions& options, const WeekMask&
   res.HoliDaysCount = static_cast<int32_t>(DynLength(res.HoliDaysList));
 
   const TPeriodYMD split = GetPeriodYMD(s, second);
-  res.SplitYears = split.years;
-  res.SplitMonths = split.months;
-  res.SplitDays = split.days;
+  res.SplitYears = static_cast<int32_t>(split.years);
+  res.SplitMonths = static_cast<int32_t>(split.months);
+  res.SplitDays = static_cast<int32_t>(split.days);
   HV_TRACE(PeriodYMDTraceLine(split));
   HV_TRACE(u"END===============CalcTwoDays2=================");
 }

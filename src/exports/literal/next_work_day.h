@@ -5,12 +5,12 @@
 
 #include "exports/literal/literal_dates.h"
 #include "abi/options.h"
-#include "core/next_work_day.h"
 #include "store/module.h"
 
 namespace hv::literal {
 
-using core::kNextWorkDaySearchDays;
+// Days the search examines at most: ten years from the day given, leap days included.
+inline constexpr int64_t kNextWorkDaySearchDays = 3653;
 
 // The first day from fromDate on (fromDate itself first) that is a working day in
 // options.country, at the time of day of fromDate. Throws HV_ERR_LIMIT when none lies
