@@ -1,4 +1,5 @@
-"""numpy's busday_count and busday_offset over a key's calendar, one library call per array."""
+"""numpy's is_busday, busday_count and busday_offset over a key's calendar, one library call
+per array."""
 
 from __future__ import annotations
 
@@ -87,3 +88,21 @@ def busday_offset(dates: Any, offsets: Any, roll: str = "raise", *, calendar: Ca
     out = np.empty(days.size, np.int64)
     cal._add_many(_flat_int64(np, days), np.ascontiguousarray(steps).reshape(-1), roll, out)
     return _shaped(out.view("M8[D]"), days.shape)
+
+
+def is_busday(dates: Any, *, calendar: CalendarLike) -> Any:
+    """Which dates are working days, as numpy.is_busday tells them: True for a working day
+    (a working Saturday by transfer too), False for a day off and for NaT.
+
+    Dates are what busday_count takes, of any shape; ``calendar`` is a Calendar or a key,
+    whose week and holidays replace numpy's weekmask and holidays (``Calendar(key,
+    week="1111110")`` gives another week). Returns bool (an array of the dates' shape, or a
+    numpy.bool_ for a single date).
+    """
+    import numpy as np
+
+    cal = _calendar_of(calendar)
+    days = _day_array(dates, "dates", allow_nat=True)
+    out = np.empty(days.size, np.bool_)
+    cal._is_working_many(_flat_int64(np, days), out)
+    return _shaped(out, days.shape)

@@ -3,8 +3,9 @@
 from __future__ import annotations
 
 import datetime
+import functools
 import os
-from typing import Dict, Iterable, List, NamedTuple, Optional, Sequence, Union
+from typing import Callable, Dict, Iterable, List, NamedTuple, Optional, Sequence, Union
 
 from . import _native
 from ._database import Database, PathLike, default_database
@@ -57,8 +58,12 @@ class DayInfo(NamedTuple):
     row_key: str
 
 
-class Holidays(Dict[datetime.date, str]):
-    """Holiday names by datetime.date; lookups also take numpy.datetime64 and "YYYY-MM-DD"."""
+# The kinds of the days off a holiday list holds: weekend days are not in it.
+DAYS_OFF = ("holiday", "transferred_off")
+
+
+class DayNames(Dict[datetime.date, str]):
+    """Names of days by datetime.date; lookups also take numpy.datetime64 and "YYYY-MM-DD"."""
 
     def __contains__(self, d: object) -> bool:
         return dict.__contains__(self, _as_date(d))
@@ -67,8 +72,14 @@ class Holidays(Dict[datetime.date, str]):
         return dict.__getitem__(self, _as_date(d))
 
     def get(self, d: DateLike, default: Optional[str] = None) -> Optional[str]:  # type: ignore[override]
-        """The name of a holiday on d, else default."""
+        """The name of the day d, else default."""
         return dict.get(self, _as_date(d), default)
+
+
+class Holidays(DayNames):
+    """The days off of some years by date, with their names: the holidays (also those on a
+    weekend) and the days off moved onto working days of the week; ordinary weekend days are
+    not in it, as in python-holidays."""
 
 
 def _as_date(d: object) -> datetime.date:
@@ -83,6 +94,16 @@ def _week_text(week: Union[str, Sequence[object], None]) -> Optional[str]:
     return "".join("1" if w else "0" for w in week)
 
 
+def _year_list(years: Union[int, Iterable[int]]) -> List[int]:
+    return [years] if isinstance(years, int) else sorted(set(years))
+
+
+@functools.lru_cache(maxsize=64)
+def _reopened(key: str, db: Database, week: Optional[str], lang: str) -> "Calendar":
+    # A calendar unpickled in another process (a Dask worker), opened once per process.
+    return Calendar(key, db, week=week, lang=lang or None)
+
+
 class Calendar(_native.CalendarBase):
     """The working days of a country ("RU") or region ("DE-BY"): a key in any case, or the
     country's or region's name ("Russia", "bavaria"; see Database.find_key).
@@ -92,9 +113,14 @@ class Calendar(_native.CalendarBase):
     (default: English, else the country's language). Dates may be datetime.date,
     numpy.datetime64 or "YYYY-MM-DD". An unknown key raises UnknownKeyError (a KeyError)
     naming the closest keys; a question beyond the years of the key's data warns with
-    OutsideDataWarning. Conventions are named as the library names them
-    ("modified_following"; see CONVENTIONS), in any case and with '-', '_' or ' ' between
-    words; "forward" and "backward" are following and preceding.
+    OutsideDataWarning (once per process for each key). Conventions are named as the library
+    names them ("modified_following"; see CONVENTIONS), in any case and with '-', '_' or ' '
+    between words; "forward" and "backward" are following and preceding.
+
+    As in python-holidays, ``d in cal`` is True when d is a holiday or a day off moved onto a
+    working day of the week (``cal.get(d)`` names it), not for an ordinary weekend day; the
+    day-off test is ``cal.is_day_off(d)`` (``not cal.is_working_day(d)``). A Calendar
+    pickles by its key and database path, and opens again in the process that unpickles it.
     """
 
     def __init__(
@@ -109,7 +135,8 @@ class Calendar(_native.CalendarBase):
             db = default_database()
         elif not isinstance(db, Database):
             db = Database(os.fspath(db))
-        super().__init__(db._native, key, _week_text(week))
+        self._week_given = _week_text(week)
+        super().__init__(db._native, key, self._week_given)
         self.database = db
         self.lang = lang or ""
         info = self._info()
@@ -123,6 +150,22 @@ class Calendar(_native.CalendarBase):
     def __repr__(self) -> str:
         return f"hvcalendar.Calendar({self.key!r})"
 
+    def __reduce__(self):  # type: ignore[override]
+        return _reopened, (self.key, self.database, self._week_given, self.lang)
+
+    def __contains__(self, d: object) -> bool:
+        """``d in cal``: True when d is a holiday or a transferred day off (a day of
+        ``holidays()``); False for an ordinary weekend day, as in python-holidays."""
+        return any(row[1] in DAYS_OFF for row in self._special_days(d, d, ""))
+
+    def get(self, d: DateLike, default: Optional[str] = None) -> Optional[str]:
+        """The name of the holiday or transferred day off on d (in the calendar's ``lang``),
+        else default, as python-holidays' ``get``."""
+        for row in self._special_days(d, d, self.lang):
+            if row[1] in DAYS_OFF:
+                return row[6]
+        return default
+
     def counts(self, start: DateLike, end: DateLike) -> Counts:
         """Calendar days, working days, days off, holidays and whole weeks of start .. end,
         both included (all zero when end is before start)."""
@@ -135,12 +178,30 @@ class Calendar(_native.CalendarBase):
         return [DayInfo(*r) for r in rows]
 
     def holidays(self, years: Union[int, Iterable[int]], lang: Optional[str] = None) -> Holidays:
-        """The holidays and transferred days off of a year (or years), by date, like
-        python-holidays: ``cal.holidays(2025)[date(2025, 1, 1)]``."""
-        out = Holidays()
-        for year in [years] if isinstance(years, int) else sorted(years):
+        """The days off of a year (or years) with their names, by date, as python-holidays
+        gives them: the holidays and the days off moved onto working days of the week
+        (kinds "holiday" and "transferred_off"); ordinary weekend days are not in it.
+        ``cal.holidays(2025)[date(2025, 1, 1)]``. The other special days are
+        ``shortened_days`` and ``working_weekend_days``; all of them, with their kinds, are
+        ``special_days``."""
+        return self._named_days(Holidays(), years, lang, lambda day: day.kind in DAYS_OFF)
+
+    def shortened_days(self, years: Union[int, Iterable[int]], lang: Optional[str] = None) -> DayNames:
+        """The working days of a year (or years) that are shorter, by date, with their names:
+        the pre-holiday days cut by some hours and the days a part-day holiday takes a share
+        of (their cuts are in ``special_days``)."""
+        return self._named_days(DayNames(), years, lang, lambda day: day.shortened or day.part_day > 0)
+
+    def working_weekend_days(self, years: Union[int, Iterable[int]], lang: Optional[str] = None) -> DayNames:
+        """The weekend days of a year (or years) that are worked because a day off was moved
+        (kind "transferred_work"), by date, with their names."""
+        return self._named_days(DayNames(), years, lang, lambda day: day.kind == "transferred_work")
+
+    def _named_days(self, out: DayNames, years: Union[int, Iterable[int]], lang: Optional[str],
+                    keep: Callable[[DayInfo], bool]) -> DayNames:
+        for year in _year_list(years):
             for day in self.special_days(f"{year:04d}-01-01", f"{year:04d}-12-31", lang):
-                if day.kind in ("holiday", "transferred_off"):
+                if keep(day):
                     out[day.date] = day.name
         return out
 

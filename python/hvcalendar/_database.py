@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import functools
 import os
+import urllib.parse
 from pathlib import Path
 from typing import List, NamedTuple, Optional, Union
 
@@ -54,13 +55,17 @@ class Database:
     ``Database("postgresql://user@host/db", password=...)`` the tables ``hvcal db push``
     copied into a PostgreSQL database (``?schema=NAME`` for a schema other than
     hvcalendar; the password is then the server's). ``check=True`` runs SQLite's quick
-    integrity check first.
+    integrity check first. A Database without a password pickles by its path (the default
+    one as the default of the process that unpickles it); one with a password does not, so
+    that the password never travels.
     """
 
     def __init__(
         self, path: Optional[PathLike] = None, *, password: Optional[str] = None, check: bool = False
     ) -> None:
         self.path: Union[Path, str]
+        self._reopen_args = None if password is not None else (
+            None if path is None else os.fspath(path), check)
         if isinstance(path, str) and path.startswith(("postgresql://", "postgres://")):
             self.path = path  # a URI, which Path would fold
         else:
@@ -89,6 +94,22 @@ class Database:
 
     def __repr__(self) -> str:
         return f"hvcalendar.Database({str(self.path)!r})"
+
+    def __reduce__(self):  # type: ignore[override]
+        if self._reopen_args is None or _has_password_in_uri(self._reopen_args[0]):
+            raise TypeError("a Database opened with a password is not pickled, so that the password "
+                            "never travels: open it in each process (or pass its key and path)")
+        return _reopened_database, self._reopen_args
+
+
+def _has_password_in_uri(path: Optional[str]) -> bool:
+    return bool(path) and "://" in path and urllib.parse.urlsplit(path).password is not None
+
+
+@functools.lru_cache(maxsize=16)
+def _reopened_database(path: Optional[str], check: bool) -> Database:
+    # A database unpickled in another process (a Dask worker), opened once per process.
+    return default_database() if path is None and not check else Database(path, check=check)
 
 
 @functools.lru_cache(maxsize=None)

@@ -1,5 +1,12 @@
 """The exceptions and the warning of hvcalendar; each carries the library's message."""
 
+import os
+import sys
+import warnings
+from typing import List, Set
+
+_PACKAGE_DIR = os.path.dirname(os.path.abspath(__file__))
+
 
 class Error(Exception):
     """Any failure the library reports."""
@@ -38,4 +45,31 @@ class InternalError(Error):
 
 
 class OutsideDataWarning(UserWarning):
-    """The question reaches past the years the key's data covers: there only the week counts."""
+    """The question reaches past the years the key's data covers: there only the week counts.
+    Given once per process for each key and the years its data covers (each Dask worker
+    process warns once), again after the warning filters change; a filter that makes it an
+    error raises on every such question."""
+
+
+# The gaps warned of in this process, each a key and the years its data covers ("RU
+# 2002-2040"): a gap warns once however many questions (or Dask partitions) reach it, until
+# the warning filters change (as Python forgets the warnings it showed then).
+_warned_gaps: Set[str] = set()
+_filters_then: List[object] = []
+
+
+def _warn_outside_data(notice: str, gap: str) -> None:
+    """Called by the native module, which has no Python frame of its own: the warning goes
+    to the first caller outside this package."""
+    global _filters_then
+    if warnings.filters != _filters_then:
+        _warned_gaps.clear()
+        _filters_then = list(warnings.filters)
+    if gap in _warned_gaps:
+        return
+    frame, level = sys._getframe(1), 2
+    while frame.f_back is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) == _PACKAGE_DIR:
+        frame, level = frame.f_back, level + 1
+    # A filter that turns the warning into an error raises here, each time: not recorded.
+    warnings.warn(OutsideDataWarning(notice), stacklevel=level)
+    _warned_gaps.add(gap)

@@ -63,7 +63,7 @@ void CountMany(const Calendar& self, const py::buffer& beginBuffer, const py::bu
   const std::vector<int64_t> working = Ask([&] {
     py::gil_scoped_release unlocked;
     return self.CountMany(std::span<const hv_day>(first), std::span<const hv_day>(last));
-  }, 2);
+  });
   for (size_t i = 0; i < n; ++i) {
     out.data()[i] = end.data()[i] < begin.data()[i] ? -working[i] : working[i];
   }
@@ -98,7 +98,7 @@ void AddMany(const Calendar& self, const py::buffer& datesBuffer, const py::buff
     const std::vector<int64_t> working = Ask([&] {
       py::gil_scoped_release unlocked;
       return self.CountMany(std::span<const hv_day>(numbers), std::span<const hv_day>(numbers));
-    }, 2);
+    });
     for (size_t i = 0; i < working.size(); ++i) {
       if (working[i] == 0) {
         throw py::value_error("not a working day in dates at index " + std::to_string(places[i]) +
@@ -110,8 +110,33 @@ void AddMany(const Calendar& self, const py::buffer& datesBuffer, const py::buff
   const std::vector<hvcalendar::Day> moved = Ask([&] {
     py::gil_scoped_release unlocked;
     return self.AddMany(from, steps, roll);
-  }, 2);
+  });
   for (size_t i = 0; i < moved.size(); ++i) out.data()[places[i]] = hvcalendar::DayNumber(moved[i]);
+}
+
+// numpy's is_busday: true for a working day, false for a day off and for NaT.
+void IsWorkingMany(const Calendar& self, const py::buffer& datesBuffer, const py::buffer& outBuffer) {
+  const Int64Array dates = Int64s(datesBuffer, false, "dates");
+  const py::buffer_info out = outBuffer.request(true);
+  if (out.ndim != 1 || out.itemsize != 1 || out.strides[0] != 1 || out.format != "?") {
+    throw py::type_error("out: expected a flat contiguous bool array");
+  }
+  if (static_cast<size_t>(out.size) != dates.size()) throw py::value_error("the arrays differ in length");
+  bool* const answer = static_cast<bool*>(out.ptr);
+  // The dates other than NaT and their places; each counted on its own: 1 for a working day.
+  std::vector<hv_day> numbers;
+  std::vector<size_t> places;
+  for (size_t i = 0; i < dates.size(); ++i) {
+    answer[i] = false;
+    if (dates.data()[i] == kNaT) continue;
+    numbers.push_back(CheckedDay(dates.data()[i], "dates", i));
+    places.push_back(i);
+  }
+  const std::vector<int64_t> working = Ask([&] {
+    py::gil_scoped_release unlocked;
+    return self.CountMany(std::span<const hv_day>(numbers), std::span<const hv_day>(numbers));
+  });
+  for (size_t i = 0; i < working.size(); ++i) answer[places[i]] = working[i] != 0;
 }
 
 }  // namespace
@@ -120,7 +145,9 @@ void BindBatches(py::module_& m, CalendarClass& calendar) {
   m.def("day_array", &DayArray, py::arg("value"), py::arg("what"), py::arg("allow_nat"),
         "value as a datetime64[D] array of its shape: dates at midnight of any datetime64 "
         "unit, ISO texts or date objects.");
-  calendar.def("_count_many", &CountMany).def("_add_many", &AddMany);
+  calendar.def("_count_many", &CountMany)
+      .def("_add_many", &AddMany)
+      .def("_is_working_many", &IsWorkingMany);
 }
 
 }  // namespace hvpy

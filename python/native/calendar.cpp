@@ -27,7 +27,11 @@ std::array<bool, 7> WeekOf(const std::string& bits) {
 Calendar Open(const hvcalendar::Database& db, const std::string& key, const py::object& week) {
   Calendar calendar = week.is_none() ? Calendar(db, key)
                                      : Calendar(db, key, WeekOf(week.cast<std::string>()));
-  calendar.OnOutsideData(NoteOutsideData);
+  const hvcalendar::CalendarInfo info = calendar.Info();
+  calendar.OnOutsideData([gap = info.key + " " + std::to_string(info.first_year) + "-" +
+                                std::to_string(info.last_year)](const std::string& message) {
+    NoteOutsideData(message, gap);
+  });
   return calendar;
 }
 
@@ -35,7 +39,7 @@ Calendar Open(const hvcalendar::Database& db, const std::string& key, const py::
 py::list SpecialDays(const Calendar& self, py::handle first, py::handle last,
                      const std::string& lang) {
   const hvcalendar::DayList days =
-      Ask([&] { return self.SpecialDays(DayOf(first), DayOf(last), lang); }, 2);
+      Ask([&] { return self.SpecialDays(DayOf(first), DayOf(last), lang); });
   py::list out;
   for (const hvcalendar::DayInfo& d : days) {
     out.append(py::make_tuple(DateOf(d.day), std::string(hvcalendar::Name(d.kind)), d.working,
@@ -71,15 +75,15 @@ CalendarClass BindCalendar(py::module_& m) {
       .def("is_working_day", [](const Calendar& self, py::handle d) {
         return Ask([&] { return self.IsWorkingDay(DayOf(d)); });
       }, py::arg("d"), "True when d is a working day.")
-      .def("__contains__", [](const Calendar& self, py::handle d) {
+      .def("is_day_off", [](const Calendar& self, py::handle d) {
         return !Ask([&] { return self.IsWorkingDay(DayOf(d)); });
-      }, py::arg("d"), "`d in cal`: True when d is a day off (a weekend, a holiday or a transferred day off).")
+      }, py::arg("d"), "True when d is a day off: a weekend day, a holiday or a transferred day off.")
       .def("count", [](const Calendar& self, py::handle start, py::handle end) {
         return Ask([&] { return self.Count(DayOf(start), DayOf(end)).working_days; });
       }, py::arg("start"), py::arg("end"),
          "The working days from start to end, both included; 0 when end is before start.")
       .def("_counts", [](const Calendar& self, py::handle start, py::handle end) {
-        const hvcalendar::Counts c = Ask([&] { return self.Count(DayOf(start), DayOf(end)); }, 2);
+        const hvcalendar::Counts c = Ask([&] { return self.Count(DayOf(start), DayOf(end)); });
         return py::make_tuple(c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks);
       })
       .def("add", [](const Calendar& self, py::handle d, int64_t n) {
@@ -106,7 +110,7 @@ CalendarClass BindCalendar(py::module_& m) {
       })
       .def("_special_days", &SpecialDays)
       .def("_norm", [](const Calendar& self, py::handle start, py::handle end, double hours) {
-        const hvcalendar::Norm n = Ask([&] { return self.NormOf(DayOf(start), DayOf(end), hours); }, 2);
+        const hvcalendar::Norm n = Ask([&] { return self.NormOf(DayOf(start), DayOf(end), hours); });
         return py::make_tuple(n.hours, n.working_days, n.shortened_days, n.without_short_days);
       });
   return calendar;

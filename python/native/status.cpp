@@ -7,11 +7,14 @@
 
 namespace hvpy {
 
+using detail::OutsideDataNotice;
+
 namespace {
 
 using hvcalendar::Status;
 
-thread_local std::string tOutsideData;
+// The notice of the calling thread's last question, and the gap it is about.
+thread_local OutsideDataNotice tOutsideData;
 
 // The classes live in hvcalendar._errors; looked up only when something goes wrong.
 py::object ErrorClass(const char* name) {
@@ -55,16 +58,17 @@ void RegisterErrors() {
   });
 }
 
-void NoteOutsideData(const std::string& message) { tOutsideData = message; }
+void NoteOutsideData(const std::string& message, const std::string& gap) { tOutsideData = {message, gap}; }
 
 namespace detail {
 
-std::string TakeOutsideData() { return std::exchange(tOutsideData, {}); }
+OutsideDataNotice TakeOutsideData() { return std::exchange(tOutsideData, {}); }
 
-void Warn(const std::string& notice, int stacklevel) {
-  if (notice.empty()) return;
-  const py::object category = ErrorClass("OutsideDataWarning");
-  if (PyErr_WarnEx(category.ptr(), notice.c_str(), stacklevel) < 0) throw py::error_already_set();
+void Warn(const OutsideDataNotice& notice) {
+  if (notice.message.empty()) return;
+  // hvcalendar._errors keeps the gaps already warned of (one warning per gap and process)
+  // and blames the caller's line outside the package.
+  py::module_::import("hvcalendar._errors").attr("_warn_outside_data")(notice.message, notice.gap);
 }
 
 }  // namespace detail

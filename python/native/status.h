@@ -17,21 +17,25 @@ void RegisterErrors();
 [[noreturn]] void Raise(const char* name, const std::string& message);
 
 // Keeps the notice of an answer beyond a key's data for the calling thread; safe without
-// the GIL, as a question may run without it.
-void NoteOutsideData(const std::string& message);
+// the GIL, as a question may run without it. `gap` names the key and the years its data
+// covers: the library words its notices in more than one way for one gap.
+void NoteOutsideData(const std::string& message, const std::string& gap);
 
 namespace detail {
-std::string TakeOutsideData();
-void Warn(const std::string& notice, int stacklevel);
+struct OutsideDataNotice {
+  std::string message, gap;
+};
+OutsideDataNotice TakeOutsideData();
+void Warn(const OutsideDataNotice& notice);
 }  // namespace detail
 
-// Runs a question and warns with its notice, if it gave one: an OutsideDataWarning, which
-// stacklevel 1 blames on the Python line that called the native function.
+// Runs a question and warns with its notice, if it gave one: an OutsideDataWarning on the
+// first Python line outside the package, once per process for each gap.
 template <class Question>
-auto Ask(Question question, int stacklevel = 1) {
+auto Ask(Question question) {
   detail::TakeOutsideData();  // none left from a question that failed
   auto answer = question();
-  detail::Warn(detail::TakeOutsideData(), stacklevel);
+  detail::Warn(detail::TakeOutsideData());
   return answer;
 }
 

@@ -27,7 +27,9 @@ def ru() -> hvcalendar.Calendar:
 
 @pytest.fixture(autouse=True)
 def outside_data_is_an_error():
-    # A test that reaches past the data says so with pytest.warns.
+    # A test that reaches past the data says so with pytest.warns; each test starts with no
+    # gap warned of yet (a process warns once for each).
+    hvcalendar._errors._warned_gaps.clear()
     with warnings.catch_warnings():
         warnings.simplefilter("error", hvcalendar.OutsideDataWarning)
         yield

@@ -1,14 +1,15 @@
-"""busday_count and busday_offset: against the scalar methods on random arrays, against
-numpy itself where numpy can say the same (a calendar without transfers), and numpy's
-shapes and dtypes."""
+"""is_busday, busday_count and busday_offset: against the scalar methods on random arrays,
+against numpy itself where numpy can say the same (a calendar without transfers), and
+numpy's shapes and dtypes."""
 
 import datetime as dt
 
 import numpy as np
+import pandas as pd
 import pytest
 
 import hvcalendar
-from hvcalendar import busday_count, busday_offset
+from hvcalendar import busday_count, busday_offset, is_busday
 
 N = 1500
 ROLLS = {"forward": "following", "following": "following", "backward": "preceding",
@@ -43,6 +44,16 @@ def test_count_matches_the_scalar_count(cal):
     assert got.tolist() == [numpy_count_by_scalars(cal, b, e) for b, e in zip(begin, end)]
 
 
+def test_is_busday_matches_the_scalar_test(cal):
+    rng = np.random.default_rng(13)
+    days = random_days(rng, N).reshape(30, -1)
+    days[3, 4] = np.datetime64("NaT")
+    got = is_busday(days, calendar=cal)
+    assert got.dtype == np.bool_ and got.shape == days.shape
+    expected = [[False if np.isnat(d) else cal.is_working_day(d) for d in row] for row in days]
+    assert got.tolist() == expected
+
+
 @pytest.mark.parametrize("roll", sorted(ROLLS))
 def test_offset_matches_adjust_then_add(cal, roll):
     rng = np.random.default_rng(11)
@@ -69,6 +80,7 @@ def test_without_transfers_numpy_gives_the_same_answers():
     end = begin + rng.integers(-100, 500, N).astype("m8[D]")
     assert (busday_count(begin, end, calendar=by) ==
             np.busday_count(begin, end, holidays=holidays)).all()
+    assert (is_busday(begin, calendar=by) == np.is_busday(begin, holidays=holidays)).all()
     offsets = rng.integers(-30, 31, N)
     for roll in ("forward", "backward", "modifiedfollowing", "modifiedpreceding"):
         assert (busday_offset(begin, offsets, roll=roll, calendar=by) ==
@@ -87,6 +99,9 @@ def test_shapes_scalars_lists_and_keys(ru):
     assert moved.tolist() == [dt.date(2024, 5, 13), dt.date(2024, 5, 14), dt.date(2024, 5, 8)]
     assert type(busday_offset("2024-05-13", 1, calendar=ru)) is np.datetime64
     assert busday_count(np.array([], "M8[D]"), np.array([], "M8[D]"), calendar=ru).shape == (0,)
+    assert type(is_busday("2024-12-28", calendar=ru)) is np.bool_
+    assert is_busday(["2024-12-28", dt.date(2024, 12, 30)], calendar="Russia").tolist() == [True, False]
+    assert is_busday(pd.Series(pd.to_datetime(["2024-05-09", "2024-05-13"])), calendar=ru).tolist() == [False, True]
     months = np.array(["2024-05"], dtype="M8[M]")  # casts to days safely, as numpy allows
     assert busday_count(months, "2024-06-01", calendar=ru).tolist() == [ru.count("2024-05-01", "2024-05-31")]
 

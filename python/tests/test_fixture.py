@@ -3,6 +3,8 @@ transferred pair in 2024, a shortened and a part-day day, data for 2020-2026) an
 region ZZ-N."""
 
 import datetime as dt
+import pickle
+import warnings
 
 import pytest
 
@@ -32,14 +34,30 @@ def test_holidays_of_several_years(zz):
     assert len(zz.holidays([2023, 2025])) == 8
 
 
+# `in` and get() read as python-holidays: a holiday or a transferred day off, never an
+# ordinary weekend day; is_day_off is every day that is not worked.
 @pytest.mark.parametrize(
-    "day, working",
-    [("2024-04-27", True), ("2024-04-28", False), ("2024-05-10", False), ("2024-05-08", True),
-     ("2024-05-09", False), ("2024-12-24", True)],
+    "day, working, holiday",
+    [("2024-04-27", True, None),  # a Saturday worked for 10 May
+     ("2024-04-28", False, None),  # an ordinary Sunday
+     ("2024-05-10", False, "Rest for 27 April"), ("2024-05-08", True, None),
+     ("2024-05-09", False, "Victory Day"),
+     ("2024-12-24", True, None),  # half a day off
+     ("2022-01-01", False, "New Year's Day")],  # a holiday on a Saturday
 )
-def test_transfers_decide_the_day(zz, day, working):
+def test_working_days_days_off_and_holidays(zz, day, working, holiday):
     assert zz.is_working_day(day) is working
-    assert (day in zz) is not working
+    assert zz.is_day_off(day) is not working
+    assert (day in zz) is (holiday is not None)
+    assert zz.get(day) == holiday
+    assert (day in zz.holidays(int(day[:4]))) is (holiday is not None)
+
+
+def test_the_other_special_days_by_their_names(zz):
+    assert dict(zz.shortened_days(2024)) == {D(2024, 4, 30): "Pre-holiday day",
+                                             D(2024, 12, 24): "Christmas Eve"}
+    assert dict(zz.working_weekend_days([2024, 2023])) == {D(2024, 4, 27): "Worked for 10 May"}
+    assert Calendar("ZZ", zz.database, lang="de").get("2024-05-01") == "Tag der Arbeit"
 
 
 def test_special_days_carry_kinds_and_cuts(zz):
@@ -67,11 +85,38 @@ def test_norm_subtracts_shortened_and_part_days(zz):
     assert norm.hours == norm.working_days * 8 - 1 - 4
 
 
-def test_coverage_and_the_warning_beyond_it(zz):
+def test_coverage_and_the_warning_beyond_it(zz, fixture_db):
     assert zz.coverage == (2020, 2026)
     assert zz.count("2026-12-28", "2026-12-31") == 4
-    with pytest.warns(hvcalendar.OutsideDataWarning, match="2020 to 2026"):
+    # One warning per gap (a key and its covered years) in a process, whatever the question
+    # or the calendar object, on the caller's line.
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
         assert zz.count("2026-12-28", "2027-01-04") == 5  # 1 January 2027 still a holiday
+        assert zz.holidays(2031) == {}
+        assert Calendar("ZZ", fixture_db).count("2019-01-01", "2019-12-31") == 261 - 4  # its rows count
+        Calendar("ZZ-N", fixture_db).count("2024-01-01", "2024-01-31")
+        assert hvcalendar.is_busday(["2024-05-09"], calendar=Calendar("ZZ-N", fixture_db)).all()
+    assert [str(w.message) for w in caught] == [
+        "the holiday data of ZZ covers 2020 to 2026; outside them only the week counts",
+        "no holiday data for ZZ-N: only the week counts"]
+    assert {w.filename for w in caught} == {__file__}
+    assert all(w.category is hvcalendar.OutsideDataWarning for w in caught)
+    # A filter that makes it an error (as this module's tests do) raises every time.
+    for _ in range(2):
+        with pytest.raises(hvcalendar.OutsideDataWarning):
+            zz.count("2026-12-28", "2027-01-04")
+
+
+def test_calendars_pickle_by_key_path_week_and_language(fixture_db):
+    six_days = Calendar("zedland", fixture_db, week="1111110", lang="de")
+    again = pickle.loads(pickle.dumps(six_days))
+    assert (again.key, again.week, again.lang) == ("ZZ", "1111110", "de")
+    assert again.database.path == fixture_db.path
+    assert again.is_working_day("2024-04-20") and again.get("2024-01-01") == "Neujahr"
+    assert pickle.loads(pickle.dumps(six_days)) is again  # opened once per process
+    with pytest.raises(TypeError, match="password"):
+        pickle.dumps(Calendar("ZZ", hvcalendar.Database(fixture_db.path, password="secret")))
 
 
 def test_a_week_given_at_open(fixture_db):

@@ -70,9 +70,19 @@ def test_moves_and_conventions(ru):
 def test_dates_of_every_kind(ru):
     for d in (dt.date(2024, 5, 9), dt.datetime(2024, 5, 9, 15, 30), "2024-05-09",
               np.datetime64("2024-05-09"), np.datetime64("2024-05-09T12:00")):
-        assert d in ru
-        assert not ru.is_working_day(d)
+        assert d in ru and ru.get(d) == "Victory Day"
+        assert not ru.is_working_day(d) and ru.is_day_off(d)
     assert "2024-05-08" not in ru
+
+
+def test_in_is_a_holiday_as_in_python_holidays(ru):
+    assert "2024-05-11" not in ru and ru.is_day_off("2024-05-11")  # an ordinary Saturday
+    assert "2024-04-29" in ru  # the day off moved from Saturday 27 April
+    assert "2024-04-27" not in ru and ru.is_working_day("2024-04-27")
+    assert set(ru.working_weekend_days(2024)) == {dt.date(2024, 4, 27), dt.date(2024, 11, 2),
+                                                  dt.date(2024, 12, 28)}
+    assert len(ru.shortened_days(2024)) == 5
+    assert Calendar("germany").get("2024-10-03") == "National Holiday"
 
 
 def test_norms(ru):
