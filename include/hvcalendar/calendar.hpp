@@ -481,8 +481,16 @@ class Calendar {
   }
 
   void Open(const Database& db, std::string_view key, const uint8_t* week) {
-    const std::string k = db.FindKey(key);
-    detail::Check(hv_calendar_open(db.get(), k.c_str(), week, &cal_));
+    // The key as typed first: opening asks a pushed database for a newer version, which
+    // the key may be new in. Anything else is looked up as a user means it.
+    const std::string typed(key);
+    hv_status status = hv_calendar_open(db.get(), typed.c_str(), week, &cal_);
+    if (status == HV_E_NOT_FOUND) {
+      const char* found = nullptr;
+      status = hv_db_find_key(db.get(), typed.c_str(), &found);
+      if (status == HV_OK) status = hv_calendar_open(db.get(), found, week, &cal_);
+    }
+    detail::Check(status);
     if (hv_calendar_info_get(cal_, &info_) != HV_OK) {
       const std::string message = hv_last_error();
       hv_calendar_close(cal_);
