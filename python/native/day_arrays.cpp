@@ -139,6 +139,7 @@ py::array DayArray(py::handle value, const std::string& what, bool allowNat) {
   const py::array given = Numpy().attr("asarray")(value);
   py::array_t<int64_t> out(std::vector<py::ssize_t>(given.shape(), given.shape() + given.ndim()));
   const DayReader reader(given, what, allowNat, out.mutable_data());
+  if (given.size() == 0) return out.attr("view")("M8[D]");  // [] reads as float64: no dates
   switch (given.dtype().kind()) {
     case 'M': reader.Datetime64s(given); break;
     case 'U': case 'S': reader.Datetime64s(ReadByNumpy(given, what)); break;

@@ -99,6 +99,7 @@ def test_shapes_scalars_lists_and_keys(ru):
     assert moved.tolist() == [dt.date(2024, 5, 13), dt.date(2024, 5, 14), dt.date(2024, 5, 8)]
     assert type(busday_offset("2024-05-13", 1, calendar=ru)) is np.datetime64
     assert busday_count(np.array([], "M8[D]"), np.array([], "M8[D]"), calendar=ru).shape == (0,)
+    assert busday_count([], [], calendar=ru).shape == is_busday([], calendar=ru).shape == (0,)
     assert type(is_busday("2024-12-28", calendar=ru)) is np.bool_
     assert is_busday(["2024-12-28", dt.date(2024, 12, 30)], calendar="Russia").tolist() == [True, False]
     assert is_busday(pd.Series(pd.to_datetime(["2024-05-09", "2024-05-13"])), calendar=ru).tolist() == [False, True]
