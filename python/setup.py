@@ -101,6 +101,10 @@ native = Pybind11Extension(
     library_dirs=[str(lib_dir)],
     libraries=["hvcalendar"],
     runtime_library_dirs=["$ORIGIN/lib" if carried else str(lib_dir)],
+    # pip builds in this tree and keeps python/build/: a new header or library rebuilds.
+    depends=sorted(str(p) for p in [*(HERE / "native").glob("*.h"),
+                                    *(include_dir / "hvcalendar").glob("*.h*"),
+                                    (lib_dir / LIBRARY).resolve()]),
     cxx_std=20,
 )
 # Up to 4 compilers at once ($HVCALENDAR_BUILD_JOBS changes it).
