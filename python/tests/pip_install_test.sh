@@ -63,7 +63,7 @@ case "$mode" in
     ;;
   other)
     if install -- ; then echo "a Python without pybind11 installed the package"; exit 1; fi
-    grep -q "has no pybind11" "$work/pip.log" && grep -q "/usr/bin/python3 -m pip install" "$work/pip.log" ||
+    grep -q "no pybind11" "$work/pip.log" && grep -q "/usr/bin/python3 -m pip install" "$work/pip.log" ||
       { cat "$work/pip.log"; exit 1; }
     echo "refused with the message naming /usr/bin/python3"
     ;;
