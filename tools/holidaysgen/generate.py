@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 """Writes data/holidays/: the public holidays of the countries listed in countries.csv, from
 python-holidays (pinned: the vendored copy named by --vendor, version checked), with the
-names date-holidays gives the same dates (data/world/ as worldgen last wrote it).
+names date-holidays gives the same dates, and the sub-regions date-holidays knows of those
+countries (regions.py says how they are made).
 
 Runs only when the data is regenerated, never in the build. Needs Debian's python3-dateutil
 and gettext's msgfmt. See README.md beside this file.
 
 Usage: generate.py VENDOR_DIR DATA_DIR [WORLD_DIR]
   DATA_DIR gets holidays/; WORLD_DIR (default DATA_DIR/world) is a worldgen output that
-  holds the listed keys too (WORLDGEN_ALL=1), for their country rows and date-holidays names.
+  holds the listed keys too (WORLDGEN_ALL=1), for their country rows, their sub-regions and
+  date-holidays' names.
 """
-import csv
 import datetime as dt
 import os
 import re
@@ -21,6 +22,9 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 import preholiday
+import regions
+import texts
+from rows import Calendar, Day, read_csv, write_calendar
 
 PINNED = "0.102"
 FIRST, LAST = 2000, 2040
@@ -51,152 +55,125 @@ def lang_code(locale):
     return "en" if locale == "en_US" else locale.replace("_", "-")
 
 
-def read_csv(path):
-    if not os.path.exists(path):
-        return []
-    with open(path, encoding="utf-8", newline="") as f:
-        return list(csv.DictReader(f))
-
-
-def world_names(world_dir):
-    """(year, month, day) -> {lang: text} from the date-holidays rows of one key."""
-    texts = {}
-    for n in read_csv(os.path.join(world_dir, "names.csv")):
-        texts.setdefault(n["name"], {})[n["lang"]] = n["text"]
-    by_date = {}
-    for h in read_csv(os.path.join(world_dir, "holidays.csv")):
-        for y in range(int(h["from"]), int(h["to"]) + 1):
-            by_date[(y, int(h["month"]), int(h["day"]))] = texts.get(h["name"], {})
-    for e in read_csv(os.path.join(world_dir, "exceptions.csv")):
-        d = dt.date.fromisoformat(e["date"][:10])
-        by_date.setdefault((d.year, d.month, d.day), texts.get(e["name"], {}))
-    return by_date
-
-
-def slug(text):
-    return re.sub(r"[^a-z0-9]+", "-", text.lower()).strip("-")[:32] or "holiday"
-
-
-class Names:
-    """Name keys per distinct set of texts, readable after the English text."""
-
-    def __init__(self):
-        self.keys, self.rows = {}, []
-
-    def key(self, texts):
-        frozen = tuple(sorted(texts.items()))
-        if frozen not in self.keys:
-            stem = slug(texts["en"])
-            k, n = stem, 2
-            while k in self.keys.values():
-                k, n = f"{stem}-{n}", n + 1
-            self.keys[frozen] = k
-            # English first, then the rest in code order
-            for lang in sorted(texts, key=lambda l: (l != "en", l)):
-                self.rows.append([k, lang, texts[lang]])
-        return self.keys[frozen]
-
-
-def country_days(holidays, key):
-    """date -> {lang: name}, the weekend days worked, and the half days, FIRST..LAST."""
+def named_days(holidays, key, subdiv=None, categories=None):
+    """date -> {lang: name} in every language python-holidays has, FIRST..LAST."""
     cls = holidays.country_holidays(key, years=FIRST)
     langs = [l for l in (cls.supported_languages or ()) if l]
     years = range(FIRST, LAST + 1)
-    base = holidays.country_holidays(key, years=years, language="en_US" if "en_US" in langs else None)
+    kw = {"subdiv": subdiv, "years": years}
+    if categories:
+        kw["categories"] = categories
+    base = holidays.country_holidays(key, language="en_US" if "en_US" in langs else None, **kw)
     days = {d: {"en": name} for d, name in base.items()}
     for locale in langs:
         if locale == "en_US":
             continue
-        for d, name in holidays.country_holidays(key, years=years, language=locale).items():
+        for d, name in holidays.country_holidays(key, language=locale, **kw).items():
             if d in days:
                 days[d][lang_code(locale)] = name
-    workdays = sorted(d for d in getattr(base, "weekend_workdays", ()) if FIRST <= d.year <= LAST)
-    half = {}
-    if "half_day" in (cls.supported_categories or ()):
-        half = dict(holidays.country_holidays(key, years=years, categories=("half_day",),
-                                              language="en_US" if "en_US" in langs else None))
-    return days, workdays, half, cls
+    return days, base
 
 
-def preholiday_rows(holidays, key, days, week, exceptions, cls, names):
-    """short_days.csv rows of the shortened pre-holiday days, where the labour code has them."""
-    if key not in preholiday.HOURS_CUT:
-        return []
-    holiday_dates = {d for d in days if not MOVED.search(days[d]["en"])}
-    kinds = {d: kind for d, kind, _ in exceptions}
-
-    def is_working(d):
-        if d in kinds:
-            return kinds[d] == "work"
-        return week[d.weekday()] == "1" and d not in holiday_dates
-
-    moves, last = preholiday.decreed_moves(holidays.country_holidays(key))
-    langs = {lang_code(l) for l in (cls.supported_languages or ())}
-    name = names.key({lang: t for lang, t in preholiday.NAMES.items() if lang == "en" or lang in langs})
-    hours = preholiday.HOURS_CUT[key]
-    return [(d, "shortened", str(hours), "", name)
-            for d in preholiday.shortened_days(holiday_dates, is_working, moves, preholiday.FIRST_YEAR, last)]
+def country_languages(holidays, key):
+    cls = holidays.country_holidays(key, years=FIRST)
+    return {lang_code(l) for l in (cls.supported_languages or ())} | (
+        {lang_code(cls.default_language)} if cls.default_language else set())
 
 
-def write_country(holidays, key, world_dir, out_dir):
-    days, workdays, half, cls = country_days(holidays, key)
-    world = os.path.join(world_dir, key)
-    os.makedirs(os.path.join(out_dir, key))
-    # The country row of date-holidays (name, first day), with python-holidays' weekend of
-    # the middle year (its weekend can change over the years; the format has one pattern).
-    row = read_csv(os.path.join(world, "country.csv"))[0]
+def nation(holidays, key, world_dir):
+    """The Calendar of a country from python-holidays."""
+    cls = holidays.country_holidays(key, years=FIRST)
+    days, base = named_days(holidays, key)
+    langs = country_languages(holidays, key)
+    row = regions.dh_row(world_dir, key)
+    # python-holidays' weekend of the middle year (its weekend can change over the years;
+    # the format has one pattern).
     weekend = holidays.country_holidays(key, years=(FIRST + LAST) // 2).weekend
     week = "".join("0" if i in weekend else "1" for i in range(7))
-    with open(os.path.join(out_dir, key, "country.csv"), "w", encoding="utf-8", newline="") as f:
-        w = csv.writer(f, lineterminator="\n")
-        w.writerow(["key", "parent", "name", "first_day", "week"])
-        w.writerow([key, row["parent"], row["name"], row["first_day"], week])
-    by_date = world_names(world)
-    names = Names()
-    runs, exceptions, moved_years = [], [], set()
+    cal = Calendar(key, row["parent"], row["name"], row["first_day"], week)
+    by_date = regions.dh_days(world_dir, key, FIRST, LAST)  # date-holidays' names of the same dates
+    moved_years = set()
     for d in sorted(days):
-        texts = dict(by_date.get((d.year, d.month, d.day), {}))
-        texts.update(days[d])  # python-holidays wins where both name a language
-        name = names.key(texts)
-        if MOVED.search(days[d]["en"]):
+        names = dict(by_date[d].texts if d in by_date else {})
+        names.update(days[d])  # python-holidays wins where both name a language
+        moved = bool(MOVED.search(days[d]["en"]))
+        moved_years.update([d.year] if moved else [])
+        cal.days[d] = Day("off" if moved else "holiday", names)
+    fill_languages(cal.days.values())
+    worked = texts.in_languages(texts.WORKED_WEEKEND_DAY, langs)
+    for d in sorted(getattr(base, "weekend_workdays", ())):
+        if FIRST <= d.year <= LAST:
             moved_years.add(d.year)
-            if week[d.weekday()] == "1":  # elsewhere it changes nothing
-                exceptions.append((d, "off", name))
-            continue
-        last = next((r for r in runs if r[0] == (d.month, d.day) and r[2] == d.year - 1 and r[3] == name), None)
-        if last:
-            last[2] = d.year
-        else:
-            runs.append([(d.month, d.day), d.year, d.year, name])
-    work_name = names.key({"en": "Working day (a day off moved)"})
-    for d in workdays:
-        moved_years.add(d.year)
-        exceptions.append((d, "work", work_name))
-    exceptions.sort()
-    runs.sort(key=lambda r: (r[0], r[1]))
-    short = [(d, "part-day", "", "0.5", names.key({"en": n}))
-             for d, n in sorted(half.items()) if week[d.weekday()] == "1" and d not in days]
-    short += preholiday_rows(holidays, key, days, week, exceptions, cls, names)
-    short.sort()
-
-    def write(file, header, rows):
-        if rows:
-            with open(os.path.join(out_dir, key, file), "w", encoding="utf-8", newline="") as f:
-                w = csv.writer(f, lineterminator="\n")
-                w.writerow(header)
-                w.writerows(rows)
-
-    write("holidays.csv", ["id", "day", "month", "from", "to", "type", "name"],
-          [[f"{key}-P-{m:02d}{dd:02d}-{a}", dd, m, a, b, 1, n] for (m, dd), a, b, n in runs])
-    write("exceptions.csv", ["id", "date", "kind", "name"],
-          [[f"{key}-PX-{d.isoformat()}", d.isoformat(), kind, n] for d, kind, n in exceptions])
-    write("short_days.csv", ["id", "date", "kind", "hours", "fraction", "name"],
-          [[f"{key}-PS-{d.isoformat()}", d.isoformat(), kind, hours, fraction, name]
-           for d, kind, hours, fraction, name in short])
+            cal.days[d] = Day("work", worked)
+    if "half_day" in (cls.supported_categories or ()):
+        half, _ = named_days(holidays, key, categories=("half_day",))
+        for d, names in half.items():
+            if d not in cal.days:
+                cal.short[d] = ("part-day", "", "0.5", names)
+    if key in preholiday.HOURS_CUT:
+        holiday_dates = {d for d, day in cal.days.items() if day.kind == "holiday"}
+        moves, last = preholiday.decreed_moves(holidays.country_holidays(key))
+        name = texts.in_languages(texts.PREHOLIDAY, langs)
+        for d in preholiday.shortened_days(holiday_dates, cal.is_working, moves, preholiday.FIRST_YEAR, last):
+            cal.short[d] = ("shortened", str(preholiday.HOURS_CUT[key]), "", name)
     first = max(FIRST, getattr(cls, "start_year", FIRST) or FIRST)
     provisional = max(moved_years) + 1 if moved_years and max(moved_years) < LAST else ""
-    write("coverage.csv", ["first", "last", "provisional_from"], [[first, LAST, provisional]])
-    write("names.csv", ["name", "lang", "text"], names.rows)
+    cal.coverage = (first, LAST, provisional)
+    return cal
+
+
+def fill_languages(days):
+    """A holiday that date-holidays names on some dates only (its Islamic dates are computed,
+    python-holidays' announced) gets the languages of its fullest name on the others."""
+    fullest = {}
+    for day in days:
+        en = day.texts.get("en")
+        if en and len(day.texts) > len(fullest.get(en, {})):
+            fullest[en] = day.texts
+    for day in days:
+        for lang, text in fullest.get(day.texts.get("en"), {}).items():
+            day.texts.setdefault(lang, text)
+
+
+def subdivision_days(holidays, key, subdiv):
+    """python-holidays' days off of a subdivision, as Days."""
+    days, _ = named_days(holidays, key, subdiv=subdiv)
+    return {d: Day("off" if MOVED.search(n["en"]) else "holiday", n) for d, n in days.items()}
+
+
+def sub_regions(world_dir, key):
+    """The sub-regions of a key in the worldgen output, parents before children."""
+    found = [k for k in os.listdir(world_dir) if k.startswith(key + "-")
+             and os.path.exists(os.path.join(world_dir, k, "country.csv"))]
+    return sorted(found, key=lambda k: (k.count("-"), k))
+
+
+def add_local_names(cal, local):
+    """Names in the country's language that neither source gives (local_names.csv)."""
+    for day in cal.days.values():
+        for lang, text in local.get((cal.key, day.texts.get("en")), ()):
+            day.texts.setdefault(lang, text)
+
+
+def write_country(holidays, key, world_dir, out_dir, subdivisions, corrections, local):
+    cal = nation(holidays, key, world_dir)
+    regions.apply_corrections(cal, corrections.get(key, ()), FIRST, LAST, 1)
+    add_local_names(cal, local)
+    write_calendar(cal, out_dir)
+    made = {key: cal}
+    dh = {key: regions.dh_days(world_dir, key, FIRST, LAST)}
+    supported = set(holidays.list_supported_countries().get(key, ()))
+    for sub in sub_regions(world_dir, key):
+        row = regions.dh_row(world_dir, sub)
+        dh[sub] = regions.dh_days(world_dir, sub, FIRST, LAST)
+        level = sub.count("-")
+        code = subdivisions.get(sub, sub.split("-", 1)[1])
+        ph = subdivision_days(holidays, key, code) if level == 1 and code in supported else None
+        made[sub] = regions.region(cal, made[row["parent"]], dh[row["parent"]], dh[sub], ph, row, level)
+        regions.apply_corrections(made[sub], corrections.get(sub, ()), FIRST, LAST, level + 1)
+        add_local_names(made[sub], local)
+        write_calendar(made[sub], out_dir)
+    return len(made) - 1
 
 
 def main():
@@ -206,11 +183,17 @@ def main():
     world_dir = sys.argv[3] if len(sys.argv) == 4 else os.path.join(data_dir, "world")
     holidays, scratch = load_vendor(vendor)
     countries = [r["key"] for r in read_csv(os.path.join(HERE, "countries.csv"))]
+    subdivisions = {r["key"]: r["subdivision"] for r in read_csv(os.path.join(HERE, "subdivisions.csv"))}
+    corrections = regions.load_corrections()
+    local = {}
+    for r in read_csv(os.path.join(HERE, "local_names.csv")):
+        local.setdefault((r["key"], r["en"]), []).append((r["lang"], r["text"]))
     target = os.path.join(data_dir, "holidays")
     fresh = tempfile.mkdtemp(prefix=".holidays.", dir=data_dir)
+    subs = 0
     try:
         for key in countries:
-            write_country(holidays, key, world_dir, fresh)
+            subs += write_country(holidays, key, world_dir, fresh, subdivisions, corrections, local)
         shutil.copy(os.path.join(vendor, "LICENSE"), os.path.join(fresh, "LICENSE"))
         os.chmod(fresh, 0o755)
         if os.path.exists(target):
@@ -219,7 +202,7 @@ def main():
     finally:
         shutil.rmtree(fresh, ignore_errors=True)
         shutil.rmtree(scratch, ignore_errors=True)
-    print(f"{target}: {len(countries)} countries from python-holidays {PINNED}")
+    print(f"{target}: {len(countries)} countries and {subs} sub-regions from python-holidays {PINNED}")
 
 
 if __name__ == "__main__":

@@ -52,11 +52,3 @@ def shortened_days(holiday_dates, is_working, moves, first, last):
             days.add(moves[eve])
     return sorted(days)
 
-# The shortened days' description: English and the countries' languages.
-NAMES = {
-    "en": "Pre-holiday working day, one hour shorter",
-    "be": "Перадсвяточны рабочы дзень, на гадзіну карацейшы",
-    "ru": "Предпраздничный рабочий день, на час короче",
-    "uk": "Передсвятковий робочий день, на годину коротший",
-    "uz": "Bayram oldidan ish kuni, bir soatga qisqaroq",
-}

@@ -7,9 +7,10 @@ import Holidays from 'date-holidays'
 import { toCsv } from './lib/csv.mjs'
 import { publicDaysOff } from './lib/daysoff.mjs'
 import { EXCLUDED, listPlaces } from './lib/places.mjs'
-import { NameTable, holidayRows, exceptionRows } from './lib/rows.mjs'
+import { NameTable, holidayRows, exceptionRows, notKeptRows } from './lib/rows.mjs'
 import { weekOf } from './lib/weekdata.mjs'
 import { readme } from './lib/readme.mjs'
+import { normaliseLang } from './lib/langs.mjs'
 
 const FIRST_YEAR = 2000
 const LAST_YEAR = 2040
@@ -43,6 +44,7 @@ function main(outArg) {
 function build(tmp) {
   const leftOut = { ...EXCLUDED }
   const datesOf = new Map() // key -> holiday dates, for the types of its regions
+  const daysOf = new Map() // country key -> its days off, for the national days a region does not keep
   const langs = new Set()
   const counts = { countries: 0, regions: 0, holidays: 0, exceptions: 0 }
   const places = listPlaces()
@@ -57,6 +59,7 @@ function build(tmp) {
       continue
     }
     datesOf.set(place.key, holidayDates(days))
+    if (place.level === 1) daysOf.set(place.key, days)
 
     const chain = [place.key]
     for (let p = place.parent; p !== 'root'; p = places.find((x) => x.key === p).parent) chain.push(p)
@@ -69,6 +72,10 @@ function build(tmp) {
     const names = new NameTable()
     const holidays = holidayRows(place.key, days, typeOf, names)
     const exceptions = exceptionRows(place.key, days, week, names)
+    if (place.level > 1) {
+      exceptions.push(...notKeptRows(place.key, days, daysOf.get(chain[chain.length - 1]), week, names))
+      exceptions.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0))
+    }
     for (const n of names.rows) langs.add(n.lang)
 
     const dir = path.join(tmp, place.key)
@@ -98,11 +105,22 @@ function build(tmp) {
     lastYear: LAST_YEAR
   }
   fs.writeFileSync(path.join(tmp, 'README.md'), readme(info))
+  fs.writeFileSync(path.join(tmp, 'languages.csv'), toCsv(['key', 'languages'], countryLanguages()))
   fs.copyFileSync(path.join(pkgDir, 'LICENSE'), path.join(tmp, 'LICENSE'))
 
   console.log(`date-holidays ${pkg.version}: ${counts.countries} countries, ${counts.regions} sub-regions, ` +
     `${counts.languages} languages, ${counts.holidays} holiday rows, ${counts.exceptions} exception rows`)
   console.log('left out: ' + Object.entries(leftOut).map(([k, v]) => `${k} (${v})`).join(', '))
+}
+
+// The languages the package gives each country, its main one first; English only where
+// the country's data lists it (the test of the shipped names asks every row for English
+// and for one of these).
+function countryLanguages() {
+  const data = JSON.parse(fs.readFileSync(path.join(pkgDir, 'data', 'holidays.json'), 'utf8')).holidays
+  return Object.keys(data)
+    .sort()
+    .map((c) => ({ key: c, languages: [...new Set((data[c].langs || []).map(normaliseLang).filter(Boolean))].join(' ') }))
 }
 
 function swapIn(tmp, out) {

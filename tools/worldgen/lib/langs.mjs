@@ -1,3 +1,6 @@
+import { readFileSync } from 'node:fs'
+import { parseCsv } from './csv.mjs'
+
 // The package names languages mostly by ISO 639-1, with a few country codes
 // used in their place; these map them to ISO 639.
 const ALIASES = {
@@ -36,9 +39,28 @@ export function normaliseNames(map) {
   for (const raw of keys) {
     const text = typeof map[raw] === 'string' ? map[raw].trim() : ''
     const code = normaliseLang(raw)
-    if (code && text && !(code in out)) out[code] = text
+    if (code && text && !(code in out)) out[code] = cyrillicI(code, text)
+  }
+  if (!Object.keys(out).some((l) => l.split('-')[0] === 'en')) {
+    const en = Object.entries(out).map(([l, t]) => ENGLISH.get(`${l}|${t}`)).find(Boolean)
+    if (en) out.en = en
   }
   return out
+}
+
+// English for the names the package gives in other languages only (english.csv).
+const ENGLISH = new Map(
+  parseCsv(readFileSync(new URL('./english.csv', import.meta.url), 'utf8')).map((r) => [`${r.lang}|${r.text}`, r.en])
+)
+
+// Belarusian and Ukrainian write the dotted i in Cyrillic (і, U+0456); the package's
+// Belarusian names carry the Latin letter in its place ("Радунiца").
+const CYRILLIC_I = new Set(['be', 'uk'])
+
+function cyrillicI(code, text) {
+  if (!CYRILLIC_I.has(code.split('-')[0])) return text
+  return text.replace(/(?<=[\u0400-\u04FF] ?)i|i(?= ?[\u0400-\u04FF])/g, '\u0456')
+    .replace(/(?<=[\u0400-\u04FF])I|I(?=[\u0400-\u04FF])/g, '\u0406')
 }
 
 function isAlias(raw) {

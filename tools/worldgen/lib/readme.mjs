@@ -20,8 +20,12 @@ function wrap(text, width = 78) {
 
 export function readme(info) {
   const { counts } = info
+  const generated = 'generated from python-holidays in data/holidays/ (tools/holidaysgen)'
+  const byPython = Object.entries(info.leftOut).filter(([, why]) => why === generated).map(([k]) => k)
   const leftOut = Object.entries(info.leftOut)
+    .filter(([, why]) => why !== generated)
     .map(([k, why]) => `- \`${k}\`: ${why}`)
+    .concat(byPython.length ? [`- ${byPython.length} countries (the list in \`tools/holidaysgen/countries.csv\`), with their sub-regions: ${generated}`] : [])
     .join('\n')
   const contributors = wrap(info.contributors.map(person).filter(Boolean).join(', ') + '.')
   const maintainers = info.maintainers.map(person).filter(Boolean).join(' and ')
@@ -57,6 +61,9 @@ ${counts.exceptions} exception rows.
   exception of kind \`off\`. It is written only when it falls on a working day
   of the country's week and is no holiday itself, since elsewhere it changes
   nothing.
+- A national day off that the package leaves out of a region is a \`work\`
+  exception of that region, named after the national holiday: the region's data
+  says that it works then, and no national day goes missing unsaid.
 - A sub-region (state, province, canton, and the regions below them) is a
   country row under its parent, keyed by the ISO 3166-2 style code
   (\`DE-BY\`, \`US-CA\`, \`CH-ZH\`; one level deeper as \`DE-BY-A\`). Its rows are

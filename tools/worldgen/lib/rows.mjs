@@ -126,3 +126,24 @@ export function exceptionRows(key, days, week, names) {
   }
   return rows
 }
+
+/**
+ * exceptions.csv rows that say a region works on a national day off its data leaves out
+ * (the package's region does not keep it): a `work` row named after the national holiday,
+ * on each such day that the region's week works, so that no national day is lost unsaid.
+ */
+export function notKeptRows(key, days, countryDays, week, names) {
+  const rows = []
+  for (const [date, day] of [...countryDays].sort(([a], [b]) => (a < b ? -1 : 1))) {
+    if (days.has(date) || !isWorking(week, date)) continue
+    const list = day.holidays.length > 0 ? day.holidays : day.substitutes
+    if (list.length === 0) continue
+    rows.push({
+      id: checkedId(`${key}-W${date.replace(/-/g, '')}`),
+      date,
+      kind: 'work',
+      name: names.keyFor(mergeNames(list))
+    })
+  }
+  return rows
+}
