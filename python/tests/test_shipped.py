@@ -82,7 +82,7 @@ def test_in_is_a_holiday_as_in_python_holidays(ru):
     assert set(ru.working_weekend_days(2024)) == {dt.date(2024, 4, 27), dt.date(2024, 11, 2),
                                                   dt.date(2024, 12, 28)}
     assert len(ru.shortened_days(2024)) == 5
-    assert Calendar("germany").get("2024-10-03") == "National Holiday"
+    assert Calendar("germany").get("2024-10-03") == "German Unity Day"
 
 
 def test_norms(ru):
