@@ -59,7 +59,7 @@ case "$mode" in
     site=$("$work/venv/bin/python" -c 'import sysconfig; print(sysconfig.get_paths()["purelib"])')
     answer "$site/hvcalendar/lib/libhvcalendar.so.3" "$site/hvcalendar/share/hvcalendar/holidays.hdb"
     test -s "$site/hvcalendar/share/hvcalendar/LICENSE.date-holidays-data"
-    "$work/venv/bin/python" -m pip show hvcalendar | grep -q "^License: .*CC BY-SA 4.0"
+    "$work/venv/bin/python" -m pip show hvcalendar | grep "^License: .*CC BY-SA 4.0" >/dev/null
     ;;
   other)
     if install -- ; then echo "a Python without pybind11 installed the package"; exit 1; fi
