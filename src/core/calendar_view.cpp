@@ -122,12 +122,13 @@ void CalendarView::FailNoWorkingDay(const char* where) {
   Fail(ErrorKind::Limit, std::string("no working day ") + where + " the day");
 }
 
-void CalendarView::FailMove(int64_t n) const {
-  const bool withinReach = n <= kFarthestMove && n >= -kFarthestMove;
-  if (withinReach && week_.WorkingDaysPerWeek() == 0) {
-    Fail(ErrorKind::Limit, "the week has no working day");
-  }
+void CalendarView::FailMoveOutside() {
   Fail(ErrorKind::Argument, "the moved day would lie outside 0100-01-01 .. 9999-12-31");
+}
+
+void CalendarView::FailMove() const {
+  if (week_.WorkingDaysPerWeek() == 0) Fail(ErrorKind::Limit, "the week has no working day");
+  FailMoveOutside();
 }
 
 }  // namespace hv::core

@@ -95,7 +95,8 @@ class CalendarView {
   Day AdjustWithinMonth(Day d, Convention convention) const;
   Day Nearest(Day d) const;
   [[noreturn, gnu::cold]] static void FailNoWorkingDay(const char* where);
-  [[noreturn, gnu::cold]] void FailMove(int64_t n) const;
+  [[noreturn, gnu::cold]] static void FailMoveOutside();
+  [[noreturn, gnu::cold]] void FailMove() const;  // a move within reach that found no day
 
   std::shared_ptr<const Calendar> calendar_;
   WeekMask week_;
@@ -120,9 +121,9 @@ inline Day CalendarView::Adjust(Day d, Convention convention) const {
 
 inline Day CalendarView::AddWorking(Day from, int64_t n) const {
   if (n == 0) return Following(from);
-  if (n > kFarthestMove || n < -kFarthestMove) [[unlikely]] FailMove(n);
+  if (n > kFarthestMove || n < -kFarthestMove) [[unlikely]] FailMoveOutside();
   const std::optional<Day> found = calendar_->NthWorking(from, n, week_);
-  if (!found) [[unlikely]] FailMove(n);
+  if (!found) [[unlikely]] FailMove();
   return *found;
 }
 

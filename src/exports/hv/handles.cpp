@@ -64,18 +64,18 @@ void FailDayArg(hv_day d, const char* what) {
        std::string(what) + " " + std::to_string(d) + " lies outside 0100-01-01 .. 9999-12-31");
 }
 
-hv::core::Convention ConventionArg(hv_convention convention) {
-  static_assert(static_cast<hv_convention>(hv::core::Convention::Unadjusted) == HV_UNADJUSTED &&
-                static_cast<hv_convention>(hv::core::Convention::Following) == HV_FOLLOWING &&
-                static_cast<hv_convention>(hv::core::Convention::ModifiedFollowing) ==
-                    HV_MODIFIED_FOLLOWING &&
-                static_cast<hv_convention>(hv::core::Convention::Preceding) == HV_PRECEDING &&
-                static_cast<hv_convention>(hv::core::Convention::ModifiedPreceding) ==
-                    HV_MODIFIED_PRECEDING &&
-                static_cast<hv_convention>(hv::core::Convention::Nearest) == HV_NEAREST);
-  const std::optional<hv::core::Convention> known = hv::core::ConventionOf(convention);
-  if (!known) Fail(ErrorKind::Argument, "unknown convention " + std::to_string(convention));
-  return *known;
+// The calendar's numbers are the interface's.
+static_assert(static_cast<hv_convention>(hv::core::Convention::Unadjusted) == HV_UNADJUSTED &&
+              static_cast<hv_convention>(hv::core::Convention::Following) == HV_FOLLOWING &&
+              static_cast<hv_convention>(hv::core::Convention::ModifiedFollowing) ==
+                  HV_MODIFIED_FOLLOWING &&
+              static_cast<hv_convention>(hv::core::Convention::Preceding) == HV_PRECEDING &&
+              static_cast<hv_convention>(hv::core::Convention::ModifiedPreceding) ==
+                  HV_MODIFIED_PRECEDING &&
+              static_cast<hv_convention>(hv::core::Convention::Nearest) == HV_NEAREST);
+
+void FailConvention(hv_convention convention) {
+  Fail(ErrorKind::Argument, "unknown convention " + std::to_string(convention));
 }
 
 hv_day_kind KindOut(hv::core::DayKind kind) {

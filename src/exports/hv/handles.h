@@ -103,8 +103,14 @@ inline core::Day DayArg(hv_day d, const char* what = "day") {
   if (d < HV_DAY_MIN || d > HV_DAY_MAX) [[unlikely]] FailDayArg(d, what);
   return core::Day{std::chrono::days{d}};
 }
+[[noreturn]] void FailConvention(hv_convention convention);
+
 // A convention number as the calendar's; HV_ERR_ARGUMENT for one that names none.
-core::Convention ConventionArg(hv_convention convention);
+inline core::Convention ConventionArg(hv_convention convention) {
+  const std::optional<core::Convention> known = core::ConventionOf(convention);
+  if (!known) [[unlikely]] FailConvention(convention);
+  return *known;
+}
 hv_day_kind KindOut(core::DayKind kind);
 
 inline hv_day DayOut(core::Day d) { return static_cast<hv_day>(d.time_since_epoch().count()); }
