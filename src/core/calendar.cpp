@@ -61,7 +61,32 @@ bool HasCommonYear(int64_t a, int64_t b) {
 
 Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
     : rows_(std::move(rows)), nameSource_(std::move(names)) {
-  // The span: the years the rules reach and the days of the transfers.
+  NoteRowsThatMayFail();
+  SetSpan();
+  MarkHolidays();
+  MarkTransfers();
+}
+
+void Calendar::NoteRowsThatMayFail() {
+  for (size_t i = 0; i < rows_.holidays.size(); ++i) {
+    const HolidayRow& h = rows_.holidays[i];
+    if (!h.counting.rule) {
+      badCounting_.push_back({i, true, {}});
+    } else if (ValidityOf(*h.counting.rule) != Validity::Always) {
+      badCounting_.push_back({i, false, *h.counting.rule});
+    }
+    const RowReading& listing = rows_.Listing(h);
+    if (!listing.rule) {
+      badListing_.push_back({i, true, {}});
+    } else if (ValidityOf(*listing.rule) != Validity::Always) {
+      badListing_.push_back({i, false, *listing.rule});
+    }
+  }
+}
+
+void Calendar::SetSpan() {
+  // The years the rules reach, as the statistics and the lookup read them, and the days of
+  // the transfers.
   const int64_t firstYear = YearOf(kFirstSupportedDay), lastYear = YearOf(kLastSupportedDay);
   int64_t lo = lastYear + 1, hi = firstYear - 1;
   auto spanYears = [&](const HolidayRule& r) {
@@ -71,24 +96,8 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
     lo = std::min(lo, a);
     hi = std::max(hi, b);
   };
-  for (size_t i = 0; i < rows_.holidays.size(); ++i) {
-    const HolidayRow& h = rows_.holidays[i];
-    if (h.counting.rule) {
-      spanYears(*h.counting.rule);
-      if (ValidityOf(*h.counting.rule) != Validity::Always) {
-        badCounting_.push_back({i, false, *h.counting.rule});
-      }
-    } else {
-      badCounting_.push_back({i, true, {}});
-    }
-    const RowReading& listing = rows_.Listing(h);
-    if (listing.rule) {
-      if (ValidityOf(*listing.rule) != Validity::Always) {
-        badListing_.push_back({i, false, *listing.rule});
-      }
-    } else {
-      badListing_.push_back({i, true, {}});
-    }
+  for (const HolidayRow& h : rows_.holidays) {
+    if (h.counting.rule) spanYears(*h.counting.rule);
     if (const auto& lookup = rows_.Lookup(h)) spanYears(*lookup);
   }
   Day first = lo <= hi ? sys_days{year{static_cast<int>(lo)} / January / 1} : kLastSupportedDay;
@@ -104,9 +113,11 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
     spanFirst_ = first;
     spanDays_ = static_cast<size_t>(DaysBetween(first, last)) + 1;
   }
+}
 
-  // The holidays, a bit a day; the few days a second row also gives are listed. The
-  // lookup's holidays are the same bits unless some row reads otherwise for it.
+void Calendar::MarkHolidays() {
+  // A bit a day; the few days a second row also gives are listed. The lookup's holidays
+  // are the same bits unless some row reads otherwise for it.
   countingHoliday_ = DayBits(spanDays_);
   const bool lookupAlike = rows_.otherReadings.empty();
   if (!lookupAlike) lookupHoliday_ = DayBits(spanDays_);
@@ -130,27 +141,22 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
   std::sort(sharedHolidays_.begin(), sharedHolidays_.end());
   sharedHolidays_.erase(std::unique(sharedHolidays_.begin(), sharedHolidays_.end()),
                         sharedHolidays_.end());
-  // The day flags are only tested; the counts are made for each mask's bits alone.
-  auto bitsOf = [&](const std::vector<Day>& days) {
-    DayBits bits(spanDays_);
-    for (Day d : days) {
-      if (InSpan(d)) bits.Set(Index(d));
-    }
-    return bits;
-  };
+}
 
+void Calendar::MarkTransfers() {
+  // The day flags are only tested; the counts are made for each mask's bits alone.
   for (int kind = 0; kind < 2; ++kind) {
     const std::vector<TransferRow>& list = kind ? rows_.workingTransfers : rows_.offTransfers;
-    std::vector<Day> days;
+    DayBits bits(spanDays_);
     std::set<Day> seen;
     firstOfDay_[kind].resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
       firstOfDay_[kind][i] = seen.insert(list[i].day).second ? 1 : 0;
       if (i > 0 && list[i].day < list[i - 1].day) transfersInOrder_[kind] = false;
-      days.push_back(list[i].day);
+      if (InSpan(list[i].day)) bits.Set(Index(list[i].day));
       transferDays_.push_back(list[i].day);
     }
-    (kind ? workingTransfer_ : offTransfer_) = bitsOf(days);
+    (kind ? workingTransfer_ : offTransfer_) = std::move(bits);
   }
   std::sort(transferDays_.begin(), transferDays_.end());
 }

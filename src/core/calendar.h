@@ -125,6 +125,12 @@ class Calendar {
     HolidayRule rule;
   };
 
+  // The phases of compiling the rows.
+  void NoteRowsThatMayFail();
+  void SetSpan();
+  void MarkHolidays();
+  void MarkTransfers();
+
   bool InSpan(Day d) const {
     return d >= spanFirst_ && static_cast<uint64_t>(DaysBetween(spanFirst_, d)) < spanDays_;
   }
