@@ -157,13 +157,21 @@ def add_local_names(cal, local):
 
 def write_country(holidays, key, world_dir, out_dir, subdivisions, corrections, local):
     cal = nation(holidays, key, world_dir)
+    subs = sub_regions(world_dir, key)
+    dh = {key: regions.dh_days(world_dir, key, FIRST, LAST)}
+    if subs and cal.coverage[0] > FIRST:
+        # Before python-holidays' first year, date-holidays' national days, so that the
+        # regions (date-holidays' since 2000) have their nation's days in those years too.
+        for d, day in dh[key].items():
+            if d.year < cal.coverage[0]:
+                cal.days[d] = Day(day.kind, day.texts)
+        cal.coverage = (FIRST,) + cal.coverage[1:]
     regions.apply_corrections(cal, corrections.get(key, ()), FIRST, LAST, 1)
     add_local_names(cal, local)
     write_calendar(cal, out_dir)
     made = {key: cal}
-    dh = {key: regions.dh_days(world_dir, key, FIRST, LAST)}
     supported = set(holidays.list_supported_countries().get(key, ()))
-    for sub in sub_regions(world_dir, key):
+    for sub in subs:
         row = regions.dh_row(world_dir, sub)
         dh[sub] = regions.dh_days(world_dir, sub, FIRST, LAST)
         level = sub.count("-")
