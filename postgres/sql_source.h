@@ -1,4 +1,5 @@
-/* Holiday tables pushed into this database (hvcal db push), read through SPI. */
+/* Holiday tables pushed into this database (hvcal db push), read through SPI by the
+** library's copier. */
 #ifndef HVPG_SQL_SOURCE_H
 #define HVPG_SQL_SOURCE_H
 

@@ -296,6 +296,70 @@ HV_API hv_status hv_norm_get(const hv_calendar* cal, hv_day first, hv_day last, 
 HV_API hv_status hv_days360(hv_day first, hv_day last, int32_t european, int32_t include_first,
                             int64_t* days);
 
+/* ---- Databases pushed into PostgreSQL ------------------------------------------------- */
+
+/* 1 when `path` is a PostgreSQL URI ("postgresql://..." or "postgres://..."), which
+** hv_db_open and hv_db_push read as a server's database rather than a file; else 0. */
+HV_API int32_t hv_db_is_uri(const char* path);
+
+typedef struct hv_push_report {
+  int64_t version; /* the version the schema holds now, one above the one it replaced */
+  int64_t tables;  /* the tables copied */
+  int64_t rows;    /* and their rows */
+  char schema[64]; /* the schema written (PostgreSQL's names have at most 63 bytes) */
+} hv_push_report;
+
+/* Copies the holiday database file at `path` (`password` its key, NULL or "" for a plain
+** file) into the tables of a schema of the PostgreSQL database at `uri`, replacing the
+** version there in one transaction: a reader sees the old version or the new one, never a
+** mix, and is never blocked. The schema is `schema`, else the URI's "?schema=NAME", else
+** "hvcalendar". `server_password`, when not NULL or "", is used in place of any the URI
+** names; no message shows either password.
+** HV_E_ARGUMENT for a `uri` that is no PostgreSQL URI or names another schema than
+** `schema`, or a schema name of more than 63 bytes; HV_E_STORE when the file cannot be read or the server refuses (a library built
+** without libpq refuses every push so). */
+HV_API hv_status hv_db_push(const char* path, const char* password, const char* uri,
+                            const char* server_password, const char* schema,
+                            hv_push_report* out);
+
+/* The copy of a pushed schema, for a host that reads the server's tables itself (the
+** PostgreSQL extension, through SPI): the library runs its own queries through the host's
+** source and writes the holiday database file hv_db_open then reads. Every value is asked
+** for in a text no session setting changes, and kept as the server holds it: a number as
+** that number, a value that is no finite number (NaN, Infinity) as its text. */
+
+/* One row of a query: cells[i] is column i's value as UTF-8 text of lengths[i] bytes, NULL
+** for an SQL null, valid during the call only. Returns 0 to go on; else the copy has failed
+** and the source stops reading the rows. */
+typedef int32_t (*hv_pushed_row_fn)(void* sink, size_t count, const char* const* cells,
+                                    const size_t* lengths);
+
+typedef struct hv_pushed_source {
+  void* self;
+  /* Runs the read-only query `sql` (UTF-8) with `count` text parameters ($1, $2, ...) and
+  ** hands each row, in order, to row(sink, ...). Every query of one copy must see the same
+  ** snapshot. Returns NULL when the query ran (or row() stopped it), else the reason it
+  ** failed (UTF-8, valid until the source's next call): the library then stops at once
+  ** and returns HV_E_STORE, calling the source no more. */
+  const char* (*query)(void* self, const char* sql, size_t count, const char* const* params,
+                       hv_pushed_row_fn row, void* sink);
+} hv_pushed_source;
+
+typedef struct hv_pushed_version {
+  int64_t number;    /* hd_version.version */
+  int64_t pushed_at; /* the time of the push, microseconds since 1970-01-01 UTC */
+} hv_pushed_version;
+
+/* The version the schema holds now. HV_E_NOT_FOUND when no push went to the schema;
+** HV_E_STORE when it holds no single version, or the source fails. */
+HV_API hv_status hv_pushed_version_get(const hv_pushed_source* source, const char* schema,
+                                       hv_pushed_version* out);
+/* Writes the schema's tables and views (with their plain column indexes) as a new holiday
+** database file at `path`, which must not exist or be empty, and the version they are in
+** *version. On failure nothing stays at `path`. */
+HV_API hv_status hv_pushed_copy(const hv_pushed_source* source, const char* schema,
+                                const char* path, hv_pushed_version* version);
+
 #ifdef __cplusplus
 }
 #endif

@@ -62,12 +62,6 @@ std::string RedactedUri(const std::string& uri) {
   return out;
 }
 
-std::string QuoteIdent(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 PgSession::PgSession(const std::string& uri, const std::string& password) {
   for (auto [start, length] : PasswordSpans(uri)) {
     std::string raw = uri.substr(start, length);

@@ -1,6 +1,6 @@
 // A libpq connection: statements with bound parameters, COPY, and messages that never
 // show the password, whether the URI carries it or it comes apart. Throws
-// std::runtime_error, so that hvcal's push compiles it without the rest of the library.
+// std::runtime_error with the reason; its users say what failed.
 #pragma once
 
 #include <libpq-fe.h>
@@ -45,6 +45,8 @@ class PgSession {
   std::vector<std::string> Run(const std::string& sql, const std::vector<std::string>& params = {});
   // The same, with every column.
   PgRows Query(const std::string& sql, const std::vector<std::string>& params = {});
+  // Whether the connection was lost.
+  bool Lost() const { return PQstatus(conn_) != CONNECTION_OK; }
   // Connects again when the connection was lost; false when that failed too.
   bool Reconnect();
   // COPY ... FROM STDIN: each call to Row sends one line of the text format.
@@ -58,8 +60,5 @@ class PgSession {
   PGconn* conn_ = nullptr;
   std::vector<std::string> secrets_;
 };
-
-// "name" quoted as a PostgreSQL identifier.
-std::string QuoteIdent(const std::string& name);
 
 }  // namespace hv::store

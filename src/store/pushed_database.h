@@ -4,16 +4,19 @@
 //   postgresql://USER@HOST/DATABASE                 the schema hvcalendar
 //   postgresql://USER@HOST/DATABASE?schema=NAME     another schema
 //
-// Load copies the schema's tables, as one snapshot, into a private SQLite file that a
-// Module then reads like any holiday database; the file is unlinked as soon as it is open,
-// so nothing stays behind. Version asks the server which version the schema holds now, so
-// that the caller can tell a newer push from the copy it has. Not thread-safe: the caller
-// serialises the calls.
+// Load copies the schema's tables, as one snapshot, into a private SQLite file (by the
+// copier the extension uses too) that a Module then reads like any holiday database; the
+// file is unlinked as soon as it is open, so nothing stays behind. Version asks the server
+// which version the schema holds now, so that the caller can tell a newer push from the
+// copy it has. Not thread-safe: the caller serialises the calls.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "store/pushed_copy.h"
 
 namespace hv::store {
 
@@ -36,20 +39,23 @@ class PushedDatabase {
 
   // The URI as it may be shown, without its password.
   const std::string& Shown() const { return shown_; }
-  // The version the schema holds now: its number and the time of its push. Reconnects once
-  // when the connection was lost; HV_ERR_STORE when the server cannot tell.
-  std::string Version();
+  // The version the schema holds now. Reconnects once when the connection was lost;
+  // HV_ERR_STORE when the server cannot tell.
+  PushedVersion Version();
   // A module over a copy of the schema's tables as they are now; *version names what it
   // holds.
-  std::shared_ptr<Module> Load(uint64_t moduleId, std::string* version);
+  std::shared_ptr<Module> Load(uint64_t moduleId, PushedVersion* version);
+  // The copy alone, as a holiday database file at `path` (absent or empty), from one
+  // snapshot; the version it holds.
+  PushedVersion CopyTo(const std::string& path);
 
  private:
-  // The version row, read once on the session as it is.
-  std::string ReadVersion();
-
   std::string shown_;
   std::string schema_;
   std::unique_ptr<PgSession> session_;
 };
+
+// The URI without its ?schema=NAME, as libpq takes it; *schema the name, when it gives one.
+std::string UriWithoutSchema(const std::string& uri, std::optional<std::string>* schema);
 
 }  // namespace hv::store

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The extension inside a throwaway cluster: the SQL functions against the C interface's
 # answers on random periods, a table of bad inputs, and hvcal db push with a reader running
-# through the push, and the C interface reading the pushed tables by their URI.
-#   postgres_test.sh BUILD_DIR REFERENCE_ANSWERS HVCAL FIXTURE_DB PUSHED_READER_CHECK
+# through the push, and the C interface reading the pushed tables by their URI; the copies
+# of a hostile schema through SPI and libpq alike.
+#   postgres_test.sh BUILD_DIR REFERENCE_ANSWERS HVCAL FIXTURE_DB PUSHED_READER_CHECK PUSHED_COPY_CHECK
 set -euo pipefail
-build=$1 reference=$2 hvcal=$3 fixture_db=$4 pushed_reader=$5
+build=$1 reference=$2 hvcal=$3 fixture_db=$4 pushed_reader=$5 copy_check=$6
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/cluster.sh"
 
@@ -86,6 +87,7 @@ transferred_work|t | SELECT kind, shortened FROM hv_holidays('RU', '2024-11-02',
 LINES
 
 source "$here/push_checks.sh"
+source "$here/hostile_copy_checks.sh"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "all passed"

@@ -46,6 +46,20 @@ postgresql://hvreader:reader-pw@/hvtest?host=$PGHOST&port=$PGPORT|permission den
 URIS
 [ "$(psql_q -c "SELECT version FROM hvcalendar.hd_version")" = 2 ] || fail "a failed push changed the data"
 
+# The schema from the URI as hv_db_open reads it, or from --schema; never two, never one
+# PostgreSQL would cut short.
+"$hvcal" db push "$fixture_db" "$uri&schema=from%20uri" >/dev/null || fail "push to the URI's schema"
+[ "$(psql_q -c 'SELECT version FROM "from uri".hd_version')" = 1 ] || fail "the URI's schema"
+long=$(printf 's%.0s' {1..64})
+while IFS='|' read -r extra expected; do
+  # shellcheck disable=SC2086
+  out=$("$hvcal" db push "$fixture_db" $extra 2>&1) && fail "push $extra succeeded"
+  [[ $out == *"$expected"* ]] || fail "push $extra: '$out' lacks '$expected'"
+done <<ARGS
+$uri&schema=one --schema two|the URI names schema "one", not "two"
+$uri --schema $long|is longer than PostgreSQL keeps (63 bytes)
+ARGS
+
 echo "== the C interface on the pushed tables"
 "$pushed_reader" "$hvcal" "postgresql://hvadmin@/hvtest?host=$PGHOST&port=$PGPORT" "$PGPASSWORD" \
   "$fixture_db" "$shipped" "${HV_TEST_SEED:-$RANDOM}" || fail "the C interface on the pushed tables"

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "hvcal_config.h"
-#include "store/pushed_database.h"
+#include "hvcalendar/calendar.h"
 
 namespace hvcal::cli {
 namespace {
@@ -63,7 +63,7 @@ std::string ResolveDbPath(const std::string& option) {
     if (const char* env = std::getenv("HV_DB_DIR"); env && *env) path = env;
   }
   // A pushed database: the library reads the URI as it stands.
-  if (hv::store::IsPostgresUri(path)) return path;
+  if (hv_db_is_uri(path.c_str())) return path;
   std::error_code ec;
   if (path.empty()) {
     // Next to the program: <prefix>/bin/hvcal finds <prefix>/share/hvcalendar/.

@@ -16,12 +16,12 @@ bool hv_db::Refresh() {
   std::lock_guard<std::mutex> hold(lock);
   if (!pushed || pushed->Version() == pushedVersion) return false;
   auto contents = std::make_shared<hv::exports::DbContents>();
-  std::string version;
+  hv::store::PushedVersion version;
   contents->module = pushed->Load(0, &version);
   contents->keys = hv::store::ReadKeys(*contents->module);
   if (current) replaced.push_back(std::move(current));
   current = std::move(contents);
-  pushedVersion = std::move(version);
+  pushedVersion = version;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct hv_db {
   std::shared_ptr<hv::exports::DbContents> current;
   std::vector<std::shared_ptr<hv::exports::DbContents>> replaced;
   std::unique_ptr<hv::store::PushedDatabase> pushed;  // for a postgresql:// URI
-  std::string pushedVersion;
+  std::optional<hv::store::PushedVersion> pushedVersion;
 };
 
 struct hv_calendar {

@@ -1,0 +1,25 @@
+# Sourced by postgres_test.sh: a schema of hostile values made by hand, copied by the
+# library over libpq and by the extension through SPI, both sessions with floats printed
+# rounded (extra_float_digits): the two copies hold the same cells, and the cells are the
+# worked examples of hostile_copy.expected.
+echo "== one copier on both sides"
+psql_q -f "$here/hostile_schema.sql" >/dev/null || fail "the hostile schema"
+rounding="-c extra_float_digits=-15"
+spill=$cluster_dir/data/base/pgsql_tmp
+ls "$spill" >"$work/spill.before" 2>/dev/null || true
+# No Country table: opening the copy fails, after the copy is made.
+PGOPTIONS=$rounding psql_q -c "SET hvcalendar.database = 'sql:hostile'" \
+  -c "SELECT hv_is_working_day('XX', '2024-01-01')" >/dev/null 2>&1 || true
+spi_copy=$(ls "$spill" | grep -vxF -f "$work/spill.before" | grep '\.hdb$' || true)
+PGOPTIONS=$rounding "$copy_check" copy "postgresql://hvadmin@/hvtest?host=$PGHOST&port=$PGPORT&schema=hostile" \
+  "$PGPASSWORD" "$work/libpq.hdb" || fail "the library's copy of the hostile schema"
+if [ "$(echo "$spi_copy" | wc -w)" -ne 1 ]; then
+  fail "the extension made no one copy of the hostile schema: '$spi_copy'"
+else
+  "$copy_check" dump "$spill/$spi_copy" >"$work/spi.dump"
+  "$copy_check" dump "$work/libpq.hdb" >"$work/libpq.dump"
+  diff "$work/spi.dump" "$work/libpq.dump" >"$work/copies.diff" ||
+    { head -20 "$work/copies.diff"; fail "the copies through SPI and libpq differ"; }
+  diff "$here/hostile_copy.expected" "$work/libpq.dump" >"$work/expected.diff" ||
+    { head -20 "$work/expected.diff"; fail "the copy differs from the worked examples"; }
+fi
