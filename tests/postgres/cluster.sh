@@ -28,4 +28,34 @@ cluster_start() {
     >/dev/null || { cat "$cluster_dir/server.log"; return 1; }
   "$pg_bin/createdb" hvtest
 }
+# The server runs from a private tree: this build's extension installed there (DESTDIR)
+# and the rest of the system's installation linked in, with the binaries copied, so that
+# the server finds the tree's lib and share directories beside them. Another build that
+# installs its extension into the system's directories meanwhile changes nothing here.
+#   private_server BUILD_DIR    (before cluster_start; pg_bin then names the tree's binaries)
+mirror_into() {  # links each entry of directory $1 that directory $2 lacks
+  local entry name
+  mkdir -p "$2"
+  for entry in "$1"/*; do
+    name=${entry##*/}
+    if [ -d "$entry" ] && [ -d "$2/$name" ] && [ ! -L "$2/$name" ]; then
+      mirror_into "$entry" "$2/$name"
+    elif [ ! -e "$2/$name" ] && [ ! -L "$2/$name" ]; then
+      ln -s "$entry" "$2/$name"
+    fi
+  done
+}
+private_server() {
+  local root=$cluster_dir/server bindir libdir sharedir file
+  bindir=$("$pg_bin/pg_config" --bindir) libdir=$("$pg_bin/pg_config" --pkglibdir)
+  sharedir=$("$pg_bin/pg_config" --sharedir)
+  DESTDIR=$root cmake --install "$1" --component postgres >/dev/null
+  mkdir -p "$root$bindir"
+  for file in "$bindir"/*; do
+    cp -lP "$file" "$root$bindir/" 2>/dev/null || cp -P "$file" "$root$bindir/"
+  done
+  mirror_into "$libdir" "$root$libdir"
+  mirror_into "$sharedir" "$root$sharedir"
+  pg_bin=$root$bindir
+}
 psql_q() { "$pg_bin/psql" -X -q -v ON_ERROR_STOP=1 -At "$@"; }

@@ -9,8 +9,8 @@ build=$1 reference=$2 hvcal=$3 fixture_db=$4 pushed_reader=$5 copy_check=$6
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/cluster.sh"
 
-# PostgreSQL 15 loads extensions only from its own directories.
-cmake --install "$build" --component postgres >/dev/null
+# PostgreSQL 15 loads extensions only from its own directories: a private copy of them.
+private_server "$build"
 cluster_start
 psql_q -c "CREATE EXTENSION hvcalendar" -c "CREATE ROLE hvreader LOGIN PASSWORD 'reader-pw'" \
        -c "GRANT CREATE ON SCHEMA public TO hvreader"
