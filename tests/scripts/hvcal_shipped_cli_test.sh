@@ -53,7 +53,9 @@ check "year grids" "        January 2024                 February 2024          
   "$hvcal" year RU 2024 "${db[@]}"
 check "year total" "248 working days, 118 days off" "$hvcal" year RU 2024 "${db[@]}"
 check "year as a page" "written" sh -c "\"$hvcal\" year RU 2024 --format html -o $work/ru.html ${db[*]} && echo written"
-grep -q "<td>1979</td><td>1780.6</td><td>1185.4</td>" "$work/ru.html" || { echo "FAIL the page lacks the year's norms"; fail=1; }
+for hours in 1979 1780.6 1185.4; do  # the year's column, last in the rows of 40, 36 and 24 hours
+  grep -q "<td class=\"sum year\">$hours</td></tr>" "$work/ru.html" || { echo "FAIL the page lacks the year's $hours h"; fail=1; }
+done
 fails 3 "a page that cannot be written" "cannot be written" "$hvcal" year RU 2024 --format html -o "$work/none/ru.html" "${db[@]}"
 [ -z "$(ls -A "$work" | grep -v '^ru.html$')" ] || { echo "FAIL left behind: $(ls -A "$work")"; fail=1; }
 

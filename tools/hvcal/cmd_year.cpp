@@ -1,7 +1,8 @@
 // hvcal year: the twelve months of a year as grids, three across; or, with --format html,
-// a printable one-page year calendar with the norms of hours.
+// a wall calendar on one A4 page with the norms of hours, in the language of --lang.
 //   hvcal year RU 2024
-//   hvcal year RU 2024 --format html -o ru-2024.html
+//   hvcal year RU 2024 --format html --lang ru -o ru-2024.html
+//   hvcal year DE 2025 --format html --orientation landscape -o de-2025.html
 #include <iostream>
 #include <map>
 #include <string>
@@ -21,6 +22,7 @@ struct YearArgs {
   std::vector<std::string> positionals;
   std::string format = "table";
   std::string output;
+  Orientation orientation = Orientation::Portrait;
   CountryArgs country;
 };
 
@@ -64,7 +66,7 @@ void Run(const YearArgs& args) {
     PrintGrids(country, YearOf(first));
     return;
   }
-  const std::string page = YearHtml(country, YearOf(first));
+  const std::string page = YearHtml(country, YearOf(first), args.orientation);
   if (args.output.empty() || args.output == "-") {
     std::cout << page;
   } else {
@@ -83,6 +85,11 @@ void AddYearCommand(CLI::App& app) {
       ->check(CLI::IsMember({"table", "html"}))
       ->capture_default_str();
   cmd->add_option("-o,--output", args->output, "Write the HTML page to this file (default: stdout)");
+  const std::map<std::string, Orientation> orientations{{"portrait", Orientation::Portrait},
+                                                        {"landscape", Orientation::Landscape}};
+  cmd->add_option("--orientation", args->orientation, "The page: portrait (the default) or landscape A4")
+      ->transform(CLI::CheckedTransformer(orientations, CLI::ignore_case))
+      ->option_text("portrait|landscape");
   AddCountryOptions(*cmd, args->country, false);
   cmd->callback([args] { Run(*args); });
 }

@@ -2,11 +2,16 @@
 
 #include <sstream>
 
-#include "day_text.h"
+#include "calendar_words.h"
 #include "norm_table.h"
+#include "page_labels.h"
+#include "year_page_style.h"
 
 namespace hvcal::cli {
 namespace {
+
+using hvcalendar::DayInfo;
+using hvcalendar::DayKind;
 
 std::string Escaped(const std::string& text) {
   std::string out;
@@ -22,119 +27,200 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-const char* kStyle = R"(
-@page { size: A4 portrait; margin: 10mm; }
-* { box-sizing: border-box; }
-@media screen { body { margin: 10mm; } }
-body { font: 8.5pt/1.25 "DejaVu Sans", Arial, sans-serif; color: #222; }
-h1 { font-size: 15pt; margin: 0 0 2mm; }
-.sub { color: #555; margin-bottom: 3mm; }
-.months { display: grid; grid-template-columns: repeat(4, 1fr); gap: 3mm 4mm; }
-.month h2 { font-size: 9.5pt; margin: 0 0 1mm; text-align: center; }
-.month table { width: 100%; border-collapse: collapse; }
-.month th { font-weight: normal; color: #777; font-size: 7.5pt; }
-.month td { text-align: center; padding: 0.3mm 0; }
-.off { color: #c0392b; }
-.holiday { color: #fff; background: #c0392b; font-weight: bold; border-radius: 2px; }
-.tr-off { color: #fff; background: #e67e22; border-radius: 2px; }
-.tr-work { color: #1e8449; font-weight: bold; text-decoration: underline; }
-.short { color: #1f618d; font-weight: bold; }
-.short::after { content: "*"; }
-.month .sum { font-size: 7.5pt; color: #555; text-align: center; }
-.legend { margin: 3mm 0; font-size: 7.5pt; }
-.legend span { margin-right: 4mm; padding: 0 1mm; }
-.lower { display: grid; grid-template-columns: 1.1fr 1fr; gap: 5mm; }
-table.norms { border-collapse: collapse; width: 100%; font-size: 7.5pt; }
-table.norms th, table.norms td { border: 1px solid #bbb; padding: 0.4mm 1.2mm; text-align: right; }
-table.norms th:first-child, table.norms td:first-child { text-align: left; }
-table.norms tr.sum td { font-weight: bold; background: #f2f2f2; }
-ul.days { margin: 0; padding: 0; list-style: none; font-size: 7.5pt; columns: 1; }
-ul.days li { break-inside: avoid; }
-.note { font-size: 7pt; color: #777; margin-top: 2mm; }
-)";
+// What the page says, in one language: ICU's names of months and weekdays, the page's own
+// labels, and the language each is in (English where the chosen one has none).
+struct Words {
+  CalendarWords names;
+  bool labelsFound = false;
+  const PageLabels& labels;
+  explicit Words(const std::string& lang)
+      : names(lang), labels(LabelsFor(lang, labelsFound)) {}
+  // lang="en" on an element whose words fell back to English.
+  std::string LabelLang() const {
+    return labelsFound ? "" : " lang=\"en\"";
+  }
+};
 
-const char* ClassOf(const hvcalendar::DayInfo& d) {
-  using hvcalendar::DayKind;
-  if (d.kind == DayKind::transferred_work) return d.shortened ? "short" : "tr-work";
-  if (d.kind == DayKind::transferred_off) return "tr-off";
-  if (d.kind == DayKind::holiday && !d.working) return "holiday";
-  if (d.shortened) return "short";
-  return d.working ? "" : "off";
+// The classes of a day's cell: its kind, then what marks it besides. Each kind differs from
+// the others in shape as well as colour (a solid fill, a light fill, stripes, a frame), and
+// a shortened or part-day day carries a sign, so that a black-and-white print tells them
+// apart.
+std::string ClassOf(const DayInfo& d) {
+  std::string out;
+  switch (d.kind) {
+    case DayKind::weekend: out = "we"; break;
+    case DayKind::holiday: out = d.working ? "wk" : "ho"; break;
+    case DayKind::transferred_off: out = "to"; break;
+    case DayKind::transferred_work: out = "tw"; break;
+    default: out = "wk";
+  }
+  if (d.shortened) out += " sh";
+  if (d.part_day > 0) out += " pd";
+  return out;
 }
 
-void Month(std::ostream& out, const Country& country, int year, int month) {
-  const hvcalendar::Calendar& cal = *country.calendar;
-  const hv_day first = DayOf(year, month, 1);
-  const hv_day last = MonthEnd(year, month);
-  const hvcalendar::DayList days = country.All(first, last);
-  out << "<div class=\"month\"><h2>" << MonthName(month) << "</h2><table><tr>";
+// The kind of a listed day in words.
+std::string KindWords(const DayInfo& d, const PageLabels& l) {
+  std::string out;
+  switch (d.kind) {
+    case DayKind::holiday: out = d.working ? "" : l.holiday; break;
+    case DayKind::transferred_off: out = l.transferredOff; break;
+    case DayKind::transferred_work: out = l.transferredWork; break;
+    default: break;
+  }
+  auto add = [&](const char* what) { out += (out.empty() ? "" : ", ") + std::string(what); };
+  if (d.part_day > 0) add(l.partDay);
+  if (d.shortened) add(l.shortened);
+  return out;
+}
+
+// A month: its name, the weekdays, and always six weeks of seven cells, so that every
+// month of a row of the page stands as high as the others.
+void Month(std::ostream& out, const Country& country, const Words& words, int year, int month) {
+  const hvcalendar::DayList days = country.All(DayOf(year, month, 1), MonthEnd(year, month));
+  out << "<section class=\"month\"><h2>" << Escaped(words.names.Month(month))
+      << "</h2><table><thead><tr>";
   for (int k = 0; k < 7; ++k) {
-    out << "<th>" << std::string(WeekdayName((country.firstDayOfWeek - 1 + k) % 7 + 1)).substr(0, 2)
-        << "</th>";
+    const int weekday = (country.firstDayOfWeek - 1 + k) % 7 + 1;
+    out << "<th>" << Escaped(words.names.WeekdayShort(weekday)) << "</th>";
   }
-  out << "</tr><tr>";
-  const int lead = (hv_weekday(first) + 7 - country.firstDayOfWeek) % 7;
-  for (int k = 0; k < lead; ++k) out << "<td></td>";
-  for (size_t i = 0; i < days.size(); ++i) {
-    const hvcalendar::DayInfo& d = days[i];
-    if (i > 0 && (lead + i) % 7 == 0) out << "</tr><tr>";
-    const std::string name = country.NameOf(d);
-    out << "<td class=\"" << ClassOf(d) << "\"" << (name.empty() ? "" : " title=\"" + Escaped(name) + "\"")
-        << ">" << DayOfMonth(AsNumber(d.day)) << "</td>";
+  out << "</tr></thead><tbody>\n";
+  const int lead = (hv_weekday(DayOf(year, month, 1)) + 7 - country.firstDayOfWeek) % 7;
+  for (int cell = 0; cell < 42; ++cell) {
+    if (cell % 7 == 0) out << "<tr>";
+    const int index = cell - lead;
+    if (index < 0 || index >= static_cast<int>(days.size())) {
+      out << "<td></td>";
+    } else {
+      const DayInfo& d = days[static_cast<size_t>(index)];
+      const std::string name = d.kind == DayKind::working && !d.shortened ? "" : country.NameOf(d);
+      out << "<td class=\"" << ClassOf(d) << "\"" << (name.empty() ? "" : " title=\"" + Escaped(name) + "\"")
+          << ">" << index + 1 << "</td>";
+    }
+    if (cell % 7 == 6) out << "</tr>\n";
   }
-  out << "</tr></table>";
-  const hvcalendar::Counts c = cal.Count(AsDay(first), AsDay(last));
-  out << "<div class=\"sum\">" << c.working_days << " working · " << c.days_off << " off</div></div>\n";
+  out << "</tbody></table></section>\n";
 }
 
-void Norms(std::ostream& out, const hvcalendar::Calendar& cal, int year, bool& withoutShort) {
+void Legend(std::ostream& out, const Words& words) {
+  const PageLabels& l = words.labels;
+  const std::pair<const char*, const char*> entries[] = {
+      {"we", l.dayOff}, {"ho", l.holiday}, {"to", l.transferredOff},
+      {"tw", l.transferredWork}, {"wk sh", l.shortened}, {"wk pd", l.partDay}};
+  out << "<ul class=\"legend\"" << words.LabelLang() << ">\n";
+  for (size_t i = 0; i < std::size(entries); ++i) {
+    out << "<li><span class=\"" << entries[i].first << "\">" << 7 + i << "</span>"
+        << Escaped(entries[i].second) << "</li>\n";
+  }
+  out << "</ul>\n";
+}
+
+// The norms by period across: the months, the quarters, the halves and the year in the
+// columns, the counts and the hours of three weeks in the rows.
+void Norms(std::ostream& out, const hvcalendar::Calendar& cal, const Words& words, int year,
+           bool& withoutShort) {
+  const PageLabels& l = words.labels;
   const double weeks[] = {40, 36, 24};
   std::vector<NormRow> byWeek[3];
   for (int w = 0; w < 3; ++w) byWeek[w] = YearNorms(cal, year, weeks[w]);
-  withoutShort = byWeek[0].back().norm.without_short_days != 0;
-  out << "<table class=\"norms\"><tr><th>period</th><th>calendar days</th><th>working days</th>"
-         "<th>days off</th><th>40 h</th><th>36 h</th><th>24 h</th></tr>\n";
-  for (size_t i = 0; i < byWeek[0].size(); ++i) {
-    const NormRow& r = byWeek[0][i];
-    out << "<tr" << (i >= 12 ? " class=\"sum\"" : "")  // the quarters, halves and year << "><td>" << r.period
-        << "</td><td>" << r.counts.calendar_days << "</td><td>" << r.counts.working_days
-        << "</td><td>" << r.counts.days_off << "</td>";
-    for (int w = 0; w < 3; ++w) out << "<td>" << HoursText(byWeek[w][i].norm.hours) << "</td>";
+  withoutShort = byWeek[0].back().norm.without_short_days;
+  const std::vector<NormRow>& rows = byWeek[0];
+  auto columnName = [&](size_t i) {
+    if (i < 12) return words.names.MonthShort(static_cast<int>(i) + 1);
+    if (i < 16) return WithNumber(l.quarter, std::to_string(i - 11));
+    if (i < 18) return WithNumber(l.half, std::to_string(i - 15));
+    return std::string(l.year);
+  };
+  auto cellClass = [](size_t i) { return i < 12 ? "" : i == 18 ? " class=\"sum year\"" : " class=\"sum\""; };
+  out << "<h3" << words.LabelLang() << ">" << Escaped(l.norms)
+      << "</h3><table class=\"norms\"><thead><tr><th></th>";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    out << "<th" << cellClass(i) << ">" << Escaped(columnName(i)) << "</th>";
+  }
+  out << "</tr></thead><tbody>\n";
+  auto countRow = [&](const char* label, auto value) {
+    out << "<tr><th" << words.LabelLang() << ">" << Escaped(label) << "</th>";
+    for (size_t i = 0; i < rows.size(); ++i) out << "<td" << cellClass(i) << ">" << value(rows[i]) << "</td>";
+    out << "</tr>\n";
+  };
+  countRow(l.calendarDays, [](const NormRow& r) { return r.counts.calendar_days; });
+  countRow(l.workingDays, [](const NormRow& r) { return r.counts.working_days; });
+  countRow(l.daysOff, [](const NormRow& r) { return r.counts.days_off; });
+  for (int w = 0; w < 3; ++w) {
+    out << "<tr class=\"hours\"><th" << words.LabelLang() << ">"
+        << Escaped(WithNumber(l.weekHours, HoursText(weeks[w]))) << "</th>";
+    for (size_t i = 0; i < rows.size(); ++i) {
+      out << "<td" << cellClass(i) << ">" << HoursText(byWeek[w][i].norm.hours) << "</td>";
+    }
     out << "</tr>\n";
   }
-  out << "</table>\n";
+  out << "</tbody></table>\n";
 }
+
+// The holidays, transfers and shortened days with their names, each after a square in the
+// style of its cell; the more there are, the more columns they take, so that the page stays
+// one page.
+void SpecialDays(std::ostream& out, const Country& country, const Words& words, int year) {
+  const hvcalendar::DayList days = country.Special(DayOf(year, 1, 1), DayOf(year, 12, 31));
+  const size_t n = days.size();
+  const char* size = n <= 12 ? "few" : n <= 27 ? "some" : n <= 48 ? "many" : "most";
+  out << "<h3" << words.LabelLang() << ">" << Escaped(words.labels.specialDays)
+      << "</h3><ul class=\"days " << size << "\">\n";
+  for (const DayInfo& d : days) {
+    const int month = MonthOf(AsNumber(d.day)), day = DayOfMonth(AsNumber(d.day));
+    const std::string kind = KindWords(d, words.labels);
+    out << "<li><span class=\"mark " << ClassOf(d) << "\"" << (kind.empty() ? "" : " title=\"" + Escaped(kind) + "\"")
+        << "></span><b>" << Escaped(words.names.DayMonth(year, month, day)) << "</b> "
+        << Escaped(country.NameOf(d)) << "</li>\n";
+  }
+  out << "</ul>\n";
+}
+
+// Whether the holidays of the year may still change: the data projects them from rules
+// while no decree has fixed them yet. The calendar's info does not carry that flag yet;
+// until it does every covered year counts as settled.
+bool ProvisionalYear(const Country& /*country*/, int /*year*/) { return false; }
 
 }  // namespace
 
-std::string YearHtml(const Country& country, int year) {
+std::string YearHtml(const Country& country, int year, Orientation orientation) {
   const hvcalendar::Calendar& cal = *country.calendar;
   const hvcalendar::CalendarInfo& info = country.info;
+  const Words words(country.lang);
+  const PageLabels& l = words.labels;
+  const std::string title = words.names.Country(info.key, info.name);
+  const bool landscape = orientation == Orientation::Landscape;
   std::ostringstream out;
-  out << "<!DOCTYPE html>\n<html lang=\"" << Escaped(country.lang.empty() ? "en" : country.lang)
-      << "\"><head><meta charset=\"utf-8\"><title>" << Escaped(info.name) << " " << year
-      << "</title><style>" << kStyle << "</style></head><body>\n";
-  out << "<h1>" << Escaped(info.name) << " (" << Escaped(info.key) << ") " << year << "</h1>\n";
+  out << "<!DOCTYPE html>\n<html lang=\"" << Escaped(words.names.tag()) << "\"><head><meta charset=\"utf-8\"><title>"
+      << Escaped(title) << " " << year << "</title><style>" << YearPageStyle(landscape)
+      << "</style></head>\n<body class=\"" << (landscape ? "landscape" : "portrait") << "\"><div class=\"page\">\n";
+
   const hvcalendar::Counts total = cal.Count(AsDay(DayOf(year, 1, 1)), AsDay(DayOf(year, 12, 31)));
-  out << "<div class=\"sub\">" << total.calendar_days << " calendar days, " << total.working_days
-      << " working days, " << total.days_off << " days off</div>\n<div class=\"months\">\n";
-  for (int m = 1; m <= 12; ++m) Month(out, country, year, m);
-  out << "</div>\n<div class=\"legend\"><span class=\"off\">day off</span>"
-         "<span class=\"holiday\">holiday</span><span class=\"tr-off\">day off by transfer</span>"
-         "<span class=\"tr-work\">working day by transfer</span>"
-         "<span class=\"short\">shortened day</span></div>\n<div class=\"lower\"><div>";
+  out << "<header><div class=\"title\"><h1>" << Escaped(title) << " <span class=\"year\">" << year
+      << "</span></h1><div class=\"sub\"" << words.LabelLang() << "><span>" << Escaped(l.calendarDays)
+      << " <b>" << total.calendar_days << "</b></span> · <span>" << Escaped(l.workingDays) << " <b>"
+      << total.working_days << "</b></span> · <span>" << Escaped(l.daysOff) << " <b>" << total.days_off
+      << "</b></span></div>\n";
+  if (!cal.Covers(AsDay(DayOf(year, 1, 1)))) {
+    const std::string years = info.last_year >= info.first_year
+                                  ? std::to_string(info.first_year) + "–" + std::to_string(info.last_year)
+                                  : "–";
+    out << "<div class=\"status outside\"" << words.LabelLang() << ">"
+        << Escaped(WithNumber(l.outsideData, years)) << "</div>\n";
+  } else if (ProvisionalYear(country, year)) {
+    out << "<div class=\"status provisional\"" << words.LabelLang() << ">" << Escaped(l.provisional) << "</div>\n";
+  }
+  out << "</div>\n";
+  Legend(out, words);
+  out << "</header>\n<main class=\"months\">\n";
+  for (int m = 1; m <= 12; ++m) Month(out, country, words, year, m);
+  out << "</main>\n<div class=\"lower\"><section class=\"norms\">\n";
   bool withoutShort = false;
-  Norms(out, cal, year, withoutShort);
-  if (withoutShort) {
-    out << "<div class=\"note\">The database holds no shortened days: the hours are not cut "
-           "before holidays.</div>";
-  }
-  out << "</div><ul class=\"days\">\n";
-  for (const hvcalendar::DayInfo& d : country.Special(DayOf(year, 1, 1), DayOf(year, 12, 31))) {
-    out << "<li><b>" << FormatDay(d.day).substr(5) << "</b> " << Escaped(country.NameOf(d))
-        << " <span class=\"note\">(" << Escaped(KindPhrase(d)) << ")</span></li>\n";
-  }
-  out << "</ul></div>\n</body></html>\n";
+  Norms(out, cal, words, year, withoutShort);
+  if (withoutShort) out << "<p class=\"note\"" << words.LabelLang() << ">" << Escaped(l.noShortDays) << "</p>\n";
+  out << "</section><section class=\"special\">\n";
+  SpecialDays(out, country, words, year);
+  out << "</section></div>\n</div></body></html>\n";
   return out.str();
 }
 

@@ -1,5 +1,6 @@
-// A printable one-page year calendar: the twelve months, the norms of hours for 40, 36
-// and 24-hour weeks by month, quarter, half-year and year, and the holidays with names.
+// The year as a wall calendar on one A4 page: the twelve months in large print, the norms
+// of hours for 40, 36 and 24-hour weeks by month, quarter, half-year and year, and the
+// holidays and transfers with their names; every label in the language asked for.
 #pragma once
 
 #include <string>
@@ -8,6 +9,8 @@
 
 namespace hvcal::cli {
 
-std::string YearHtml(const Country& country, int year);
+enum class Orientation { Portrait, Landscape };
+
+std::string YearHtml(const Country& country, int year, Orientation orientation);
 
 }  // namespace hvcal::cli
