@@ -70,18 +70,22 @@ class Calendar {
   // The working day n working days after `from` (n > 0) or before it (n < 0); none when
   // it would leave the supported years or the week has no working day.
   std::optional<Day> NthWorking(Day from, int64_t n, WeekMask week) const {
-    if (n != 0 && InSpan(from)) {
-      // The common case, answered by the bits alone when the result lies in the span too.
-      // Inline: an optional returned through memory costs a stalled load.
-      const DayBits& bits = ForMask(week).working;
-      const size_t at = Index(from);
-      const int64_t target = n > 0 ? int64_t{bits.Rank(at + 1)} + n - 1 : int64_t{bits.Rank(at)} + n;
-      if (target >= 0 && target < bits.Total()) {
-        return AddDays(spanFirst_,
-                       static_cast<int64_t>(bits.SelectBelowTotal(static_cast<uint32_t>(target), at)));
-      }
-    }
+    Day found;
+    if (NthWorkingInSpan(from, n, week, found)) return found;
     return NthWorkingBeyond(from, n, week);
+  }
+  // The common case: the day and the result within the span, answered by the bits alone.
+  // Inline, its result in a register: an optional returned through memory costs a stalled
+  // load. False when the days do not both lie in the span (or n is 0).
+  bool NthWorkingInSpan(Day from, int64_t n, WeekMask week, Day& found) const {
+    if (n == 0 || !InSpan(from)) return false;
+    const DayBits& bits = ForMask(week).working;
+    const size_t at = Index(from);
+    const int64_t target = n > 0 ? int64_t{bits.Rank(at + 1)} + n - 1 : int64_t{bits.Rank(at)} + n;
+    if (target < 0 || target >= bits.Total()) return false;
+    found = AddDays(spanFirst_,
+                    static_cast<int64_t>(bits.SelectBelowTotal(static_cast<uint32_t>(target), at)));
+    return true;
   }
   // The first holiday row (in the store's order) on a day, as the statistics read them.
   std::optional<uint32_t> HolidayKeyOn(Day d) const;

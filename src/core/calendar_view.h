@@ -122,6 +122,7 @@ inline Day CalendarView::Adjust(Day d, Convention convention) const {
 inline Day CalendarView::AddWorking(Day from, int64_t n) const {
   if (n == 0) return Following(from);
   if (n > kFarthestMove || n < -kFarthestMove) [[unlikely]] FailMoveOutside();
+  if (Day found; calendar_->NthWorkingInSpan(from, n, week_, found)) [[likely]] return found;
   const std::optional<Day> found = calendar_->NthWorking(from, n, week_);
   if (!found) [[unlikely]] FailMove();
   return *found;
