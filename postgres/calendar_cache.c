@@ -135,7 +135,10 @@ const hv_calendar* hvpg_calendar(FunctionCallInfo fcinfo, int argno) {
   key = pg_server_to_any(given, length, PG_UTF8);
   if (key == given) key = pnstrdup(given, length);
   if (strlen(key) >= KEY_BYTES) {
-    ereport(ERROR, (errcode(ERRCODE_UNDEFINED_OBJECT), errmsg("no key \"%s\"", key)));
+    /* No key is this long: quote its start only, cut between two characters. */
+    int shown = pg_mbcliplen(given, length, 64);
+    ereport(ERROR, (errcode(ERRCODE_UNDEFINED_OBJECT),
+                    errmsg("no key \"%.*s...\" (%d bytes)", shown, given, length)));
   }
   if (!site) {
     site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(CallSite));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "base/quote.h"
 
 namespace hv::store {
 namespace {
@@ -71,7 +72,7 @@ void Connection::Open() {
   if (db_) return;
   const std::string& path = path_;
   const std::string& password = password_;
-  const std::string where = "cannot open the holiday database '" + path + "': ";
+  const std::string where = "cannot open the holiday database " + Quoted(path, kQuotedPathBytes) + ": ";
 
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) Fail(ErrorKind::Store, where + "no such file");
@@ -130,7 +131,7 @@ void Connection::QuickCheck() {
     verdict = verdict.substr(0, end) + " (and more)";
   }
   if (rc != SQLITE_ROW || verdict != "ok") {
-    Fail(ErrorKind::Store, "the holiday database '" + path_ + "' is damaged: " +
+    Fail(ErrorKind::Store, "the holiday database " + Quoted(path_, kQuotedPathBytes) + " is damaged: " +
                                (rc == SQLITE_ROW ? verdict : std::string(sqlite3_errstr(rc))));
   }
 }

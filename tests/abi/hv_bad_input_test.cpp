@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,45 @@ TEST_F(BadInput, Conventions) {
   EXPECT_EQ(out, 5);
   hv_norm n{};
   ExpectFailure(hv_norm_get(cal_, 0, 10, -1, &n), HV_E_ARGUMENT, "negative hours");
+}
+
+// A caller's text in a message: at most a bounded prefix, valid UTF-8, on one line.
+TEST_F(BadInput, MessagesQuoteABoundedPrefix) {
+  const std::string huge(10'000'000, 'x');
+  const std::string broken = "R\xff\xfe\nU";
+  hv_calendar* cal = nullptr;
+  hv_db* db = nullptr;
+  hv_convention convention = 0;
+  hv_day_kind kind = 0;
+  const char* key = nullptr;
+  struct Case {
+    const char* what;
+    std::function<hv_status(const char*)> call;
+    hv_status want;
+    size_t longest;  // a message's bytes at most: a key's quote is short, a path's as long as one
+  };
+  const Case cases[] = {
+      {"key", [&](const char* t) { return hv_calendar_open(db_, t, nullptr, &cal); }, HV_E_NOT_FOUND, 400},
+      {"find key", [&](const char* t) { return hv_db_find_key(db_, t, &key); }, HV_E_NOT_FOUND, 400},
+      {"convention", [&](const char* t) { return hv_convention_from_name(t, &convention); }, HV_E_ARGUMENT, 400},
+      {"day kind", [&](const char* t) { return hv_day_kind_from_name(t, &kind); }, HV_E_ARGUMENT, 400},
+      {"path", [&](const char* t) { return hv_db_open(t, nullptr, 0, &db); }, HV_E_NOT_FOUND, 4500},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& text : {huge, broken}) {
+      const std::string what = std::string(c.what) + " of " + std::to_string(text.size()) + " bytes";
+      ExpectFailure(c.call(text.c_str()), c.want, what);
+      const std::string message = hv_last_error();
+      EXPECT_LT(message.size(), c.longest) << what;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << what;
+      EXPECT_EQ(message.find("\xff"), std::string::npos) << what;
+      if (text == huge) {
+        EXPECT_NE(message.find("(10000000 bytes)"), std::string::npos) << message;
+      }
+    }
+  }
+  EXPECT_EQ(cal, nullptr);
+  EXPECT_EQ(db, nullptr);
 }
 
 // A batch that fails on its last element writes none of the others.

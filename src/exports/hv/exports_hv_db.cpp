@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/civil.h"
+#include "base/quote.h"
 #include "exports/hv/handles.h"
 
 using hv::exports::DayArg;
@@ -64,7 +65,7 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
     } else {
       struct stat st;
       if (stat(file.c_str(), &st) != 0) {
-        hv::Fail(hv::ErrorKind::NotFound, "no holiday database '" + file + "': no such file");
+        hv::Fail(hv::ErrorKind::NotFound, "no holiday database " + hv::Quoted(file, hv::kQuotedPathBytes) + ": no such file");
       }
       db->current = std::make_shared<hv::exports::DbContents>();
       db->current->module = std::make_shared<hv::store::Module>(0, file, password ? password : "");

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "base/quote.h"
 #include "exports/hv/handles.h"
 #include "exports/hv/key_search.h"
 
@@ -52,7 +53,7 @@ const Named* Find(std::span<const Named> names, const std::string& folded) {
 
 [[noreturn]] void FailUnknown(const char* what, const std::string& typed,
                               std::span<const Named> names) {
-  std::string message = std::string("unknown ") + what + " '" + typed + "': use ";
+  std::string message = std::string("unknown ") + what + " " + hv::Quoted(typed) + ": use ";
   for (size_t i = 0; i < names.size(); ++i) {
     if (i) message += i + 1 == names.size() ? " or " : ", ";
     message += names[i].name;
@@ -102,7 +103,7 @@ HV_API hv_status hv_db_find_key(hv_db* db, const char* text, const char** key) {
     const auto meant = hv::exports::KeysMeant(contents->keys, typed);
     if (meant.empty()) hv::exports::FailUnknownKey(contents->keys, typed);
     if (meant.size() > 1) {
-      std::string message = "'" + typed + "' names several keys: ";
+      std::string message = hv::Quoted(typed) + " names several keys: ";
       for (size_t i = 0; i < meant.size(); ++i) {
         if (i) message += i + 1 == meant.size() ? " and " : ", ";
         message += meant[i]->key + " (" + meant[i]->name + ")";

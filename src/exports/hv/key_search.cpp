@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/error.h"
+#include "base/quote.h"
 
 namespace hv::exports {
 namespace {
@@ -62,6 +63,8 @@ std::vector<const store::KeyRow*> KeysMeant(const std::vector<store::KeyRow>& ke
 
 std::vector<const store::KeyRow*> ClosestKeys(const std::vector<store::KeyRow>& keys,
                                               const std::string& typed) {
+  // No key or name is near a text this long, and measuring it against each would take long.
+  if (typed.size() > kQuotedKeyBytes * 4) return {};
   const std::string want = Lower(typed);
   std::vector<std::pair<size_t, const store::KeyRow*>> scored;
   for (const store::KeyRow& k : keys) {
@@ -90,7 +93,7 @@ std::vector<const store::KeyRow*> ClosestKeys(const std::vector<store::KeyRow>& 
 }
 
 void FailUnknownKey(const std::vector<store::KeyRow>& keys, const std::string& typed) {
-  std::string message = "unknown key '" + typed + "'";
+  std::string message = "unknown key " + Quoted(typed);
   const auto closest = ClosestKeys(keys, typed);
   if (!closest.empty()) {
     message += ": did you mean ";
