@@ -6,6 +6,7 @@
 #include "cli_common.h"
 #include "color.h"
 #include "commands.h"
+#include "hide_password.h"
 
 int main(int argc, char** argv) {
   using namespace hvcal::cli;
@@ -30,8 +31,10 @@ int main(int argc, char** argv) {
   AddPeriodCommand(app);
   AddCatalogCommands(app);
   AddDbCommand(app);
+  std::vector<std::string> args = TakeArgumentsHidingPasswords(argc, argv);
+  app.name(argv[0]);
   try {
-    app.parse(argc, argv);
+    app.parse(args);
   } catch (const CLI::ParseError& e) {
     // --help and --version end here too, with status 0.
     if (e.get_exit_code() == 0) return app.exit(e);
