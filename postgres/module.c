@@ -39,6 +39,9 @@ void _PG_init(void) {
       "hvcalendar.database",
       "The holiday database: a file, or sql: (or sql:SCHEMA) for this database's holiday tables.",
       NULL, &hvpg_database, installed, PGC_SUSET, 0, NULL, database_assigned, NULL);
+  /* The built-in default alone was taken: either nothing chose a database, or a value set
+  ** before the module loaded was refused and took the DBA's choice with it. */
+  if (hvpg_database_changes == 1) hvpg_restore_database_setting();
   DefineCustomEnumVariable(
       "hvcalendar.outside_data",
       "What a question reaching past the years of the data gives: error or warning.", NULL,

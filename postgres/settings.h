@@ -10,6 +10,9 @@ extern char* hvpg_database;
 /* Bumped by every change of hvcalendar.database, so that the open data is dropped. */
 extern int hvpg_database_changes;
 
+/* Applies hvcalendar.database again from postgresql.conf and pg_db_role_setting. */
+void hvpg_restore_database_setting(void);
+
 typedef enum { HVPG_OUTSIDE_ERROR, HVPG_OUTSIDE_WARNING } HvpgOutsideData;
 extern int hvpg_outside_data;
 

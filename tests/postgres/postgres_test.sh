@@ -86,6 +86,7 @@ TABLE(day date, kind text, name text, shortened boolean) | ALTER EXTENSION hvcal
 transferred_work|t | SELECT kind, shortened FROM hv_holidays('RU', '2024-11-02', '2024-11-02')
 LINES
 
+source "$here/setting_checks.sh"
 source "$here/push_checks.sh"
 source "$here/hostile_copy_checks.sh"
 
