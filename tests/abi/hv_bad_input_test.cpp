@@ -161,6 +161,90 @@ TEST_F(BadInput, MessagesQuoteABoundedPrefix) {
   EXPECT_EQ(db, nullptr);
 }
 
+// A calendar keeps its database open: closing the handle it came from changes nothing.
+TEST_F(BadInput, CalendarOutlivesItsDatabaseHandle) {
+  hv_db* db = nullptr;
+  ASSERT_EQ(hv_db_open(SmallDb().c_str(), nullptr, 0, &db), HV_OK) << hv_last_error();
+  hv_calendar* cal = nullptr;
+  ASSERT_EQ(hv_calendar_open(db, "XX", nullptr, &cal), HV_OK) << hv_last_error();
+  hv_db_close(db);
+  hv_counts mine{}, fixture{};
+  ASSERT_EQ(hv_count(cal, HvDay(2020, 1, 1), HvDay(2030, 12, 31), &mine), HV_OK) << hv_last_error();
+  ASSERT_EQ(hv_count(cal_, HvDay(2020, 1, 1), HvDay(2030, 12, 31), &fixture), HV_OK);
+  EXPECT_EQ(mine.working_days, fixture.working_days);
+  hv_day_list* list = nullptr;
+  ASSERT_EQ(hv_special_days(cal, HvDay(2024, 1, 1), HvDay(2024, 12, 31), "en", &list), HV_OK);
+  EXPECT_GT(list->count, 0u);
+  hv_day_list_free(list);
+  hv_calendar_close(cal);
+  // Closing nothing is nothing.
+  hv_calendar_close(nullptr);
+  hv_db_close(nullptr);
+  hv_day_list_free(nullptr);
+}
+
+// Counts at the ends of int64, and batch lengths no array can have, fail at once.
+TEST_F(BadInput, CountsAndLengthsAtTheirExtremes) {
+  const hv_day d = HvDay(2024, 1, 10);
+  hv_day out = 5;
+  for (int64_t n : {INT64_MAX, INT64_MIN, INT64_MAX / 2, INT64_MIN + 1, int64_t{1} << 40}) {
+    ExpectFailure(hv_add_working_days(cal_, d, n, &out), HV_E_ARGUMENT, std::to_string(n));
+    hv_day from[1] = {d};
+    int64_t offsets[1] = {n};
+    ExpectFailure(hv_add_many(cal_, from, offsets, 1, HV_UNADJUSTED, &out), HV_E_ARGUMENT,
+                  "batch " + std::to_string(n));
+  }
+  EXPECT_EQ(out, 5);
+  // Lengths whose arrays would not fit in memory: the arrays here hold one element, so any
+  // read past it is a fault the sanitizers see.
+  hv_day first[1] = {d}, last[1] = {d};
+  int64_t working[1] = {-1};
+  for (size_t n : {SIZE_MAX, SIZE_MAX / sizeof(int64_t) + 1, SIZE_MAX / 2}) {
+    const std::string what = "length " + std::to_string(n);
+    ExpectFailure(hv_count_many(cal_, first, last, n, working), HV_E_ARGUMENT, what);
+    ExpectFailure(hv_add_many(cal_, first, working, n, HV_UNADJUSTED, last), HV_E_ARGUMENT, what);
+  }
+  EXPECT_EQ(working[0], -1);
+  EXPECT_EQ(last[0], d);
+}
+
+// A batch whose output is its input answers as one with arrays apart.
+TEST_F(BadInput, BatchesInPlace) {
+  std::vector<hv_day> from, apart(40), in_place;
+  std::vector<int64_t> offsets;
+  for (int i = 0; i < 40; ++i) {
+    from.push_back(HvDay(2024, 1, 1) + i * 3);
+    offsets.push_back(i * 7 % 23 - 11);
+  }
+  in_place = from;
+  ASSERT_EQ(hv_add_many(cal_, from.data(), offsets.data(), 40, HV_FOLLOWING, apart.data()), HV_OK);
+  ASSERT_EQ(hv_add_many(cal_, in_place.data(), offsets.data(), 40, HV_FOLLOWING, in_place.data()), HV_OK);
+  EXPECT_EQ(in_place, apart);
+}
+
+// Texts that are no UTF-8: a clear status, never a crash.
+TEST_F(BadInput, BrokenUtf8) {
+  hv_calendar* cal = nullptr;
+  hv_db* db = nullptr;
+  const char* key = nullptr;
+  for (const char* text : {"X\xff", "\xc3", "\xed\xa0\x80", "\xf4\x90\x80\x80XX"}) {
+    ExpectFailure(hv_calendar_open(db_, text, nullptr, &cal), HV_E_NOT_FOUND, "key");
+    ExpectFailure(hv_db_find_key(db_, text, &key), HV_E_NOT_FOUND, "find key");
+    ExpectFailure(hv_db_open((std::string("/nonexistent/") + text).c_str(), nullptr, 0, &db),
+                  HV_E_NOT_FOUND, "path");
+    hv_day_list* list = nullptr;
+    const hv_status got = hv_special_days(cal_, HvDay(2024, 1, 1), HvDay(2024, 1, 31), text, &list);
+    EXPECT_TRUE(got == HV_OK || got == HV_E_ARGUMENT) << got;
+    if (list) {
+      for (size_t i = 0; i < list->count; ++i) EXPECT_NE(list->days[i].name, nullptr);
+    }
+    hv_day_list_free(list);
+  }
+  EXPECT_EQ(cal, nullptr);
+  EXPECT_EQ(db, nullptr);
+  EXPECT_EQ(key, nullptr);
+}
+
 // A batch that fails on its last element writes none of the others.
 TEST_F(BadInput, FailingBatchesWriteNothing) {
   const hv_day ok = HvDay(2024, 1, 10);

@@ -1,5 +1,6 @@
 // hv_*: calendars of a key, and their questions.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,15 @@ namespace {
 // HV_OUTSIDE_DATA when [first, last] reaches past the covered years, else HV_OK.
 hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
   return cal.view.Covers(first, last) ? HV_OK : OutsideCoverage(cal);
+}
+
+// A batch of n elements: no array of 8-byte elements can be longer than this, so a larger
+// n is a caller's mistake, refused before any element is read.
+void BatchLength(size_t n) {
+  if (n > static_cast<size_t>(PTRDIFF_MAX) / sizeof(int64_t)) {
+    hv::Fail(hv::ErrorKind::Argument, "a batch of " + std::to_string(n) +
+                                          " elements: more than any array holds");
+  }
 }
 
 }  // namespace
@@ -156,6 +166,7 @@ HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, cons
   return HvGuarded([&]() -> hv_status {
     const hv_calendar& c = Need(cal, "calendar");
     if (n == 0) return HV_OK;
+    BatchLength(n);
     Need(first, "first");
     Need(last, "last");
     Need(working, "working");
@@ -179,6 +190,7 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
   return HvGuarded([&]() -> hv_status {
     const hv_calendar& c = Need(cal, "calendar");
     if (n == 0) return HV_OK;
+    BatchLength(n);
     Need(from, "from");
     Need(offsets, "offsets");
     Need(out, "out");
