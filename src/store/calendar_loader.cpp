@@ -192,61 +192,6 @@ void CheckLookup(Module& m, std::u16string_view key, core::CalendarRows& rows) {
   }
 }
 
-// Whether the database holds a table (the newer ones may be absent).
-bool HasTable(Module& m, const char* table) {
-  Dataset& ds = m.support;
-  ds.Close();
-  ds.SetCommandText("select name from sqlite_master where type='table' and lower(name)=lower(:par0)");
-  ds.SetParamText(0, FromUtf8(table));
-  ds.Open();
-  const bool found = ds.RecordCount() > 0;
-  ds.Close();
-  return found;
-}
-
-// Shortened and part-day days, and the years covered: what the hv_* interface adds.
-void ReadShortDaysAndCoverage(Module& m, std::u16string_view key, core::CalendarRows& rows,
-                              Keys& keys) {
-  Dataset& ds = m.support;
-  if (HasTable(m, "HD_ShortDays")) {
-    rows.hasShortDays = true;
-    ds.Close();
-    ds.SetCommandText("select guid, ShortDay, ShortKind, ShortHours, ShortFraction "
-                      "from HD_ShortDays where ShortCountry=:par0");
-    ds.SetParamText(0, key);
-    ds.Open();
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-      const FieldValue day = ds.Field("ShortDay");
-      if (day.IsNull()) continue;
-      core::ShortDayRow r{};
-      r.key = keys.Of(ds.Field("guid").TextOrEmpty());
-      r.day = core::SysDaysOf(core::DayNumber(day.AsDateTime()));
-      r.partDay = ds.Field("ShortKind").TextOrEmpty() == u"part-day";
-      const FieldValue hours = ds.Field("ShortHours"), fraction = ds.Field("ShortFraction");
-      r.hours = hours.IsNull() ? 0.0 : hours.AsDateTime();
-      r.fraction = fraction.IsNull() ? 0.0 : fraction.AsDateTime();
-      rows.shortDays.push_back(r);
-    }
-    ds.Close();
-    std::stable_sort(rows.shortDays.begin(), rows.shortDays.end(),
-                     [](const auto& a, const auto& b) { return a.day < b.day; });
-  }
-  if (HasTable(m, "HD_Coverage")) {
-    ds.Close();
-    ds.SetCommandText("select CoverFirstYear, CoverLastYear, CoverProvisionalFrom "
-                      "from HD_Coverage where CoverCountry=:par0");
-    ds.SetParamText(0, key);
-    ds.Open();
-    if (ds.RecordCount() > 0) {
-      ds.First();
-      rows.coverage = core::Coverage{static_cast<int32_t>(ds.FieldAsInteger("CoverFirstYear")),
-                                     static_cast<int32_t>(ds.FieldAsInteger("CoverLastYear")),
-                                     static_cast<int32_t>(ds.FieldAsInteger("CoverProvisionalFrom"))};
-    }
-    ds.Close();
-  }
-}
-
 // The names of a calendar's rows, read through the module while it is open.
 class ModuleNames : public core::NameSource {
  public:
@@ -282,14 +227,6 @@ std::shared_ptr<const core::Calendar> CompileCalendar(Module& m, std::u16string_
   ReadHolidays(m, key, rows, keys);
   ReadTransfers(m, key, rows, keys);
   CheckLookup(m, key, rows);
-  try {
-    ReadShortDaysAndCoverage(m, key, rows, keys);
-  } catch (const Error&) {
-    // A damaged extra table leaves the compatibility answers as they are: the hv_*
-    // interface then knows no short days and no coverage.
-    rows.shortDays.clear();
-    rows.coverage.reset();
-  }
   // The rows stay for the calendar's life: no room to grow is kept.
   rows.keys.ShrinkToFit();
   rows.holidays.shrink_to_fit();

@@ -1,4 +1,6 @@
-// Reads a key's rows from the database and compiles its calendar.
+// Reads a key's rows from the database through the compatibility datasets, as the
+// compatibility exports read them, and compiles its calendar (the hv_* interface reads its
+// own: store/key_calendar.h).
 #pragma once
 
 #include <memory>

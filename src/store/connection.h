@@ -45,6 +45,13 @@ class Connection {
   std::shared_ptr<const ResultSet> Run(sqlite3_stmt* stmt,
                                        const std::vector<QueryParam>& params);
 
+  // The rows of a query text with '?' parameters, prepared once for the connection's life
+  // (opening it first when needed). Throws HV_ERR_STORE.
+  std::shared_ptr<const ResultSet> Query(const std::string& sql,
+                                         const std::vector<QueryParam>& params = {}) {
+    return Run(Prepare(sql), params);
+  }
+
   // Grows whenever the connection closes, which finalizes its statements: a statement
   // from Prepare is valid while the generation stays the same.
   uint64_t Generation() const { return generation_; }

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "store/calendar_loader.h"
 #include "store/db_password.h"
+#include "store/key_calendar.h"
 #include "store/queries.h"
 
 namespace hv::store {
@@ -72,6 +73,15 @@ std::shared_ptr<const core::Calendar> Module::CalendarFor(std::u16string_view ke
   if (it != calendars_.end()) return it->second;
   std::shared_ptr<const core::Calendar> made = CompileCalendar(*this, key);
   calendars_.emplace(std::u16string(key), made);
+  return made;
+}
+
+std::shared_ptr<const core::Calendar> Module::KeyCalendar(std::string_view key) {
+  std::lock_guard<std::mutex> hold(calendarsLock_);
+  auto it = keyCalendars_.find(key);
+  if (it != keyCalendars_.end()) return it->second;
+  std::shared_ptr<const core::Calendar> made = ReadKeyCalendar(*this, key);
+  keyCalendars_.emplace(std::string(key), made);
   return made;
 }
 

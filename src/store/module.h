@@ -37,6 +37,8 @@ class Module : public std::enable_shared_from_this<Module> {
 
   // The compiled calendar of a country or region key, made on first use.
   std::shared_ptr<const core::Calendar> CalendarFor(std::u16string_view key);
+  // The same as the hv_* interface reads it (store/key_calendar.h), by its UTF-8 key.
+  std::shared_ptr<const core::Calendar> KeyCalendar(std::string_view key);
 
   // The description of a holiday or transfer row in a language, "" when none. Under Lock.
   std::u16string Caption(std::u16string_view rowKey, std::u16string_view lang);
@@ -55,6 +57,7 @@ class Module : public std::enable_shared_from_this<Module> {
   bool closed_ = false;
   std::mutex calendarsLock_;
   std::map<std::u16string, std::shared_ptr<const core::Calendar>, std::less<>> calendars_;
+  std::map<std::string, std::shared_ptr<const core::Calendar>, std::less<>> keyCalendars_;
 };
 
 // ---- The library's current module ----

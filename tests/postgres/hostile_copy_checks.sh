@@ -1,18 +1,23 @@
 # Sourced by postgres_test.sh: a schema of hostile values made by hand, copied by the
 # library over libpq and by the extension through SPI, both sessions with floats printed
 # rounded (extra_float_digits): the two copies hold the same cells, and the cells are the
-# worked examples of hostile_copy.expected.
+# worked examples of hostile_copy.expected; a text where a day goes fails both readers alike.
 echo "== one copier on both sides"
 psql_q -f "$here/hostile_schema.sql" >/dev/null || fail "the hostile schema"
 rounding="-c extra_float_digits=-15"
 spill=$cluster_dir/data/base/pgsql_tmp
+hostile="postgresql://hvadmin@/hvtest?host=$PGHOST&port=$PGPORT&schema=hostile"
 ls "$spill" >"$work/spill.before" 2>/dev/null || true
-# No Country table: opening the copy fails, after the copy is made.
-PGOPTIONS=$rounding psql_q -c "SET hvcalendar.database = 'sql:hostile'" \
-  -c "SELECT hv_is_working_day('XX', '2024-01-01')" >/dev/null 2>&1 || true
+# Its holiday on a day that is a text fails the key's calendar, through SPI and libpq alike.
+refused="the holiday row 'h1' of XX holds HolidaysDay 'first', which is no whole number"
+out=$(PGOPTIONS=$rounding psql_q -c "SET hvcalendar.database = 'sql:hostile'" \
+  -c "SELECT hv_is_working_day('XX', '2024-01-01')" 2>&1) && fail "the extension read a text day"
+[[ $out == *"$refused"* ]] || fail "the extension on a text day: $out"
+out=$("$hvcal" is XX 2024-01-01 --db "$hostile" 2>&1) && fail "hvcal read a text day"
+[[ $out == *"$refused"* ]] || fail "hvcal on a text day: $out"
 spi_copy=$(ls "$spill" | grep -vxF -f "$work/spill.before" | grep '\.hdb$' || true)
-PGOPTIONS=$rounding "$copy_check" copy "postgresql://hvadmin@/hvtest?host=$PGHOST&port=$PGPORT&schema=hostile" \
-  "$PGPASSWORD" "$work/libpq.hdb" || fail "the library's copy of the hostile schema"
+PGOPTIONS=$rounding "$copy_check" copy "$hostile" "$PGPASSWORD" "$work/libpq.hdb" ||
+  fail "the library's copy of the hostile schema"
 if [ "$(echo "$spi_copy" | wc -w)" -ne 1 ]; then
   fail "the extension made no one copy of the hostile schema: '$spi_copy'"
 else

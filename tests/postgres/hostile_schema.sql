@@ -21,3 +21,13 @@ CREATE VIEW hostile.small AS SELECT n, t FROM hostile."Odd ""Table" WHERE n < 3;
 CREATE TABLE hostile.parted (k int4) PARTITION BY RANGE (k);
 CREATE TABLE hostile.parted_low PARTITION OF hostile.parted FOR VALUES FROM (0) TO (10);
 INSERT INTO hostile.parted VALUES (3);
+-- A key whose holiday falls on a day that is a text: every reader refuses it alike.
+CREATE TABLE hostile.country (sguid text, countryname text, counrtyrefguid text,
+  countryfirstdayinweek bigint, countryworkdayshifr text);
+INSERT INTO hostile.country VALUES ('XX', 'Exland', 'root', 2, '1111100');
+CREATE TABLE hostile.hd_holidays (guid text, holidaysday text, holidaysmonth bigint,
+  holidayscountry text, holidaysstartyear bigint, holidaysendyear bigint, holidaystype text);
+INSERT INTO hostile.hd_holidays VALUES ('h1', 'first', 5, 'XX', 2000, 2030, '1');
+CREATE TABLE hostile.hd_exceptionsday (guid text, excepday double precision,
+  excepttypeday bigint, exceptcountry text);
+CREATE TABLE hostile.hd_holidaysnotes (ref_other text, lang text, caption text);

@@ -69,7 +69,7 @@ HV_API hv_status hv_calendar_open(hv_db* db, const char* key, const uint8_t* wee
       if (week ? week[i] : row->week[i]) bits |= 1u << i;
     }
     auto cal = std::make_unique<hv_calendar>(contents->module, *row,
-                                             contents->module->CalendarFor(hv::FromUtf8(row->key)),
+                                             contents->module->KeyCalendar(row->key),
                                              hv::core::WeekMask::FromBits(bits));
     result = cal.release();
     return HV_OK;
