@@ -28,3 +28,12 @@ else
   diff "$here/hostile_copy.expected" "$work/libpq.dump" >"$work/expected.diff" ||
     { head -20 "$work/expected.diff"; fail "the copy differs from the worked examples"; }
 fi
+
+# An error of the server in the middle of a copy (a table the role may not read) ends the
+# query with the server's own error, and no part of the copy stays behind.
+psql_q -c "GRANT USAGE ON SCHEMA hostile TO hvreader" -c "GRANT SELECT ON hostile.hd_version TO hvreader" \
+  -c "UPDATE hostile.hd_version SET version = 8" || fail "a new version of the hostile schema"
+out=$(psql_q -c "SET hvcalendar.database = 'sql:hostile'" -c "SET ROLE hvreader" \
+  -c "SELECT hv_is_working_day('XX', '2024-01-01')" 2>&1) && fail "a copy without the rights to it"
+[[ $out == *"permission denied for table"* ]] || fail "a copy without the rights to it: $out"
+! ls "$spill" | grep -q '\.tmp$' || fail "a failed copy left its file: $(ls "$spill")"
