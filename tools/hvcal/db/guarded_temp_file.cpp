@@ -45,6 +45,19 @@ class BlockedSignals {
   sigset_t old_;
 };
 
+// The files named like `pattern` (its XXXXXX any six letters or digits) that no live
+// process holds.
+void RemoveStaleFiles(const std::string& pattern) {
+  std::string::size_type slash = pattern.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : pattern.substr(0, slash);
+  if (dir.empty()) dir = "/";
+  std::string stem = pattern.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string prefix = stem.substr(0, stem.size() - 6);
+  ForEachStaleTemporary(
+      dir, false, [&](const std::string& name) { return IsTempName(name, prefix); },
+      [](const std::string& path) { unlink(path.c_str()); });
+}
+
 void Restore() {
   for (int s : kSignals) {
     if (gInstalled[SlotOf(s)]) sigaction(s, &gPrevious[SlotOf(s)], nullptr);
@@ -57,16 +70,27 @@ void Restore() {
 GuardedTempFile::GuardedTempFile(const std::string& pattern) {
   if (gInUse) throw std::logic_error("one guarded temporary file at a time");
   if (pattern.size() >= sizeof gPath) throw std::runtime_error(pattern + ": the path is too long");
+  if (pattern.size() < 6 || pattern.compare(pattern.size() - 6, 6, "XXXXXX") != 0) {
+    throw std::logic_error(pattern + ": a temporary's pattern ends in XXXXXX");
+  }
+  RemoveStaleFiles(pattern);
   // Blocked while the file is made and the handlers go in, so that no signal falls
   // between the two.
   BlockedSignals blocked;
-  std::memcpy(gPath, pattern.c_str(), pattern.size() + 1);
-  int fd = mkstemp(gPath);
-  if (fd < 0) throw std::runtime_error(pattern + ": cannot be made: " + std::strerror(errno));
   mode_t mask = umask(0);
   umask(mask);
-  fchmod(fd, 0666 & ~mask);  // as a plainly created file would be, not mkstemp's 0600
-  close(fd);
+  for (int attempt = 0;; ++attempt) {
+    std::memcpy(gPath, pattern.c_str(), pattern.size() + 1);
+    int fd = mkstemp(gPath);
+    if (fd < 0) throw std::runtime_error(pattern + ": cannot be made: " + std::strerror(errno));
+    fchmod(fd, 0666 & ~mask);  // as a plainly created file would be, not mkstemp's 0600
+    // Another run's sweep may have taken the file in the moment before it was locked:
+    // that run removes it, and this one makes another. Where the file system keeps no
+    // locks, the file goes unlocked, and no sweep there takes it for stale.
+    TempLock::Outcome outcome = lock_.Take(fd, gPath);
+    if (outcome != TempLock::kBusy) break;
+    if (attempt == 100) throw std::runtime_error(pattern + ": cannot be made: always taken");
+  }
   path_ = gPath;
   gInUse = true;
   gArmed = 1;

@@ -8,6 +8,7 @@
 #include "day_math.h"
 #include "source_io.h"
 #include "source_validate.h"
+#include "temp_lock.h"
 
 namespace hvcal::db {
 namespace fs = std::filesystem;
@@ -63,42 +64,90 @@ void WriteRegion(const Region& region, const fs::path& dir) {
   }
 }
 
-// A fresh empty directory beside the final one.
-fs::path MakeTempDir(const fs::path& parent, const std::string& stem) {
-  std::string pattern = (parent / ("." + stem + ".XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) {
-    throw std::runtime_error(parent.string() + ": cannot make a temporary directory");
+// A temporary directory beside a region's final one: ".KEY.new.XXXXXX" for the rows being
+// written, ".KEY.old.XXXXXX" for the old directory while it is moved aside. Each is locked
+// (temp_lock.h) while this process works on it.
+struct TempDir {
+  fs::path path;
+  TempLock lock;
+};
+
+constexpr const char* kFreshTag = ".new.";
+constexpr const char* kOldTag = ".old.";
+
+// A fresh empty directory beside the final one, locked.
+TempDir MakeTempDir(const fs::path& parent, const std::string& stem) {
+  for (int attempt = 0; attempt <= 100; ++attempt) {
+    std::string pattern = (parent / ("." + stem + "XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+      throw std::runtime_error(parent.string() + ": cannot make a temporary directory");
+    }
+    TempDir made{pattern, {}};
+    // Busy: another run's sweep took it in the moment before it was locked, and removes it.
+    if (made.lock.Take(pattern) != TempLock::kBusy) return made;
   }
-  return pattern;
+  throw std::runtime_error(parent.string() + ": cannot make a temporary directory");
+}
+
+// The region key of a temporary's name, "" for a name that is none.
+std::string KeyOfTemporary(const std::string& name, const char* tag) {
+  std::string::size_type at = name.rfind(tag);
+  if (name.empty() || name[0] != '.' || at == std::string::npos) return "";
+  std::string key = name.substr(1, at - 1);
+  return IsCountryKey(key) && IsTempName(name, "." + key + tag) ? key : "";
+}
+
+// What an import ended by SIGKILL or a crash left in `dir`: its fresh directories go; an
+// old directory goes too unless it is the only copy of its region left (the import ended
+// between moving it aside and moving the new one in): then it is put back.
+void ClearStaleTemporaries(const fs::path& dir) {
+  auto ours = [](const std::string& name) {
+    return !KeyOfTemporary(name, kFreshTag).empty() || !KeyOfTemporary(name, kOldTag).empty();
+  };
+  ForEachStaleTemporary(dir.string(), true, ours, [&](const std::string& text) {
+    fs::path path(text);
+    std::string key = KeyOfTemporary(path.filename().string(), kOldTag);
+    std::error_code ignored;
+    if (!key.empty() && !fs::exists(fs::symlink_status(dir / key))) {
+      fs::rename(path, dir / key, ignored);
+    } else {
+      fs::remove_all(path, ignored);
+    }
+  });
 }
 
 void ReplaceRegion(const Region& region, const fs::path& dir) {
   // The key names a directory: it must not lead anywhere else.
   if (!IsCountryKey(region.key)) throw std::runtime_error("'" + region.key + "' is not a country key");
   fs::path final = dir / region.key;
-  fs::path fresh = MakeTempDir(dir, region.key + ".new");
+  TempDir fresh = MakeTempDir(dir, region.key + kFreshTag);
   try {
-    WriteRegion(region, fresh);
-    fs::permissions(fresh, fs::perms::owner_all | fs::perms::group_read |
-                               fs::perms::group_exec | fs::perms::others_read |
-                               fs::perms::others_exec);
+    WriteRegion(region, fresh.path);
+    fs::permissions(fresh.path, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
     if (!fs::exists(final)) {
-      fs::rename(fresh, final);
+      fs::rename(fresh.path, final);
       return;
     }
-    // The old directory moves aside first, so one of the two stands at every moment.
-    fs::path old = MakeTempDir(dir, region.key + ".old");
-    fs::rename(final, old);
+    // The old directory moves aside first, so one of the two stands at every moment. It
+    // is locked before it moves, so that no other run takes it for stale meanwhile.
+    TempLock oldLock;
+    if (oldLock.Take(final.string()) == TempLock::kBusy) {
+      throw std::runtime_error(final.string() + ": another import is writing it");
+    }
+    TempDir old = MakeTempDir(dir, region.key + kOldTag);
+    fs::rename(final, old.path);
     try {
-      fs::rename(fresh, final);
+      fs::rename(fresh.path, final);
     } catch (...) {
-      fs::rename(old, final);
+      fs::rename(old.path, final);
       throw;
     }
-    fs::remove_all(old);
+    fs::remove_all(old.path);
   } catch (...) {
     std::error_code ignored;
-    fs::remove_all(fresh, ignored);
+    fs::remove_all(fresh.path, ignored);
     throw;
   }
 }
@@ -109,6 +158,7 @@ void WriteSource(const Source& source, const std::string& dirText) {
   fs::path dir(dirText);
   try {
     fs::create_directories(dir);
+    ClearStaleTemporaries(dir);
     for (const auto& region : source.regions) ReplaceRegion(region, dir);
   } catch (const fs::filesystem_error& e) {
     throw std::runtime_error(e.what());
