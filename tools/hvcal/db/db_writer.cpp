@@ -120,19 +120,27 @@ class Inserter {
   Statement country_, holiday_, exception_, shortDay_, coverage_, text_, ref_;
 };
 
-void Fill(const Source& source, const std::string& file, const std::string& password) {
+// Fills the temporary `file`; a failure is reported as one of `target` (a full disk as
+// "TARGET: cannot be written: database or disk is full").
+void Fill(const Source& source, const std::string& file, const std::string& password,
+          const std::string& target) {
   Connection c(file, SQLITE_OPEN_READWRITE, password);
-  // The file is thrown away on any failure, so it needs no journal while it is built.
-  c.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-  c.Exec(kCreateTables);
-  c.Exec("BEGIN");
-  {
-    Inserter insert(c);
-    for (const auto& region : source.regions) insert.Region(region);
+  try {
+    // The file is thrown away on any failure, so it needs no journal while it is built.
+    c.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    c.Exec(kCreateTables);
+    c.Exec("BEGIN");
+    {
+      Inserter insert(c);
+      for (const auto& region : source.regions) insert.Region(region);
+    }
+    c.Exec(kCreateIndexes);
+    c.Exec("COMMIT");
+    c.Close();
+  } catch (const SqliteError&) {
+    throw std::runtime_error(target + ": cannot be written: " +
+                             (c.get() ? sqlite3_errmsg(c.get()) : "the file cannot be finished"));
   }
-  c.Exec(kCreateIndexes);
-  c.Exec("COMMIT");
-  c.Close();
 }
 
 void SyncFile(const std::string& path) {
@@ -152,7 +160,7 @@ void WriteDatabase(const Source& source, const std::string& file, const std::str
   std::error_code madeDir;
   fs::create_directories(dir, madeDir);  // a failure shows as the temporary file's below
   GuardedTempFile temp((dir / ("." + target.filename().string() + ".XXXXXX")).string());
-  Fill(source, temp.path(), password);
+  Fill(source, temp.path(), password, file);
   SyncFile(temp.path());
   temp.RenameTo(file);
 }

@@ -1,5 +1,7 @@
+#include <errno.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -14,14 +16,24 @@ namespace hvcal::db {
 namespace fs = std::filesystem;
 namespace {
 
-void WriteFile(const fs::path& path, const std::vector<std::vector<std::string>>& rows) {
+// Writes `path`; a failure names `shown`, the place the file is meant for.
+void WriteCsv(const fs::path& path, const fs::path& shown,
+              const std::vector<std::vector<std::string>>& rows) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary);
   for (const auto& row : rows) out << CsvLine(row);
   out.close();
-  if (!out) throw std::runtime_error(path.string() + ": cannot be written");
+  if (!out) {
+    throw std::runtime_error(shown.string() + ": cannot be written" +
+                             (errno ? std::string(": ") + std::strerror(errno) : ""));
+  }
 }
 
-void WriteRegion(const Region& region, const fs::path& dir) {
+// Writes the region's files into `dir`; failures name them as in `shownDir`.
+void WriteRegion(const Region& region, const fs::path& dir, const fs::path& shownDir) {
+  auto WriteFile = [&](const fs::path& path, const std::vector<std::vector<std::string>>& rows) {
+    WriteCsv(path, shownDir / path.filename(), rows);
+  };
   const CountryRow& c = region.country;
   std::string firstDay = c.firstDay >= 1 && c.firstDay <= 7 ? kWeekDays[c.firstDay - 1] : "";
   WriteFile(dir / "country.csv", {{"key", "parent", "name", "first_day", "week"},
@@ -80,7 +92,8 @@ TempDir MakeTempDir(const fs::path& parent, const std::string& stem) {
   for (int attempt = 0; attempt <= 100; ++attempt) {
     std::string pattern = (parent / ("." + stem + "XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
-      throw std::runtime_error(parent.string() + ": cannot make a temporary directory");
+      throw std::runtime_error(parent.string() + ": cannot make a temporary directory: " +
+                               std::strerror(errno));
     }
     TempDir made{pattern, {}};
     // Busy: another run's sweep took it in the moment before it was locked, and removes it.
@@ -122,7 +135,7 @@ void ReplaceRegion(const Region& region, const fs::path& dir) {
   fs::path final = dir / region.key;
   TempDir fresh = MakeTempDir(dir, region.key + kFreshTag);
   try {
-    WriteRegion(region, fresh.path);
+    WriteRegion(region, fresh.path, final);
     fs::permissions(fresh.path, fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
