@@ -20,4 +20,5 @@ want "shift units" workdays hvcal shift RU 2024-03-01 -1 wo
 want "colours" never hvcal --color n
 want "dates" today hvcal is RU to
 want "db commands" build hvcal db bu
+want "db diff" diff hvcal db di
 exit $fail

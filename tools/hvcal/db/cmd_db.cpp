@@ -1,4 +1,4 @@
-// hvcal db: build, check and import holiday databases.
+// hvcal db: build, check, compare and import holiday databases.
 #include <iostream>
 #include <stdexcept>
 
@@ -34,10 +34,11 @@ void FailOnProblems(const Problems& problems, const std::string& outcome) {
 namespace hvcal::cli {
 
 void AddDbCommand(CLI::App& app) {
-  CLI::App* db = app.add_subcommand("db", "Build, check and import holiday databases");
+  CLI::App* db = app.add_subcommand("db", "Build, check, compare and import holiday databases");
   db->require_subcommand(1);
   hvcal::db::AddBuildCommand(*db);
   hvcal::db::AddCheckCommand(*db);
+  hvcal::db::AddDiffCommand(*db);
 #ifdef HV_HAVE_LIBPQ
   hvcal::db::AddPushCommand(*db);
 #endif

@@ -11,6 +11,7 @@ namespace hvcal::db {
 
 void AddBuildCommand(CLI::App& db);
 void AddCheckCommand(CLI::App& db);
+void AddDiffCommand(CLI::App& db);
 #ifdef HV_HAVE_LIBPQ
 void AddPushCommand(CLI::App& db);
 #endif
