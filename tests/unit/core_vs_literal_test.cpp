@@ -167,6 +167,10 @@ double RandomDate(Rng& rng) {
     case 1: return MakeDay(9999, 12, 31) - Pick(rng, 0, 400) + time;
     case 2: return OneIn(rng, 2) ? MakeDay(99, 12, 31) : MakeDay(10000, 1, 1);
     case 3: return std::numeric_limits<double>::quiet_NaN();
+    case 4: {  // a month's last day: the 30/360 counts turn on the 31st and February's end
+      const int y = Pick(rng, 2015, 2030), m = Pick(rng, 1, 12);
+      return (m == 12 ? MakeDay(y + 1, 1, 1) : MakeDay(y, m + 1, 1)) - 1 + time;
+    }
     default: return MakeDay(2015, 1, 1) + Pick(rng, 0, 16 * 365) + time;
   }
 }
