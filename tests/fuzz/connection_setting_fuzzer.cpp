@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/quote.h"
 #include "hvcalendar/hvcalendar.h"
 #include "hvcalendar/hvcalendar.hpp"
 
@@ -52,10 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (HVLastError() != 0) messages.emplace_back(HVLastErrorMessage());
   FreeHVModul();
 
-  const std::string source = hvcal::ToUtf8(dir + u"holidays.hdb");
+  // Messages quote the file as they quote every caller's text: bounded, escaped, one line.
+  const std::string source = hv::Quoted(hvcal::ToUtf8(dir + u"holidays.hdb"), hv::kQuotedPathBytes);
   const std::string secret = hvcal::ToUtf8(password);
   for (const std::string& m : messages) {
-    Check(m.find("'" + source + "'") != std::string::npos, "the message names another file");
+    Check(m.find(source) != std::string::npos, "the message names another file");
     // A password that is part of the file's name, or of the fixed words, shows as those.
     std::string rest = m;
     for (size_t at; (at = rest.find(source)) != std::string::npos;) rest.erase(at, source.size());
