@@ -135,7 +135,14 @@ typedef struct hv_calendar hv_calendar;
 
 /* A calendar of a key, compared without regard to case ("de-by" is "DE-BY"); an unknown
 ** key gives HV_E_NOT_FOUND, the message naming the closest keys. `week` (7 flags, Monday
-** first) replaces the key's own week; NULL keeps it. */
+** first) replaces the key's own week; NULL keeps it, with the weeks the key kept before
+** (by date: the United Arab Emirates rested on Friday and Saturday until 2021).
+**
+** "KEY+KEY[+KEY...]" opens a joint calendar ("DE-BY+AT"): a day works only when it works
+** in every member; a working day is shortened when any member shortens it; its days name
+** every member's reasons ("name; name", row keys "key+key"); its first day of the week is
+** the first member's, its covered years the members' common ones. `week` then replaces
+** every member's. */
 HV_API hv_status hv_calendar_open(hv_db* db, const char* key, const uint8_t* week,
                                   hv_calendar** out);
 HV_API void hv_calendar_close(hv_calendar* cal);

@@ -57,6 +57,12 @@ struct ShortDayRow {
   double fraction;  // share of the day that is off (part-day days)
 };
 
+// A week in force from one day to another (both included) instead of the key's own.
+struct WeekRow {
+  Day from, to;
+  unsigned weekBits;  // bit 0 Monday ... bit 6 Sunday
+};
+
 // The years a key's data covers, both included; provisionalFrom 0 when none is provisional.
 struct Coverage {
   int32_t firstYear, lastYear, provisionalFrom;
@@ -102,6 +108,7 @@ struct CalendarRows {
   std::vector<ShortDayRow> shortDays;  // sorted by day
   bool hasShortDays = false;           // the database holds the table
   std::optional<Coverage> coverage;
+  std::vector<WeekRow> weeks;  // sorted by day, not overlapping
   // A query that failed while the calendar was read: raised by the calls that run it.
   std::optional<Error> holidaysError;   // the recurring holidays
   std::optional<Error> transfersError;  // the transfers

@@ -1,6 +1,8 @@
 #include "core/calendar_view.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace hv::core {
 namespace {
@@ -30,27 +32,144 @@ const ShortDayRow* ShortDayOn(const Calendar& c, Day d) {
 }  // namespace
 
 CalendarView::CalendarView(std::shared_ptr<const Calendar> calendar, WeekMask week,
-                           std::function<std::u16string()> countryLanguage)
+                           std::function<std::u16string()> countryLanguage, bool datedWeeks)
     : calendar_(std::move(calendar)),
       week_(week),
       countryLanguageSource_(std::move(countryLanguage)) {
-  if (const std::optional<Coverage>& recorded = calendar_->Rows().coverage) {
+  const CalendarRows& rows = calendar_->Rows();
+  if (const std::optional<Coverage>& recorded = rows.coverage) {
     firstYear_ = recorded->firstYear;
     lastYear_ = recorded->lastYear;
+    provisionalFrom_ = recorded->provisionalFrom;
   } else if (calendar_->HasSpan()) {
     firstYear_ = YearOf(calendar_->SpanFirst());
     lastYear_ = YearOf(calendar_->SpanLast());
   }
+  SetCoveredDays();
+  if (!datedWeeks || rows.weeks.empty()) return;  // the one week: no plan, the fast path
+  datedWeeks_ = true;
+  // A week that changed at dates: the span reaches every dated week, and each day is
+  // judged by the week in force on it.
+  Day first = rows.weeks.front().from, last = rows.weeks.back().to;
+  if (calendar_->HasSpan()) {
+    first = std::min(first, calendar_->SpanFirst());
+    last = std::max(last, calendar_->SpanLast());
+  }
+  const Calendar* c = calendar_.get();
+  plan_ = std::make_shared<const WorkingPlan>(
+      first, last, week_, [&](Day d) { return c->IsWorking(d, WeekOn(d)); },
+      [&](Day d) { return WeekOn(d).IsWorking(d); });
+}
+
+CalendarView::CalendarView(std::vector<std::shared_ptr<const CalendarView>> members)
+    : calendar_(members.at(0)->calendar_), members_(std::move(members)) {
+  unsigned bits = 0x7f;
+  bool any = false;
+  Day first = kLastSupportedDay, last = kFirstSupportedDay;
+  firstYear_ = INT32_MIN;
+  lastYear_ = INT32_MAX;
+  for (const auto& m : members_) {
+    bits &= m->week_.Bits();
+    if (!m->HasCoverage()) {
+      firstYear_ = 0;
+      lastYear_ = -1;
+    } else if (firstYear_ <= lastYear_) {
+      firstYear_ = std::max(firstYear_, m->firstYear_);
+      lastYear_ = std::min(lastYear_, m->lastYear_);
+    }
+    if (m->provisionalFrom_) {
+      provisionalFrom_ = provisionalFrom_ ? std::min(provisionalFrom_, m->provisionalFrom_)
+                                          : m->provisionalFrom_;
+    }
+    // The days where a member is judged otherwise than by its week alone.
+    auto widen = [&](Day a, Day b) {
+      any = true;
+      first = std::min(first, a);
+      last = std::max(last, b);
+    };
+    if (m->plan_) {
+      if (m->plan_->HasSpan()) widen(m->plan_->First(), m->plan_->Last());
+    } else if (m->calendar_->HasSpan()) {
+      widen(m->calendar_->SpanFirst(), m->calendar_->SpanLast());
+    }
+  }
+  if (firstYear_ > lastYear_) {
+    firstYear_ = 0;
+    lastYear_ = -1;
+  }
+  if (provisionalFrom_ && HasCoverage()) provisionalFrom_ = std::max(provisionalFrom_, firstYear_);
+  SetCoveredDays();
+  week_ = WeekMask::FromBits(bits);
+  if (!any) last = AddDays(first, -1);
+  plan_ = std::make_shared<const WorkingPlan>(
+      first, last, week_,
+      [&](Day d) {
+        for (const auto& m : members_) {
+          if (!m->IsWorking(d)) return false;
+        }
+        return true;
+      },
+      [&](Day d) { return WeekOn(d).IsWorking(d); });
+}
+
+void CalendarView::SetCoveredDays() {
+  using namespace std::chrono;
   if (HasCoverage()) {
-    using namespace std::chrono;
     coveredFirst_ = sys_days{year{firstYear_} / January / 1};
     coveredLast_ = sys_days{year{lastYear_} / December / 31};
   }
+  if (provisionalFrom_) provisionalFirst_ = sys_days{year{provisionalFrom_} / January / 1};
+}
+
+WeekMask CalendarView::WeekOn(Day d) const {
+  if (!members_.empty()) {
+    unsigned bits = 0x7f;
+    for (const auto& m : members_) bits &= m->WeekOn(d).Bits();
+    return WeekMask::FromBits(bits);
+  }
+  if (!datedWeeks_) return week_;
+  const std::vector<WeekRow>& weeks = calendar_->Rows().weeks;
+  auto it = std::upper_bound(weeks.begin(), weeks.end(), d,
+                             [](Day x, const WeekRow& w) { return x < w.from; });
+  if (it == weeks.begin()) return week_;
+  --it;
+  return d <= it->to ? WeekMask::FromBits(it->weekBits) : week_;
+}
+
+DayInfo CalendarView::DescribeJoint(Day d) const {
+  DayInfo info;
+  info.working = IsWorking(d);
+  const bool byWeek = WeekOn(d).IsWorking(d);
+  info.kind = info.working ? (byWeek ? DayKind::Working : DayKind::TransferredWork) : DayKind::Weekend;
+  bool kindSet = info.working;
+  for (size_t i = 0; i < members_.size(); ++i) {
+    const DayInfo m = members_[i]->Describe(d);
+    // The first member that makes the day off gives its kind.
+    if (!kindSet && !m.working) {
+      info.kind = m.kind;
+      kindSet = true;
+    }
+    if (info.working && m.shortened) {
+      info.shortened = true;
+      info.hoursCut = std::max(info.hoursCut, m.hoursCut);
+    }
+    if (info.working) info.partDay = std::max(info.partDay, m.partDay);
+    if (m.row && !info.row) {
+      info.row = m.row;
+      info.member = static_cast<uint32_t>(i);
+    }
+  }
+  if (!info.working) {
+    info.shortened = false;
+    info.hoursCut = 0;
+  }
+  return info;
 }
 
 DayInfo CalendarView::Describe(Day d) const {
+  if (!members_.empty()) return DescribeJoint(d);
   const Calendar& c = *calendar_;
-  const bool byWeek = week_.IsWorking(d), holiday = c.CountingHoliday(d),
+  const bool byWeek = WeekOn(d).IsWorking(d), holiday = c.CountingHoliday(d),
              workTransfer = c.WorkingTransfer(d), offTransfer = c.OffTransfer(d);
   DayInfo info;
   info.working = IsWorking(d);
@@ -93,8 +212,8 @@ Day CalendarView::AdjustWithinMonth(Day d, Convention convention) const {
 }
 
 Day CalendarView::Nearest(Day d) const {
-  const std::optional<Day> f = calendar_->NextWorking(d, kLastSupportedDay, week_);
-  const std::optional<Day> p = calendar_->PrevWorking(d, kFirstSupportedDay, week_);
+  const std::optional<Day> f = NextFound(d);
+  const std::optional<Day> p = PrevFound(d);
   if (!f && !p) Fail(ErrorKind::Limit, "no working day near the day");
   if (!p) return *f;
   if (!f) return *p;

@@ -18,12 +18,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "core/calendar.h"
 #include "core/conventions.h"
 #include "core/day_info.h"
 #include "core/week_mask.h"
+#include "core/working_plan.h"
 
 namespace hv::core {
 
@@ -41,12 +43,27 @@ class CalendarView {
   // `countryLanguage` gives the language most of the key's names are in besides English
   // ("" when none); it is asked once, when a name is first missing in the language asked.
   CalendarView(std::shared_ptr<const Calendar> calendar, WeekMask week,
-               std::function<std::u16string()> countryLanguage = {});
+               std::function<std::u16string()> countryLanguage = {}, bool datedWeeks = false);
+  // A joint calendar: a day works only when it works in every member; its coverage is the
+  // members' common years, its week outside the data every member's.
+  explicit CalendarView(std::vector<std::shared_ptr<const CalendarView>> members);
   CalendarView(const CalendarView&) = delete;
   CalendarView& operator=(const CalendarView&) = delete;
 
   const Calendar& Compiled() const { return *calendar_; }
   WeekMask Week() const { return week_; }
+  // The week in force on a day: the key's own unless a dated week replaces it.
+  WeekMask WeekOn(Day d) const;
+  // The members of a joint calendar; empty for one key.
+  const std::vector<std::shared_ptr<const CalendarView>>& Members() const { return members_; }
+  // Judged day by day (dated weeks, a joint calendar) rather than by the one week.
+  bool Planned() const { return plan_ != nullptr; }
+  // The first year whose data is provisional; 0 when none is.
+  int32_t ProvisionalFrom() const { return provisionalFrom_; }
+  // Whether any day from a to b (in either order) lies in a provisional year.
+  bool TouchesProvisional(Day a, Day b) const {
+    return provisionalFrom_ && std::max(a, b) >= provisionalFirst_ && std::min(a, b) <= coveredLast_;
+  }
 
   // ---- The years the data covers: the database's record, else the years the rows span ----
   bool HasCoverage() const { return lastYear_ >= firstYear_; }
@@ -58,8 +75,12 @@ class CalendarView {
   }
 
   // ---- Days ----
-  bool IsWorking(Day d) const { return calendar_->IsWorking(d, week_); }
+  bool IsWorking(Day d) const {
+    if (plan_) [[unlikely]] return plan_->IsWorking(d);
+    return calendar_->IsWorking(d, week_);
+  }
   int64_t CountWorking(Day first, Day last) const {
+    if (plan_) [[unlikely]] return plan_->CountWorking(first, last);
     return calendar_->CountWorking(first, last, week_);
   }
   PeriodCounts Count(Day first, Day last) const;
@@ -82,13 +103,21 @@ class CalendarView {
   // Beyond this many working days a move leaves the supported years whatever the week.
   static constexpr int64_t kFarthestMove = 4'000'000;
 
+  std::optional<Day> NextFound(Day d) const {
+    if (plan_) [[unlikely]] return plan_->NextWorking(d, kLastSupportedDay);
+    return calendar_->NextWorking(d, kLastSupportedDay, week_);
+  }
+  std::optional<Day> PrevFound(Day d) const {
+    if (plan_) [[unlikely]] return plan_->PrevWorking(d, kFirstSupportedDay);
+    return calendar_->PrevWorking(d, kFirstSupportedDay, week_);
+  }
   Day Following(Day d) const {
-    const std::optional<Day> found = calendar_->NextWorking(d, kLastSupportedDay, week_);
+    const std::optional<Day> found = NextFound(d);
     if (!found) [[unlikely]] FailNoWorkingDay("on or after");
     return *found;
   }
   Day Preceding(Day d) const {
-    const std::optional<Day> found = calendar_->PrevWorking(d, kFirstSupportedDay, week_);
+    const std::optional<Day> found = PrevFound(d);
     if (!found) [[unlikely]] FailNoWorkingDay("on or before");
     return *found;
   }
@@ -98,10 +127,17 @@ class CalendarView {
   [[noreturn, gnu::cold]] static void FailMoveOutside();
   [[noreturn, gnu::cold]] void FailMove() const;  // a move within reach that found no day
 
+  DayInfo DescribeJoint(Day d) const;
+  void SetCoveredDays();
+
   std::shared_ptr<const Calendar> calendar_;
   WeekMask week_;
-  int32_t firstYear_ = 0, lastYear_ = -1;
+  std::vector<std::shared_ptr<const CalendarView>> members_;
+  std::shared_ptr<const WorkingPlan> plan_;
+  bool datedWeeks_ = false;  // only for dated weeks and joint calendars
+  int32_t firstYear_ = 0, lastYear_ = -1, provisionalFrom_ = 0;
   Day coveredFirst_{}, coveredLast_{};  // the covered years' first and last day, when any
+  Day provisionalFirst_{};
   std::function<std::u16string()> countryLanguageSource_;
   mutable std::once_flag countryLanguageOnce_;
   mutable std::u16string countryLanguage_;
@@ -122,8 +158,11 @@ inline Day CalendarView::Adjust(Day d, Convention convention) const {
 inline Day CalendarView::AddWorking(Day from, int64_t n) const {
   if (n == 0) return Following(from);
   if (n > kFarthestMove || n < -kFarthestMove) [[unlikely]] FailMoveOutside();
-  if (Day found; calendar_->NthWorkingInSpan(from, n, week_, found)) [[likely]] return found;
-  const std::optional<Day> found = calendar_->NthWorking(from, n, week_);
+  if (!plan_) [[likely]] {
+    if (Day found; calendar_->NthWorkingInSpan(from, n, week_, found)) [[likely]] return found;
+  }
+  const std::optional<Day> found =
+      plan_ ? plan_->NthWorking(from, n) : calendar_->NthWorking(from, n, week_);
   if (!found) [[unlikely]] FailMove();
   return *found;
 }
@@ -132,10 +171,15 @@ inline PeriodCounts CalendarView::Count(Day first, Day last) const {
   PeriodCounts counts;
   if (last < first) return counts;
   counts.calendarDays = DaysBetween(first, last) + 1;
-  const Calendar::DayCounts days = calendar_->CountDays(first, last, week_);
-  counts.workingDays = days.working;
+  if (plan_) [[unlikely]] {
+    counts.workingDays = plan_->CountWorking(first, last);
+    counts.holidays = plan_->CountOffOnWeekWorkdays(first, last);
+  } else {
+    const Calendar::DayCounts days = calendar_->CountDays(first, last, week_);
+    counts.workingDays = days.working;
+    counts.holidays = days.offOnWeekWorkdays;
+  }
   counts.daysOff = counts.calendarDays - counts.workingDays;
-  counts.holidays = days.offOnWeekWorkdays;
   counts.weeks = counts.calendarDays / 7;
   return counts;
 }

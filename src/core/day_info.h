@@ -24,6 +24,7 @@ struct DayInfo {
   // The row behind the day (an index into the calendar's row keys): the transfer, the
   // holiday or the short day that gives the kind or the shortening.
   std::optional<uint32_t> row;
+  uint32_t member = 0;  // in a joint calendar, the member whose row it is
 
   // Other than a plain day of its week.
   bool Special() const { return row.has_value() || kind == DayKind::Holiday; }

@@ -4,6 +4,30 @@
 #include <cmath>
 
 namespace hv::core {
+namespace {
+
+// Hours to a tenth of a minute: no binary fraction shows up in a norm.
+double Rounded(double hours) { return std::round(hours * 600.0) / 600.0; }
+
+// A week that changed at dates, or a joint calendar: each working day takes the hours of
+// the week in force on it, less the cut of its shortest member.
+WorkingNorm PlannedNorm(const CalendarView& view, Day first, Day last, double weekHours,
+                        WorkingNorm norm) {
+  double hours = 0;
+  for (Day d = first; d <= last; d = AddDays(d, 1)) {
+    if (!view.IsWorking(d)) continue;
+    const unsigned perWeek = view.WeekOn(d).WorkingDaysPerWeek();
+    const double dayHours = perWeek ? weekHours / perWeek : 0.0;
+    const DayInfo info = view.Describe(d);
+    if (info.shortened) ++norm.shortenedDays;
+    hours += dayHours - std::max(info.partDay * dayHours,
+                                 info.shortened ? std::min(info.hoursCut, dayHours) : 0.0);
+  }
+  norm.hours = Rounded(hours);
+  return norm;
+}
+
+}  // namespace
 
 WorkingNorm NormOf(const CalendarView& view, Day first, Day last, double weekHours) {
   if (!(weekHours >= 0 && weekHours <= 168)) {
@@ -13,9 +37,10 @@ WorkingNorm NormOf(const CalendarView& view, Day first, Day last, double weekHou
   WorkingNorm norm;
   norm.withoutShortDays = !rows.hasShortDays;
   if (last < first) return norm;
+  norm.workingDays = view.CountWorking(first, last);
+  if (view.Planned()) return PlannedNorm(view, first, last, weekHours, norm);
   const unsigned perWeek = view.Week().WorkingDaysPerWeek();
   const double dayHours = perWeek ? weekHours / perWeek : 0.0;
-  norm.workingDays = view.CountWorking(first, last);
   double hours = static_cast<double>(norm.workingDays) * dayHours;
   auto it = std::lower_bound(rows.shortDays.begin(), rows.shortDays.end(), first,
                              [](const ShortDayRow& r, Day d) { return r.day < d; });
@@ -28,8 +53,7 @@ WorkingNorm NormOf(const CalendarView& view, Day first, Day last, double weekHou
       hours -= std::min(it->hours, dayHours);
     }
   }
-  // Hours to a tenth of a minute: no binary fraction shows up in a norm.
-  norm.hours = std::round(hours * 600.0) / 600.0;
+  norm.hours = Rounded(hours);
   return norm;
 }
 

@@ -172,6 +172,33 @@ void ReadShortDaysAndCoverage(Connection& c, std::string_view key, core::Calenda
                                      year(2, "CoverProvisionalFrom")};
     }
   }
+  if (HasTable(c, "HD_Weeks")) {
+    const auto result = c.Query("select WeekFrom, WeekTo, WeekPattern from HD_Weeks where WeekCountry=?",
+                                {std::string(key)});
+    const Storage keyValue{std::string(key)};
+    const RowAt at{"week", key, keyValue};
+    for (size_t r = 0; r < result->rowCount; ++r) {
+      const std::string pattern = TextOf(result->at(r, 2));
+      if (pattern.size() != 7 || pattern.find_first_not_of("01") != std::string::npos) {
+        FailRow(at, "WeekPattern", result->at(r, 2), "week of seven 0/1");
+      }
+      unsigned bits = 0;
+      for (int i = 0; i < 7; ++i) {
+        if (pattern[i] == '1') bits |= 1u << i;
+      }
+      core::WeekRow w{core::SysDaysOf(core::DayNumber(DateOf(result->at(r, 0), at, "WeekFrom"))),
+                      core::SysDaysOf(core::DayNumber(DateOf(result->at(r, 1), at, "WeekTo"))), bits};
+      if (w.to < w.from) FailRow(at, "WeekTo", result->at(r, 1), "day on or after WeekFrom");
+      rows.weeks.push_back(w);
+    }
+    std::sort(rows.weeks.begin(), rows.weeks.end(),
+              [](const auto& a, const auto& b) { return a.from < b.from; });
+    for (size_t i = 1; i < rows.weeks.size(); ++i) {
+      if (rows.weeks[i].from <= rows.weeks[i - 1].to) {
+        Fail(ErrorKind::Convert, "two weeks of HD_Weeks for " + std::string(key) + " overlap");
+      }
+    }
+  }
 }
 
 // The names of a calendar's rows, read through the module while it is open.

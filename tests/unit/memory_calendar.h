@@ -79,6 +79,11 @@ class MemoryCalendar {
     rows_.coverage = hv::core::Coverage{firstYear, lastYear, 0};
     return *this;
   }
+  // A week in force from one day to another instead of the one given to the view.
+  MemoryCalendar& Week(hv::core::Day from, hv::core::Day to, unsigned bits) {
+    rows_.weeks.push_back({from, to, bits});
+    return *this;
+  }
   MemoryCalendar& Name(const std::u16string& key, const std::u16string& lang,
                        const std::u16string& name) {
     names_->Add(key, lang, name);

@@ -62,15 +62,27 @@ HV_API hv_status hv_calendar_open(hv_db* db, const char* key, const uint8_t* wee
       }
     }
     const auto contents = d.Current();
-    const hv::store::KeyRow* row = hv::exports::FindKey(contents->keys, typed);
-    if (!row) hv::exports::FailUnknownKey(contents->keys, typed);
-    unsigned bits = 0;
-    for (int i = 0; i < 7; ++i) {
-      if (week ? week[i] : row->week[i]) bits |= 1u << i;
+    // KEY+KEY[+KEY...]: a joint calendar of its members.
+    std::vector<std::unique_ptr<hv_calendar>> members;
+    size_t start = 0;
+    for (;;) {
+      const size_t plus = typed.find('+', start);
+      const std::string part = typed.substr(start, plus == std::string::npos ? plus : plus - start);
+      if (part.empty()) hv::Fail(hv::ErrorKind::Argument, "a joint key names an empty member: " + typed);
+      const hv::store::KeyRow* row = hv::exports::FindKey(contents->keys, part);
+      if (!row) hv::exports::FailUnknownKey(contents->keys, part);
+      unsigned bits = 0;
+      for (int i = 0; i < 7; ++i) {
+        if (week ? week[i] : row->week[i]) bits |= 1u << i;
+      }
+      members.push_back(std::make_unique<hv_calendar>(
+          contents->module, *row, contents->module->KeyCalendar(row->key),
+          hv::core::WeekMask::FromBits(bits), week == nullptr));
+      if (plus == std::string::npos) break;
+      start = plus + 1;
     }
-    auto cal = std::make_unique<hv_calendar>(contents->module, *row,
-                                             contents->module->KeyCalendar(row->key),
-                                             hv::core::WeekMask::FromBits(bits));
+    auto cal = members.size() == 1 ? std::move(members.front())
+                                   : std::make_unique<hv_calendar>(std::move(members));
     result = cal.release();
     return HV_OK;
   });

@@ -20,11 +20,29 @@ namespace {
 struct ListStorage {
   std::vector<hv_day_info> days;
   std::deque<std::string> texts;
+  std::u16string lang;  // asked
 };
 struct ListBlock {
   hv_day_list list;  // first: the host's pointer is the block's
   ListStorage* storage;
 };
+
+// A joint calendar's day names every member's reason: "name; name", row keys "key+key".
+void JointNames(const hv_calendar& c, Day d, hv_day_info& info, ListStorage& storage) {
+  std::string name, rows;
+  for (const auto& m : c.members) {
+    const hv::core::DayInfo day = m->view.Describe(d);
+    if (!day.row) continue;
+    hv::core::DayNames names(m->view, storage.lang);
+    const std::string one = hv::ToUtf8(names.Of(*day.row));
+    if (name.find(one) == std::string::npos) name += (name.empty() ? "" : "; ") + one;
+    rows += (rows.empty() ? "" : "+") + hv::ToUtf8(m->view.Compiled().Key(*day.row));
+  }
+  storage.texts.push_back(std::move(name));
+  info.name = storage.texts.back().c_str();
+  storage.texts.push_back(std::move(rows));
+  info.row_key = storage.texts.back().c_str();
+}
 
 // One day as the list shows it, its texts kept in the list's storage.
 hv_day_info DayInfoOut(const hv_calendar& c, Day d, const hv::core::DayInfo& day,
@@ -36,7 +54,9 @@ hv_day_info DayInfoOut(const hv_calendar& c, Day d, const hv::core::DayInfo& day
   info.shortened = day.shortened ? 1 : 0;
   info.hours_cut = day.hoursCut;
   info.part_day = day.partDay;
-  if (day.row) {
+  if (!c.members.empty()) {
+    JointNames(c, d, info, storage);
+  } else if (day.row) {
     storage.texts.push_back(hv::ToUtf8(names.Of(*day.row)));
     info.name = storage.texts.back().c_str();
     storage.texts.push_back(hv::ToUtf8(c.view.Compiled().Key(*day.row)));
@@ -61,6 +81,7 @@ hv_status MakeList(const hv_calendar* cal, hv_day first, hv_day last, const char
     hv_day_list*& result = Need(out, "out");
     const Day a = DayArg(first, "first"), b = DayArg(last, "last");
     auto storage = std::make_unique<ListStorage>();
+    storage->lang = hv::FromUtf8(lang ? lang : "");
     hv::core::DayNames names(c.view, hv::FromUtf8(lang ? lang : ""));
     for (Day d = a; d <= b; d = hv::core::AddDays(d, 1)) {
       const hv::core::DayInfo day = c.view.Describe(d);

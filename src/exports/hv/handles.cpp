@@ -27,13 +27,43 @@ bool hv_db::Refresh() {
 
 hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow row,
                          std::shared_ptr<const hv::core::Calendar> calendar,
-                         hv::core::WeekMask week)
+                         hv::core::WeekMask week, bool datedWeeks)
     : module(std::move(m)),
       key(std::move(row)),
-      view(calendar, week, [db = module.get(), c = calendar.get()] {
-        return hv::FromUtf8(hv::store::MainLanguageOf(*db, c->Rows().keys));
-      }) {
+      shared(std::make_shared<const hv::core::CalendarView>(
+          calendar, week,
+          [db = module.get(), c = calendar.get()] {
+            return hv::FromUtf8(hv::store::MainLanguageOf(*db, c->Rows().keys));
+          },
+          datedWeeks)),
+      view(*shared) {
   for (int i = 0; i < 7; ++i) key.week[i] = week.IsWorking(static_cast<unsigned>(i + 1)) ? 1 : 0;
+}
+
+namespace {
+
+std::vector<std::shared_ptr<const hv::core::CalendarView>> ViewsOf(
+    const std::vector<std::unique_ptr<hv_calendar>>& members) {
+  std::vector<std::shared_ptr<const hv::core::CalendarView>> views;
+  for (const auto& m : members) views.push_back(m->shared);
+  return views;
+}
+
+}  // namespace
+
+hv_calendar::hv_calendar(std::vector<std::unique_ptr<hv_calendar>> parts)
+    : module(parts.at(0)->module),
+      key(parts.at(0)->key),
+      members(std::move(parts)),
+      shared(std::make_shared<const hv::core::CalendarView>(ViewsOf(members))),
+      view(*shared) {
+  // Named by every member; the first member's first day of the week.
+  for (size_t i = 1; i < members.size(); ++i) {
+    key.key += "+" + members[i]->key.key;
+    key.name += " + " + members[i]->key.name;
+  }
+  key.parent.clear();
+  for (int i = 0; i < 7; ++i) key.week[i] = view.Week().IsWorking(static_cast<unsigned>(i + 1)) ? 1 : 0;
 }
 
 namespace hv::exports {

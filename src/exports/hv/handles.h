@@ -48,12 +48,18 @@ struct hv_db {
 };
 
 struct hv_calendar {
+  // One key; `datedWeeks` when the key's own weeks by date hold (no week given at open).
   hv_calendar(std::shared_ptr<hv::store::Module> module, hv::store::KeyRow key,
-              std::shared_ptr<const hv::core::Calendar> calendar, hv::core::WeekMask week);
+              std::shared_ptr<const hv::core::Calendar> calendar, hv::core::WeekMask week,
+              bool datedWeeks);
+  // A joint calendar of several.
+  hv_calendar(std::vector<std::unique_ptr<hv_calendar>> members);
 
   std::shared_ptr<hv::store::Module> module;  // kept open for the names
   hv::store::KeyRow key;                       // its week the one the calendar answers by
-  hv::core::CalendarView view;
+  std::vector<std::unique_ptr<hv_calendar>> members;  // of a joint calendar
+  std::shared_ptr<const hv::core::CalendarView> shared;
+  const hv::core::CalendarView& view;
 };
 
 namespace hv::exports {

@@ -19,6 +19,9 @@ inline constexpr const char* kCreateTables =
     " ShortKind TEXT, ShortHours REAL, ShortFraction REAL);"
     "CREATE TABLE HD_Coverage (CoverCountry TEXT NOT NULL, CoverFirstYear INTEGER,"
     " CoverLastYear INTEGER, CoverProvisionalFrom INTEGER);"
+    // The weeks a key kept before (or instead of) its country row's, by date.
+    "CREATE TABLE HD_Weeks (WeekCountry TEXT NOT NULL, WeekFrom REAL, WeekTo REAL,"
+    " WeekPattern TEXT);"
     "CREATE TABLE HD_NoteTexts (text_id INTEGER NOT NULL, Lang TEXT NOT NULL, Caption TEXT);"
     "CREATE TABLE HD_NoteRefs (ref_other TEXT NOT NULL, text_id INTEGER NOT NULL);"
     "CREATE VIEW HD_HolidaysNotes AS"

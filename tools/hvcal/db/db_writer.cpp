@@ -30,6 +30,7 @@ class Inserter {
         exception_(c, "INSERT INTO HD_ExceptionsDay VALUES (?, ?, ?, ?)"),
         shortDay_(c, "INSERT INTO HD_ShortDays VALUES (?, ?, ?, ?, ?, ?)"),
         coverage_(c, "INSERT INTO HD_Coverage VALUES (?, ?, ?, ?)"),
+        week_(c, "INSERT INTO HD_Weeks VALUES (?, ?, ?, ?)"),
         text_(c, "INSERT INTO HD_NoteTexts VALUES (?, ?, ?)"),
         ref_(c, "INSERT INTO HD_NoteRefs VALUES (?, ?)") {}
 
@@ -77,6 +78,13 @@ class Inserter {
       shortDay_.Run();
       Refer(names, s.id, s.name);
     }
+    for (const WeekRow& w : region.weeks) {
+      week_.Text(1, c.key);
+      week_.Real(2, w.from);
+      week_.Real(3, w.to);
+      week_.Text(4, w.week);
+      week_.Run();
+    }
     if (region.hasCoverage) {
       const CoverageRow& v = region.coverage;
       coverage_.Text(1, c.key);
@@ -117,7 +125,7 @@ class Inserter {
   }
 
   std::map<Texts, int> textIds_;
-  Statement country_, holiday_, exception_, shortDay_, coverage_, text_, ref_;
+  Statement country_, holiday_, exception_, shortDay_, coverage_, week_, text_, ref_;
 };
 
 // Fills the temporary `file`; a failure is reported as one of `target` (a full disk as

@@ -56,6 +56,13 @@ struct CoverageRow {
   int provisionalFrom = 0;  // the first year that no decree has settled yet; 0 for none
 };
 
+// A week in force from one day to another (both included) instead of the country row's.
+struct WeekRow {
+  std::string at;
+  double from = 0, to = 0;  // TDateTime, midnight
+  std::string week;         // seven '0'/'1', Monday first
+};
+
 struct NameRow {
   std::string at;
   std::string name;
@@ -74,6 +81,7 @@ struct Region {
   std::vector<ShortDayRow> shortDays;
   bool hasCoverage = false;
   CoverageRow coverage;
+  std::vector<WeekRow> weeks;
   std::vector<NameRow> names;
 };
 

@@ -200,6 +200,23 @@ void ReadRegion(const fs::path& dir, Region& region, Problems& problems) {
              c.provisionalFrom = f[2].empty() ? 0 : Number(at, "provisional_from", f[2], problems);
              region.hasCoverage = c.first >= 0 && c.last >= 0 && c.provisionalFrom >= 0;
            });
+  ReadFile(dir / "weeks.csv", {"from", "to", "week"}, problems,
+           [&](const std::string& at, Fields f) {
+             const auto from = ParseDateTime(f[0]), to = ParseDateTime(f[1]);
+             const bool pattern = f[2].size() == 7 &&
+                                  f[2].find_first_not_of("01") == std::string::npos;
+             if (!from || !to) problems.push_back({at, "a week's from and to must be days (YYYY-MM-DD)"});
+             else if (*to < *from) problems.push_back({at, "a week ends before it starts"});
+             if (!pattern) problems.push_back({at, "week '" + f[2] + "' is not seven 0/1"});
+             if (!from || !to || *to < *from || !pattern) return;
+             for (const WeekRow& w : region.weeks) {
+               if (*from <= w.to && w.from <= *to) {
+                 problems.push_back({at, "a week overlaps the one of " + w.at});
+                 return;
+               }
+             }
+             region.weeks.push_back({at, *from, *to, f[2]});
+           });
   ReadFile(dir / "names.csv", {"name", "lang", "text"}, problems,
            [&](const std::string& at, Fields f) {
              region.names.push_back({at, f[0], f[1], f[2]});
