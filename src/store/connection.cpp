@@ -12,12 +12,20 @@
 namespace hv::store {
 namespace {
 
+// The formats of an encrypted file, tried in turn: SQLCipher 3's, which the tools write by
+// default and older files have, then SQLCipher 4's.
+constexpr int kSqlCipherVersions[] = {3, 4};
+
 // Opens read-only and reads the schema: fails on a file that is no database, or one
-// encrypted under another key.
-int TryOpen(const std::string& path, const std::string* key, sqlite3** out) {
+// encrypted under another key or in another format (`key` in SQLCipher `version`'s).
+int TryOpen(const std::string& path, const std::string* key, int version, sqlite3** out) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                            nullptr);
+  if (rc == SQLITE_OK && key && sqlite3mc_config_cipher(db, "sqlcipher", "legacy", version) !=
+                                    version) {
+    rc = SQLITE_ERROR;
+  }
   if (rc == SQLITE_OK && key) rc = sqlite3_key(db, key->data(), static_cast<int>(key->size()));
   // We never write, and the builder replaces files by renaming: one read transaction
   // holding the shared lock for the life of the connection keeps the page cache valid
@@ -78,8 +86,11 @@ void Connection::Open() {
   if (path.empty() || stat(path.c_str(), &st) != 0) Fail(ErrorKind::Store, where + "no such file");
   if (S_ISDIR(st.st_mode)) Fail(ErrorKind::Store, where + "it is a directory");
 
-  int rc = TryOpen(path, nullptr, &db_);
-  if (rc == SQLITE_NOTADB && !password.empty()) rc = TryOpen(path, &password, &db_);
+  int rc = TryOpen(path, nullptr, 0, &db_);
+  for (int version : kSqlCipherVersions) {
+    if (rc != SQLITE_NOTADB || password.empty()) break;
+    rc = TryOpen(path, &password, version, &db_);
+  }
   const char* walRefusal = "it is in write-ahead-log mode, which a read-only reader cannot "
                            "always open; rebuild it with hvcal db build";
   if (rc == SQLITE_OK && InWalMode(db_)) {

@@ -1,5 +1,5 @@
-// The connection to the holiday database: an SQLite file, encrypted with SQLCipher when
-// it has a password, always opened read-only.
+// The connection to the holiday database: an SQLite file, encrypted in SQLCipher's format
+// (3 or 4) when it has a password, always opened read-only.
 #pragma once
 
 #include <cstdint>

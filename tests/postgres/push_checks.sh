@@ -4,7 +4,7 @@ echo "== hvcal db push"
 uri="postgresql://hvadmin:$PGPASSWORD@/hvtest?host=$PGHOST&port=$PGPORT"
 "$hvcal" db push "$fixture_db" "$uri" >/dev/null || fail "push of the fixture"
 [ "$(psql_q -c "SELECT version FROM hvcalendar.hd_version")" = 1 ] || fail "version 1"
-holidays_of() { sqlcipher "$1" "SELECT count(*) FROM HD_Holidays"; }
+holidays_of() { sqlite3 "$1" "SELECT count(*) FROM HD_Holidays"; }
 first=$(holidays_of "$fixture_db") second=$(holidays_of "$shipped")
 
 # Readers: plain SQL, and the extension on the pushed tables (its data and the version row

@@ -62,9 +62,9 @@ env HV_DB_PASSWORD=wrong "$hvcal" country RU --db lib/ >/dev/null 2>&1 \
   && { echo "FAIL the library opened the encrypted file with a wrong password"; fail=1; }
 
 # A database spoilt after it was built.
-if command -v sqlcipher >/dev/null; then
+if command -v sqlite3 >/dev/null; then
   cp plain.hdb spoilt.hdb
-  sqlcipher spoilt.hdb "INSERT INTO HD_Holidays VALUES ('bad', 31, 4, 'RU', 2024, 2024, '1')"
+  sqlite3 spoilt.hdb "INSERT INTO HD_Holidays VALUES ('bad', 31, 4, 'RU', 2024, 2024, '1')"
   fails_with "check a spoilt row" \
     "spoilt.hdb: table HD_Holidays row 6: day 31 of month 4 does not exist in 2024" \
     "$hvcal" db check spoilt.hdb

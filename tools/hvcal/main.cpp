@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include <sqlite3.h>
+
 #include "cli_common.h"
 #include "color.h"
 #include "commands.h"
@@ -12,9 +14,11 @@ int main(int argc, char** argv) {
   using namespace hvcal::cli;
   CLI::App app{"hvcal: working days, days off and holidays of a country"};
   app.add_flag_callback("--version", [] {
-    std::cout << "hvcal " << hv_version() << "\n";
+    // The engine is the one the library and the db tools are built with.
+    std::cout << "hvcal " << hv_version() << "\nSQLite " << sqlite3_libversion() << " ("
+              << sqlite3mc_version() << ")\n";
     throw CLI::Success();
-  }, "Print the version of hvcal's library and exit");
+  }, "Print the versions of hvcal's library and of its SQLite engine, and exit");
   app.require_subcommand(1);
   // --color may stand before or after the command.
   app.fallthrough();

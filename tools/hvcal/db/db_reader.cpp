@@ -8,11 +8,6 @@
 namespace hvcal::db {
 namespace {
 
-bool Readable(Connection& c) {
-  return sqlite3_exec(c.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                      nullptr) == SQLITE_OK;
-}
-
 std::string JournalMode(Connection& c) {
   Statement mode(c, "PRAGMA journal_mode");
   if (!mode.Step()) return "";
@@ -38,12 +33,8 @@ std::string Damage(Connection& c) {
 // The database open for reading; null, with the problem reported, when it cannot be read.
 std::unique_ptr<Connection> Open(const std::string& file, const std::string& password,
                                  Problems& problems) {
-  // A plain file opens whatever the password, as the library opens it.
-  auto c = std::make_unique<Connection>(file, SQLITE_OPEN_READONLY, "");
-  if (!Readable(*c) && !password.empty()) {
-    c = std::make_unique<Connection>(file, SQLITE_OPEN_READONLY, password);
-  }
-  if (Readable(*c)) return c;
+  std::unique_ptr<Connection> c = OpenForReading(file, password);
+  if (c) return c;
   problems.push_back({file, password.empty()
                                 ? "is not a database, or is encrypted and needs its password"
                                 : "is not a database, or the password is wrong"});

@@ -131,8 +131,8 @@ class Inserter {
 // Fills the temporary `file`; a failure is reported as one of `target` (a full disk as
 // "TARGET: cannot be written: database or disk is full").
 void Fill(const Source& source, const std::string& file, const std::string& password,
-          const std::string& target) {
-  Connection c(file, SQLITE_OPEN_READWRITE, password);
+          Cipher cipher, const std::string& target) {
+  Connection c(file, SQLITE_OPEN_READWRITE, password, cipher);
   try {
     // The file is thrown away on any failure, so it needs no journal while it is built.
     c.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
@@ -162,13 +162,14 @@ void SyncFile(const std::string& path) {
 
 }  // namespace
 
-void WriteDatabase(const Source& source, const std::string& file, const std::string& password) {
+void WriteDatabase(const Source& source, const std::string& file, const std::string& password,
+                   Cipher cipher) {
   fs::path target(file);
   fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::error_code madeDir;
   fs::create_directories(dir, madeDir);  // a failure shows as the temporary file's below
   GuardedTempFile temp((dir / ("." + target.filename().string() + ".XXXXXX")).string());
-  Fill(source, temp.path(), password, file);
+  Fill(source, temp.path(), password, cipher, file);
   SyncFile(temp.path());
   temp.RenameTo(file);
 }

@@ -2,11 +2,18 @@
 
 namespace hvcal::db {
 
-Connection::Connection(const std::string& file, int flags, const std::string& password) {
+Connection::Connection(const std::string& file, int flags, const std::string& password,
+                       Cipher cipher) {
   if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     throw SqliteError(file + ": cannot be opened: " + why);
+  }
+  // The engine keys in SQLCipher 3's format unless told otherwise before the key.
+  if (!password.empty() && cipher == Cipher::SqlCipher4 &&
+      sqlite3mc_config_cipher(db_, "sqlcipher", "legacy", 4) != 4) {
+    sqlite3_close(db_);
+    throw SqliteError(file + ": cannot be set to SQLCipher 4's format");
   }
   if (!password.empty() &&
       sqlite3_key(db_, password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
@@ -56,6 +63,22 @@ void Statement::Run() {
   while (Step()) {
   }
   sqlite3_reset(stmt_);
+}
+
+bool Readable(Connection& c) {
+  return sqlite3_exec(c.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                      nullptr) == SQLITE_OK;
+}
+
+std::unique_ptr<Connection> OpenForReading(const std::string& file, const std::string& password) {
+  auto c = std::make_unique<Connection>(file, SQLITE_OPEN_READONLY, "");
+  if (Readable(*c)) return c;
+  if (password.empty()) return nullptr;
+  for (Cipher cipher : {Cipher::SqlCipher3, Cipher::SqlCipher4}) {
+    c = std::make_unique<Connection>(file, SQLITE_OPEN_READONLY, password, cipher);
+    if (Readable(*c)) return c;
+  }
+  return nullptr;
 }
 
 }  // namespace hvcal::db

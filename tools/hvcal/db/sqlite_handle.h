@@ -3,10 +3,15 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace hvcal::db {
+
+// The format of an encrypted file: SQLCipher 3's, which SQLCipher 3 and every later reader
+// open (the default), or SQLCipher 4's.
+enum class Cipher { SqlCipher3, SqlCipher4 };
 
 class SqliteError : public std::runtime_error {
  public:
@@ -15,8 +20,9 @@ class SqliteError : public std::runtime_error {
 
 class Connection {
  public:
-  // Opens `file` with the flags given; a non-empty `password` keys it (SQLCipher).
-  Connection(const std::string& file, int flags, const std::string& password);
+  // Opens `file` with the flags given; a non-empty `password` keys it, in `cipher`'s format.
+  Connection(const std::string& file, int flags, const std::string& password,
+             Cipher cipher = Cipher::SqlCipher3);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -49,5 +55,14 @@ class Statement {
   Connection& connection_;
   sqlite3_stmt* stmt_ = nullptr;
 };
+
+// Whether the schema of the open file can be read: false for a file that is no database,
+// or one encrypted under another key or format.
+bool Readable(Connection& c);
+
+// Opens `file` read-only as the library opens it: plain whatever the password, else keyed
+// with `password` in SQLCipher 3's format, else in SQLCipher 4's. Null when none of them
+// reads.
+std::unique_ptr<Connection> OpenForReading(const std::string& file, const std::string& password);
 
 }  // namespace hvcal::db
