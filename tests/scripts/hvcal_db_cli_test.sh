@@ -61,6 +61,26 @@ grep -q "1111100" out || { echo "FAIL the library read no week from the encrypte
 env HV_DB_PASSWORD=wrong "$hvcal" country RU --db lib/ >/dev/null 2>&1 \
   && { echo "FAIL the library opened the encrypted file with a wrong password"; fail=1; }
 
+# SQLCipher 4's format when asked for: the tools and the library read it with its password
+# only; --cipher wants a password and a format it knows.
+ok "build in SQLCipher 4's format" \
+  "$hvcal" db build "${good[@]}" -o v4.hdb --password-file pw.txt --cipher sqlcipher4
+plain v4.hdb && { echo "FAIL --cipher sqlcipher4 wrote a plain database"; fail=1; }
+ok "check the SQLCipher 4 file" "$hvcal" db check v4.hdb --password-file pw.txt
+fails_with "wrong password, SQLCipher 4" "v4.hdb: is not a database, or the password is wrong" \
+  "$hvcal" db check v4.hdb --password wrong
+mkdir -p lib4 && cp v4.hdb lib4/holidays.hdb
+ok "the library opens the SQLCipher 4 file" env HV_DB_PASSWORD="$secret" "$hvcal" country RU --db lib4/
+grep -q "1111100" out || { echo "FAIL the library read no week from the SQLCipher 4 file"; fail=1; }
+env HV_DB_PASSWORD=wrong "$hvcal" country RU --db lib4/ >/dev/null 2>&1 \
+  && { echo "FAIL the library opened the SQLCipher 4 file with a wrong password"; fail=1; }
+for args in "--no-password --cipher sqlcipher4" "--password-file pw.txt --cipher sqlcipher5"; do
+  # shellcheck disable=SC2086
+  "$hvcal" db build "${good[@]}" -o refused.hdb $args >/dev/null 2>&1
+  [ $? -eq 2 ] || { echo "FAIL db build $args: not a usage error"; fail=1; }
+done
+[ -e refused.hdb ] && { echo "FAIL a refused build wrote refused.hdb"; fail=1; }
+
 # A database spoilt after it was built.
 if command -v sqlite3 >/dev/null; then
   cp plain.hdb spoilt.hdb
