@@ -38,4 +38,13 @@ target_compile_definitions(hv_sqlite PRIVATE
 if(CMAKE_C_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(hv_sqlite PRIVATE -O2 -w)
 endif()
+# Nor the sanitizers, which are for the project's own code: upstream fuzzes this code with
+# them, and instrumented it takes minutes to compile where it takes seconds plain. The
+# programs still link the sanitizers' runtime, whose allocator and checked memcpy and
+# strlen see everything it allocates and copies.
+if(HV_SANITIZE)
+  get_target_property(options hv_sqlite COMPILE_OPTIONS)
+  list(FILTER options EXCLUDE REGEX "^-f(no-)?sanitize")
+  set_property(TARGET hv_sqlite PROPERTY COMPILE_OPTIONS ${options})
+endif()
 target_link_libraries(hv_sqlite PUBLIC Threads::Threads $<$<BOOL:${UNIX}>:m>)
