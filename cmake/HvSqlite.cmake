@@ -48,3 +48,5 @@ if(HV_SANITIZE)
   set_property(TARGET hv_sqlite PROPERTY COMPILE_OPTIONS ${options})
 endif()
 target_link_libraries(hv_sqlite PUBLIC Threads::Threads $<$<BOOL:${UNIX}>:m>)
+# The engine's licences travel with the library that carries it.
+install(FILES ${HV_SQLITE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE.sqlite3mc)
