@@ -1,5 +1,10 @@
 #include "store/pg_session.h"
 
+#include <poll.h>
+
+#include <chrono>
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <stdexcept>
@@ -62,7 +67,8 @@ std::string RedactedUri(const std::string& uri) {
   return out;
 }
 
-PgSession::PgSession(const std::string& uri, const std::string& password) {
+PgSession::PgSession(const std::string& uri, const std::string& password,
+                     long long statementTimeoutMs) {
   for (auto [start, length] : PasswordSpans(uri)) {
     std::string raw = uri.substr(start, length);
     if (!raw.empty()) secrets_.push_back(raw);
@@ -82,12 +88,16 @@ PgSession::PgSession(const std::string& uri, const std::string& password) {
     PQfreemem(error);
     throw std::runtime_error(where + reason);
   }
-  // The URI expands in place of dbname; what comes after it wins: texts in UTF-8 whatever
-  // the server's encoding (kept when libpq connects again), and a password given apart.
-  const char* keywords[] = {"dbname", "client_encoding", password.empty() ? nullptr : "password",
-                            nullptr};
-  const char* values[] = {uri.c_str(), "UTF8", password.empty() ? nullptr : password.c_str(),
-                          nullptr};
+  // Defaults the URI may override come before dbname, since the URI expands in its place
+  // and what comes after it wins: a connection that ends instead of hanging (connect
+  // timeout, keepalives, a statement timeout); after it, texts in UTF-8 whatever the
+  // server's encoding (kept when libpq connects again), and a password given apart.
+  const std::string options = "-c statement_timeout=" + std::to_string(statementTimeoutMs);
+  const char* keywords[] = {"connect_timeout", "keepalives", "keepalives_idle",
+                            "keepalives_interval", "keepalives_count", "options", "dbname",
+                            "client_encoding", password.empty() ? nullptr : "password", nullptr};
+  const char* values[] = {"10", "1", "30", "10", "3", options.c_str(), uri.c_str(), "UTF8",
+                          password.empty() ? nullptr : password.c_str(), nullptr};
   conn_ = PQconnectdbParams(keywords, values, 1);
   if (PQstatus(conn_) != CONNECTION_OK) {
     std::string reason = Scrubbed(PQerrorMessage(conn_), secrets_);
@@ -98,6 +108,17 @@ PgSession::PgSession(const std::string& uri, const std::string& password) {
   }
   // The server's notices (a table that already exists, ...) are not the host's to read.
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  // The server ends a statement after its timeout; a server or a path that stops answering
+  // cannot, so the client waits that long and a margin more, then gives the connection up.
+  try {
+    std::vector<std::string> timeout =
+        Run("SELECT setting FROM pg_catalog.pg_settings WHERE name = 'statement_timeout'");
+    if (!timeout.empty()) replyWaitMs_ = std::stoll(timeout[0]);
+  } catch (const std::exception&) {
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw std::runtime_error(where + "the server did not say its statement timeout");
+  }
 }
 
 PgSession::~PgSession() { PQfinish(conn_); }
@@ -108,11 +129,39 @@ void PgSession::Fail(const std::string& doing) const {
   throw std::runtime_error(doing + ": " + reason);
 }
 
+void PgSession::AwaitReply() {
+  using Clock = std::chrono::steady_clock;
+  const bool bounded = replyWaitMs_ > 0;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(replyWaitMs_ + kReplyMarginMs);
+  while (PQisBusy(conn_)) {
+    int waitMs = -1;
+    if (bounded) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      waitMs = static_cast<int>(std::max<long long>(0, left.count()));
+    }
+    pollfd fd{PQsocket(conn_), POLLIN, 0};
+    int ready = poll(&fd, 1, waitMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      abandoned_ = true;
+      throw std::runtime_error("the database did not answer in time");
+    }
+    if (ready < 0 || PQconsumeInput(conn_) == 0) Fail("the connection failed");
+  }
+}
+
 PGresult* PgSession::Execute(const std::string& sql, const std::vector<std::string>& params) {
+  if (abandoned_) throw std::runtime_error("the connection was given up after a timeout");
   std::vector<const char*> values;
   for (const std::string& p : params) values.push_back(p.c_str());
-  PGresult* result = PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                  values.data(), nullptr, nullptr, 0);
+  if (PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                        values.data(), nullptr, nullptr, 0) == 0) {
+    Fail("the database refused it");
+  }
+  AwaitReply();
+  PGresult* result = PQgetResult(conn_);
+  while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
   ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
     PQclear(result);
@@ -134,13 +183,17 @@ PgRows PgSession::Query(const std::string& sql, const std::vector<std::string>& 
 }
 
 bool PgSession::Reconnect() {
-  if (PQstatus(conn_) == CONNECTION_OK) return true;
+  if (!Lost()) return true;
+  abandoned_ = false;
   PQreset(conn_);
   return PQstatus(conn_) == CONNECTION_OK;
 }
 
 void PgSession::CopyBegin(const std::string& sql) {
-  std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn_, sql.c_str()), &PQclear);
+  if (abandoned_) throw std::runtime_error("the connection was given up after a timeout");
+  if (PQsendQuery(conn_, sql.c_str()) == 0) Fail("the database refused the copy");
+  AwaitReply();
+  std::unique_ptr<PGresult, decltype(&PQclear)> result(PQgetResult(conn_), &PQclear);
   if (PQresultStatus(result.get()) != PGRES_COPY_IN) Fail("the database refused the copy");
 }
 
@@ -150,6 +203,7 @@ void PgSession::CopyRow(const std::string& line) {
 
 void PgSession::CopyEnd() {
   if (PQputCopyEnd(conn_, nullptr) != 1) Fail("copy");
+  AwaitReply();
   std::unique_ptr<PGresult, decltype(&PQclear)> result(PQgetResult(conn_), &PQclear);
   if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) Fail("the database refused the rows");
   while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);

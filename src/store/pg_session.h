@@ -35,8 +35,12 @@ class PgRows {
 class PgSession {
  public:
   // Connects to a libpq URI or connection text; a non-empty password is used in place of
-  // any the URI names. Throws with libpq's reason, scrubbed of the password.
-  explicit PgSession(const std::string& uri, const std::string& password = "");
+  // any the URI names. Throws with libpq's reason, scrubbed of the password. Unless the
+  // URI says otherwise, connecting gives up after 10 s, keepalives find a dead peer, and a
+  // statement ends after statementTimeoutMs; a reply that does not come within the
+  // statement timeout and a margin gives the connection up (Lost, then Reconnect).
+  explicit PgSession(const std::string& uri, const std::string& password = "",
+                     long long statementTimeoutMs = 30000);
   ~PgSession();
   PgSession(const PgSession&) = delete;
   PgSession& operator=(const PgSession&) = delete;
@@ -46,7 +50,7 @@ class PgSession {
   // The same, with every column.
   PgRows Query(const std::string& sql, const std::vector<std::string>& params = {});
   // Whether the connection was lost.
-  bool Lost() const { return PQstatus(conn_) != CONNECTION_OK; }
+  bool Lost() const { return abandoned_ || PQstatus(conn_) != CONNECTION_OK; }
   // Connects again when the connection was lost; false when that failed too.
   bool Reconnect();
   // COPY ... FROM STDIN: each call to Row sends one line of the text format.
@@ -57,7 +61,12 @@ class PgSession {
  private:
   [[noreturn]] void Fail(const std::string& doing) const;
   PGresult* Execute(const std::string& sql, const std::vector<std::string>& params);
+  // Waits for the reply under way; throws and gives the connection up past the deadline.
+  void AwaitReply();
+  static constexpr long long kReplyMarginMs = 5000;
   PGconn* conn_ = nullptr;
+  long long replyWaitMs_ = 0;  // the server's statement timeout; 0 waits without end
+  bool abandoned_ = false;
   std::vector<std::string> secrets_;
 };
 

@@ -226,7 +226,7 @@ PushReport PushDatabase(const std::string& path, const std::string& password,
   db.SetDataSource(path, password);
   db.Open();
   try {
-    PgSession pg(connect, serverPassword);
+    PgSession pg(connect, serverPassword, 10 * 60 * 1000);  // a push may take long
     return Push(db, pg, path, target);
   } catch (const Error&) {
     throw;

@@ -90,5 +90,11 @@ source "$here/setting_checks.sh"
 source "$here/push_checks.sh"
 source "$here/hostile_copy_checks.sh"
 
+echo "== a path to the server that stops forwarding"
+mkdir "$work/proxy"
+"$here/hung_server_check.py" "$build/lib/libhvcalendar.so" "$cluster_dir/.s.PGSQL.$PGPORT" "$work/proxy" \
+  "postgresql://hvadmin:$PGPASSWORD@/hvtest?host=$work/proxy&port=5432&connect_timeout=2&options=-c%20statement_timeout%3D1000" \
+  || fail "a calendar through a path that hangs"
+
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "all passed"
