@@ -3,20 +3,52 @@
 // calls serialise themselves in the store.
 #pragma once
 
+#include <cstdint>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/error.h"
 
+// The thread's error state is read by every call: kept in the library's static block of
+// thread storage, it is one load instead of a call into the dynamic loader.
+#if defined(__ELF__)
+#define HV_FAST_THREAD_LOCAL [[gnu::tls_model("initial-exec")]]
+#else
+#define HV_FAST_THREAD_LOCAL
+#endif
+
 namespace hv {
 
-void ClearLastError();
+namespace detail {
+// 0: nothing recorded, so clearing is one test; else an error, a notice or a notice's parts.
+HV_FAST_THREAD_LOCAL extern constinit thread_local uint8_t tErrorRecorded;
+void ClearRecorded();
+}  // namespace detail
+
+inline void ClearLastError() {
+  if (detail::tErrorRecorded != 0) [[unlikely]] detail::ClearRecorded();
+}
 void SetLastError(ErrorKind kind, const std::string& message);
 // A message with no error: an answer given with a warning.
 void SetNotice(const std::string& message);
 // Out of memory: recorded without allocating.
 void SetOutOfMemory();
+
+// A notice about a key and two years, kept as those parts: its text is written only when
+// the thread reads it, which most callers never do. A key too long for the room is written
+// at once, from the caller's text.
+struct NoticeParts {
+  std::string (*text)(const NoticeParts&) = nullptr;
+  int32_t first = 0, last = 0;
+  std::string_view longKey;
+  uint8_t keyLength = 0;
+  char key[31] = {};
+  std::string_view Key() const { return keyLength ? std::string_view(key, keyLength) : longKey; }
+};
+void SetNoticeLater(std::string (*text)(const NoticeParts&), std::string_view key,
+                    int32_t first = 0, int32_t last = 0);
 
 // Runs body with the thread's error cleared; any exception is recorded as the thread's
 // error and `fallback` is returned instead.

@@ -17,18 +17,17 @@ using hv::exports::Need;
 
 namespace {
 
-// The notice of an answer that reaches past the covered years; apart, so that the answer
-// within them stays a few instructions.
+// The notice of an answer that reaches past the covered years, with the years it covers.
+std::string CoverageNotice(const hv::NoticeParts& p) {
+  const std::string key(p.Key());
+  if (p.last < p.first) return "no holiday data for " + key + ": only the week counts";
+  return "the holiday data of " + key + " covers " + std::to_string(p.first) + " to " +
+         std::to_string(p.last) + "; outside them only the week counts";
+}
+
+// Apart, so that the answer within the covered years stays a few instructions.
 [[gnu::noinline, gnu::cold]] hv_status OutsideCoverage(const hv_calendar& cal) {
-  const hv::core::CalendarView& v = cal.view;
-  if (!v.HasCoverage()) {
-    return hv::exports::OutsideData("no holiday data for " + cal.key.key +
-                                    ": only the week counts");
-  }
-  return hv::exports::OutsideData("the holiday data of " + cal.key.key + " covers " +
-                                  std::to_string(v.FirstYear()) + " to " +
-                                  std::to_string(v.LastYear()) +
-                                  "; outside them only the week counts");
+  return hv::exports::OutsideData(CoverageNotice, cal, cal.view.FirstYear(), cal.view.LastYear());
 }
 
 // HV_OUTSIDE_DATA when [first, last] reaches past the covered years, else HV_OK.

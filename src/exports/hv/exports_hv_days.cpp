@@ -68,10 +68,14 @@ hv_day_info DayInfoOut(const hv_calendar& c, Day d, const hv::core::DayInfo& day
   return info;
 }
 
+std::string PeriodNotice(const hv::NoticeParts& p) {
+  return "the period reaches outside the holiday data of " + std::string(p.Key());
+}
+
 // HV_OUTSIDE_DATA when a period that holds days reaches past the covered years.
 hv_status PeriodCoverage(const hv_calendar& c, Day a, Day b) {
   if (b < a || c.view.Covers(a, b)) return HV_OK;
-  return hv::exports::OutsideData("the period reaches outside the holiday data of " + c.key.key);
+  return hv::exports::OutsideData(PeriodNotice, c);
 }
 
 hv_status MakeList(const hv_calendar* cal, hv_day first, hv_day last, const char* lang,

@@ -84,8 +84,9 @@ hv_status StatusOf(ErrorKind kind) {
   return HV_E_INTERNAL;
 }
 
-hv_status OutsideData(const std::string& message) {
-  SetNotice(message);
+hv_status OutsideData(std::string (*text)(const NoticeParts&), const hv_calendar& cal,
+                      int32_t first, int32_t last) {
+  SetNoticeLater(text, cal.key.key, first, last);
   return HV_OUTSIDE_DATA;
 }
 

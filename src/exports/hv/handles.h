@@ -65,8 +65,10 @@ struct hv_calendar {
 namespace hv::exports {
 
 hv_status StatusOf(ErrorKind kind);
-// An answer that reaches past the data: recorded as the thread's message.
-hv_status OutsideData(const std::string& message);
+// An answer that reaches past the data: the thread's notice about the key, its text
+// written from the parts when the thread reads it.
+hv_status OutsideData(std::string (*text)(const NoticeParts&), const hv_calendar& cal,
+                      int32_t first = 0, int32_t last = 0);
 
 // Runs body (which returns a status) with the thread's message cleared; an exception
 // becomes its status and message.
