@@ -353,12 +353,14 @@ std::optional<Day> Calendar::NthWorkingBeyond(Day from, int64_t n, WeekMask week
     const size_t at = Index(d);
     if (step > 0) {
       const uint32_t target = bits.Rank(at) + static_cast<uint32_t>(std::min<int64_t>(k - 1, UINT32_MAX));
-      if (auto hit = bits.Select(target, at)) return AddDays(spanFirst_, static_cast<int64_t>(*hit));
+      if (auto hit = bits.Select(target, bits.Near(at, k))) {
+        return AddDays(spanFirst_, static_cast<int64_t>(*hit));
+      }
       k -= bits.Count(at, spanDays_ - 1);
     } else {
       const int64_t before = bits.Rank(at + 1);  // working days at or before d
       if (before >= k) {
-        auto hit = bits.Select(static_cast<uint32_t>(before - k), at);
+        auto hit = bits.Select(static_cast<uint32_t>(before - k), bits.Near(at, -k));
         return AddDays(spanFirst_, static_cast<int64_t>(*hit));
       }
       k -= before;

@@ -83,8 +83,8 @@ class Calendar {
     const size_t at = Index(from);
     const int64_t target = n > 0 ? int64_t{bits.Rank(at + 1)} + n - 1 : int64_t{bits.Rank(at)} + n;
     if (target < 0 || target >= bits.Total()) return false;
-    found = AddDays(spanFirst_,
-                    static_cast<int64_t>(bits.SelectBelowTotal(static_cast<uint32_t>(target), at)));
+    found = AddDays(spanFirst_, static_cast<int64_t>(bits.SelectBelowTotal(
+                                    static_cast<uint32_t>(target), bits.Near(at, n))));
     return true;
   }
   // The first holiday row (in the store's order) on a day, as the statistics read them.

@@ -29,6 +29,7 @@ class DayBits {
     for (size_t w = 0; w < words_.size(); ++w) {
       ranks_[w + 1] = ranks_[w] + PopCount(words_[w]);
     }
+    spacing_ = ranks_.back() ? (uint64_t{size_} << 16) / ranks_.back() : 0;
   }
 
   // Set days in [0, i).
@@ -68,8 +69,15 @@ class DayBits {
     return (w << 6) + 63 - static_cast<size_t>(std::countl_zero(word));
   }
 
+  // Where the set day k set days on from day i (back for k < 0) is likely to lie, by the
+  // mean spacing of the set days: a guess for Select.
+  size_t Near(size_t i, int64_t k) const {
+    const int64_t d = static_cast<int64_t>(i) + ((k * static_cast<int64_t>(spacing_)) >> 16);
+    return static_cast<size_t>(std::clamp<int64_t>(d, 0, static_cast<int64_t>(size_)));
+  }
+
   // The set day with rank k (0-based): Rank(result) == k. `nearDay` is a guess of where
-  // it lies: the five words around it are counted without branches (random inputs would
+  // it lies (Near): the five words around it are counted without branches (random inputs would
   // mispredict them) before a binary search.
   std::optional<size_t> Select(uint32_t k, size_t nearDay = 0) const {
     if (ranks_.empty() || k >= ranks_.back()) return std::nullopt;
@@ -79,8 +87,9 @@ class DayBits {
   // costs a stalled load on the hot path.
   size_t SelectBelowTotal(uint32_t k, size_t nearDay = 0) const {
     const size_t words = words_.size();
-    const size_t guess = std::min(nearDay >> 6, words - 1);
-    const size_t lo = guess >= 2 ? guess - 2 : 0;
+    const size_t guess = nearDay >> 6;
+    // Five words around the guess, kept inside the span.
+    const size_t lo = std::min(guess >= 2 ? guess - 2 : 0, words >= 5 ? words - 5 : 0);
     size_t w;  // ranks_[w] <= k < ranks_[w + 1]
     if (lo + 5 <= words && ranks_[lo] <= k && k < ranks_[lo + 5]) {
       w = lo + (ranks_[lo + 1] <= k) + (ranks_[lo + 2] <= k) + (ranks_[lo + 3] <= k) +
@@ -102,6 +111,7 @@ class DayBits {
   size_t size_ = 0;
   std::vector<uint64_t> words_;
   std::vector<uint32_t> ranks_;
+  uint64_t spacing_ = 0;  // days per set day, in 1/65536
 };
 
 }  // namespace hv::core

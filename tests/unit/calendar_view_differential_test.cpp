@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -329,7 +330,9 @@ TEST(CalendarViewDifferential, RandomRowsAndWeeks) {
       const Convention c = static_cast<Convention>(Pick(rng, 0, 5));
       EXPECT_EQ(OrLimit([&] { return view.Adjust(a, c); }), model.Adjust(a, c))
           << "convention " << static_cast<int>(c);
-      const int n = Pick(rng, -300, 300);
+      // Moves within the rows' years and, up to 500 weeks, moves that leave them.
+      const int reach = q % 4 == 0 ? std::max(300, 500 * std::popcount(rows.week)) : 300;
+      const int n = Pick(rng, -reach, reach);
       EXPECT_EQ(OrLimit([&] { return view.AddWorking(a, n); }), model.Add(a, n)) << "n " << n;
       EXPECT_EQ(OrLimit([&] { return view.Next(a); }), model.Walk(a + days{1}, 1));
       EXPECT_EQ(OrLimit([&] { return view.Prev(a); }), model.Walk(a - days{1}, -1));
