@@ -7,10 +7,11 @@
 ** why (hv_last_error), and nothing was written through the out pointers.
 **
 **   hv_db* db;  hv_calendar* ru;  hv_day d, due;  hv_counts c;
-**   hv_db_open("/usr/share/hvcalendar/holidays.hdb", NULL, 0, &db);
+**   hv_db_open(hv_default_db_path(), NULL, 0, &db);      // the installed holidays.hdb
 **   hv_calendar_open(db, "ru", NULL, &ru);               // keys are case-insensitive
 **   hv_day_from_ymd(2024, 1, 1, &d);
 **   hv_count(ru, d, d + 365, &c);                        // c.working_days == 248
+**   printf("working days in 2024: %lld\n", (long long)c.working_days);
 **   hv_add_working_days(ru, d, 20, &due);                // 20 working days later
 **   hv_calendar_close(ru);  hv_db_close(db);
 **
@@ -98,6 +99,14 @@ HV_API hv_status hv_db_refresh(hv_db* db, int32_t* changed);
 /* NULL is allowed. */
 HV_API void hv_db_close(hv_db* db);
 
+/* The holiday database installed with the library: <prefix>/share/hvcalendar/holidays.hdb
+** beside the library's own file when it lies there (an install into any prefix, a prefix
+** that was moved, the build tree), else the path the build installs it to, whether or not
+** a file is there (hv_db_open then says it is missing). A static UTF-8 text, never NULL;
+** the call leaves the thread's message alone. At build time pkg-config's variable
+** `holidaysdb` and CMake's hvcalendar_DATABASE name the same file. */
+HV_API const char* hv_default_db_path(void);
+
 /* A key of the database: a country ("DE") or region ("DE-BY"), with its parent key ("" for
 ** a country), display name, first day of the week (1 Monday .. 7 Sunday) and week. The
 ** texts live as long as the database handle. */
@@ -116,14 +125,17 @@ HV_API hv_status hv_db_language_count(hv_db* db, size_t* count);
 HV_API hv_status hv_db_language_at(hv_db* db, size_t index, const char** code);
 
 /* The key a user means by `text`: a key in any case ("de-by"), or the name of a country or
-** region as the database writes it ("germany", "Bavaria", "North Rhine Westphalia"). Case
+** region as the database writes it ("germany", "Bayern", "nordrhein westfalen"). Case
 ** of ASCII letters does not matter, and '-', '_' and ' ' count alike; a key wins over a
 ** name. *key is the key as the database writes it ("DE-BY"), valid until hv_db_close.
 ** Keys and names are those of the version the handle holds (hv_db_refresh loads a newer).
 **
-**   const char* key;
-**   hv_db_find_key(db, "Bavaria", &key);        // HV_OK, key "DE-BY"
-**   hv_calendar_open(db, key, NULL, &cal);
+**   hv_db* db;  hv_calendar* by;  const char* key;
+**   hv_db_open(hv_default_db_path(), NULL, 0, &db);
+**   hv_db_find_key(db, "Bayern", &key);         // HV_OK, key "DE-BY"
+**   hv_calendar_open(db, key, NULL, &by);
+**   printf("%s\n", key);
+**   hv_calendar_close(by);  hv_db_close(db);
 **
 ** HV_E_NOT_FOUND when nothing matches, the message naming the closest keys, and when a
 ** name belongs to several keys, the message naming them; *key is then left alone. */
@@ -176,7 +188,7 @@ HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_
 
 /* n working days after `from` for n > 0, before it for n < 0 (QuantLib's advance,
 ** WORKDAY): the result is always a working day; n = 0 gives `from` adjusted by following.
-**   RU 2025-01-01, -1 -> 2024-12-28 (a working Saturday); US 2024-12-01, -1 -> 2024-11-29 */
+**  RU 2025-01-01, -1 -> 2024-12-28 (a working Saturday); US 2024-12-01, -1 -> 2024-11-29 */
 HV_API hv_status hv_add_working_days(const hv_calendar* cal, hv_day from, int64_t n, hv_day* out);
 
 typedef int32_t hv_convention;
@@ -246,19 +258,19 @@ HV_API void hv_day_list_free(hv_day_list* list);
 ** letters and takes '-', '_' and ' ' alike between words, so "Modified-Following",
 ** "modified following" and "MODIFIED_FOLLOWING" all name HV_MODIFIED_FOLLOWING.
 **
-**   conventions  unadjusted, following, modified_following, preceding, modified_preceding,
-**                nearest; also read: "forward" (following), "backward" (preceding), and
-**                numpy's "modifiedfollowing" and "modifiedpreceding"
-**   day kinds    working, weekend, holiday, transferred_off, transferred_work
+**  conventions: unadjusted, following, modified_following, preceding, modified_preceding,
+**    nearest; also read: "forward" (following), "backward" (preceding), and numpy's
+**    "modifiedfollowing" and "modifiedpreceding"
+**  day kinds: working, weekend, holiday, transferred_off, transferred_work
 **
 **   hv_convention c;
 **   hv_convention_from_name("Modified-Following", &c);   // HV_OK, c == HV_MODIFIED_FOLLOWING
-**   hv_convention_name(c);                                // "modified_following"
+**   printf("%s\n", hv_convention_name(c));                // "modified_following"
 **
 ** An unknown name gives HV_E_ARGUMENT, the message listing the names, and leaves *out
 ** alone. The name of a value is a static text, NULL for a value that names nothing; the
 ** values run from 0 without gaps, so a host lists them all with
-**   for (hv_convention c = 0; hv_convention_name(c); ++c) ...
+**   for (hv_convention k = 0; hv_convention_name(k); ++k) printf("%s ", hv_convention_name(k));
 ** The *_name calls leave the thread's message alone. */
 HV_API hv_status hv_convention_from_name(const char* name, hv_convention* out);
 HV_API const char* hv_convention_name(hv_convention convention);
@@ -278,7 +290,9 @@ HV_API const char* hv_day_kind_name(hv_day_kind kind);
 ** buffer of that size always suffices. The calls leave the thread's message alone.
 **
 **   char16_t wide[64];
-**   size_t n = hv_utf8_to_utf16("Рождество", strlen("Рождество"), wide, 64);   // n == 9 */
+**   size_t n = hv_utf8_to_utf16("Рождество", strlen("Рождество"), wide, 64);   // n == 9
+**   printf("%zu UTF-16 units\n", n);
+*/
 HV_API size_t hv_utf8_to_utf16(const char* utf8, size_t length, char16_t* out, size_t capacity);
 HV_API size_t hv_utf16_to_utf8(const char16_t* utf16, size_t length, char* out, size_t capacity);
 
@@ -292,7 +306,7 @@ typedef struct hv_norm {
 } hv_norm;
 
 /* The hours of the period for a week of week_hours (40 -> 8 h a day on a five-day week).
-**   RU 2024, 40 -> 1979 h; 36 -> 1780.6 h; 24 -> 1185.4 h */
+**  RU 2024, 40 -> 1979 h; 36 -> 1780.6 h; 24 -> 1185.4 h */
 HV_API hv_status hv_norm_get(const hv_calendar* cal, hv_day first, hv_day last, double week_hours,
                              hv_norm* out);
 

@@ -5,7 +5,7 @@
 //
 //   #include <hvcalendar/calendar.hpp>
 //   using namespace std::chrono;
-//   hvcalendar::Database db("/usr/share/hvcalendar/holidays.hdb");
+//   hvcalendar::Database db(hvcalendar::DefaultDatabasePath());   // the installed one
 //   hvcalendar::Calendar ru(db, "RU");                  // keys are case-insensitive
 //
 //   // Is this a working day?
@@ -22,7 +22,7 @@
 //
 //   // The holidays of 2025, named in Russian where the data has it.
 //   for (const hvcalendar::DayInfo& d : ru.Holidays(2025, "ru"))
-//     std::cout << year_month_day{d.day} << " " << d.name << "\n";
+//     std::cout << hvcalendar::IsoDate(d.day) << " " << d.name << "\n";
 //
 //   // The working-time norm of a year, for a 40-hour week.
 //   ru.YearNorm(2024, 40).hours;                              // 1979
@@ -31,10 +31,10 @@
 // UTF-8. Handles are move-only and close themselves; a Calendar keeps its database open, so
 // it may outlive the Database object it was opened from. Both may be shared by threads.
 //
-// Keys are found as a user types them: "de-by", "DE_BY" or "Bavaria" opens DE-BY
+// Keys are found as a user types them: "de-by", "DE_BY" or "Bayern" opens DE-BY
 // (Database::FindKey). Conventions and day kinds have one set of names in every host:
 //   hvcalendar::ParseConvention("Modified-Following");  // Convention::modified_following
-//   hvcalendar::Name(hvcalendar::DayKind::transferred_off);   // "transferred_off"
+//   std::cout << hvcalendar::Name(hvcalendar::DayKind::transferred_off) << "\n";  // "transferred_off"
 //
 // Errors throw hvcalendar::Error, which carries the interface's status (Status::not_found
 // for an unknown key, its message naming the closest keys). An answer that reaches outside
@@ -48,6 +48,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <span>
 #include <stdexcept>
@@ -264,7 +265,7 @@ class Database {
   }
 
   // The key `text` means: a key in any case ("de-by"), or a country's or region's name
-  // ("Bavaria"), as the database writes it ("DE-BY"). Error{Status::not_found} naming the
+  // ("Bayern"), as the database writes it ("DE-BY"). Error{Status::not_found} naming the
   // closest keys when none matches, or the keys a name shared by several belongs to.
   std::string FindKey(std::string_view text) const {
     const std::string typed(text);
@@ -525,6 +526,19 @@ class Calendar {
 };
 
 // ---- Helpers -------------------------------------------------------------------------------
+
+// The holiday database installed with the library (see hv_default_db_path).
+inline std::string DefaultDatabasePath() { return hv_default_db_path(); }
+
+// "2024-03-01": a day as ISO 8601 writes it (libstdc++ before GCC 14 cannot print a
+// std::chrono date).
+inline std::string IsoDate(Day d) {
+  const std::chrono::year_month_day ymd{d};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return text;
+}
 
 // The day count of the 30/360 conventions: European (30E/360) or US; include_first adds
 // the first day.  Days360(2024y / January / 31, 2024y / March / 31, true) == 60

@@ -2,6 +2,7 @@
 // UTF-8 texts. Header-only; it calls only the C exports (the texts are converted by the
 // library's own hv_utf8_to_utf16 / hv_utf16_to_utf8).
 //
+//   using namespace std::chrono;
 //   hvcal::Module module("/usr/share/hvcalendar/");   // SetDBFile + createHVModul
 //   hvcal::Options options;
 //   options.country = "RU";
@@ -435,7 +436,10 @@ enum class Unit : uint8_t {
 };
 
 // start moved by amount units (backward: towards earlier dates).
-//   hvcal::CalcDate(options, week, hvcal::Unit::WorkDays, 20, start);
+//   hvcal::Options options;
+//   options.country = "RU";
+//   hvcal::CalcDate(options, hvcal::Week("1111100"), hvcal::Unit::WorkDays, 20,
+//                   hvcal::FromCivil(std::chrono::year{2024} / 3 / 1));
 inline TDateTime CalcDate(const Options& options, TWorkWeekMask week, Unit unit,
                           int32_t amount, TDateTime start, bool backward = false) {
   const TDateTime moved = ::CalcDate(options.raw(false), week, backward ? 1 : 0,
