@@ -8,26 +8,26 @@ db=(--db "$db_dir")
 . "$(dirname "$0")/cli_checks.sh"
 
 # May 2024: 23 weekdays, holidays on Wednesday 1 and Thursday 9, a day off on Friday 10.
-check "calendar count" "working days   20" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
-check "calendar days off" "days off       11" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
-check "holidays and moved days off" "holidays       3" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
-check "whole weeks" "weeks          4" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
-check "exclude first" "calendar days  30" "$hvcal" count ZZ 2024-05-01 2024-05-31 --exclude-first "${db[@]}"
+check "calendar count" "working days           20" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
+check "calendar days off" "days off               11" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
+check "holidays and moved days off" "days off for holidays  3" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
+check "whole weeks" "weeks                  4" "$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}"
+check "exclude first" "calendar days          30" "$hvcal" count ZZ 2024-05-01 2024-05-31 --exclude-first "${db[@]}"
 fails 2 "reversed period" "TO 2024-04-30 lies before FROM 2024-05-01" "$hvcal" count ZZ 2024-05-01 2024-04-30 "${db[@]}"
-check "week option" "working days   24" "$hvcal" count ZZ 2024-05-01 2024-05-31 --week 1111110 "${db[@]}"
-check "the country's week" "working days   27" "$hvcal" count ZS 2024-05-01 2024-05-31 "${db[@]}"
+check "week option" "working days           24" "$hvcal" count ZZ 2024-05-01 2024-05-31 --week 1111110 "${db[@]}"
+check "the country's week" "working days           27" "$hvcal" count ZS 2024-05-01 2024-05-31 "${db[@]}"
 check "count json" '"working_days": 20' "$hvcal" count ZZ 2024-05-01 2024-05-31 --format json "${db[@]}"
-check "count csv" $'country,from,to,calendar_days,working_days,days_off,holidays,weeks\nZZ,2024-05-01,2024-05-31,31,20,11,3,4' \
+check "count csv" $'country,from,to,calendar_days,working_days,days_off,holidays,holidays_in_all,weeks\nZZ,2024-05-01,2024-05-31,31,20,11,3,2,4' \
   "$hvcal" count ZZ 2024-05-01 2024-05-31 --format csv "${db[@]}"
 check "30/360 still without a country" "days        60" "$hvcal" count --mode 30360e 2021-01-31 2021-03-31
-check "keys ignore case" "working days   20" "$hvcal" count zz 2024-05-01 2024-05-31 "${db[@]}"
-check "a key's name finds it" "working days   20" "$hvcal" count zedland 2024-05-01 2024-05-31 "${db[@]}"
-check "--db without a slash" "working days   20" "$hvcal" count ZZ 2024-05-01 2024-05-31 --db "${db_dir%/}"
-check "--db as the file" "working days   20" "$hvcal" count ZZ 2024-05-01 2024-05-31 --db "${db_dir%/}/holidays.hdb"
-check "HV_DB_DIR" "working days   20" env HV_DB_DIR="${db_dir%/}" "$hvcal" count ZZ 2024-05-01 2024-05-31
+check "keys ignore case" "working days           20" "$hvcal" count zz 2024-05-01 2024-05-31 "${db[@]}"
+check "a key's name finds it" "working days           20" "$hvcal" count zedland 2024-05-01 2024-05-31 "${db[@]}"
+check "--db without a slash" "working days           20" "$hvcal" count ZZ 2024-05-01 2024-05-31 --db "${db_dir%/}"
+check "--db as the file" "working days           20" "$hvcal" count ZZ 2024-05-01 2024-05-31 --db "${db_dir%/}/holidays.hdb"
+check "HV_DB_DIR" "working days           20" env HV_DB_DIR="${db_dir%/}" "$hvcal" count ZZ 2024-05-01 2024-05-31
 expect 0 "outside the data warns" "warning: the holiday data of ZZ covers 2000 to 2030" \
   "$hvcal" count ZZ 2030-12-01 2031-01-31 "${db[@]}"
-expect 0 "outside the data counts by the week" "working days   45" \
+expect 0 "outside the data counts by the week" "working days           45" \
   "$hvcal" count ZZ 2030-12-01 2031-01-31 "${db[@]}"
 out=$("$hvcal" count ZZ 2024-05-01 2024-05-31 "${db[@]}" 2>&1 >/dev/null)
 [ -z "$out" ] || { echo "FAIL inside the data: stderr '$out'"; fail=1; }
@@ -58,6 +58,15 @@ check "month transfer mark" "  6   7   8   9* 10~ 11. 12." "$hvcal" month ZZ 202
 check "month legend" "12~ day off by transfer" "$hvcal" month ZZ 2024-05 "${db[@]}"
 check "month lists the transfer" "2024-05-10  day off by transfer  Rest for 27 April" "$hvcal" month ZZ 2024-05 "${db[@]}"
 check "month on Sunday" " Su  Mo  Tu  We  Th  Fr  Sa" "$hvcal" month ZS 2024-05 "${db[@]}"
+# Each row after its ISO week: that of its Thursday, whichever day the week starts on.
+check "month ISO weeks" $'\n 18          1*  2   3   4.  5.\n 19  6   7   8   9* 10~ 11. 12.' "$hvcal" month ZZ 2024-05 "${db[@]}"
+check "ISO weeks of a Sunday week" $'\n 18              1   2   3   4\n 19  5.  6' "$hvcal" month ZS 2024-05 "${db[@]}"
+check "the 53rd week of the year before" $'\n 53                  1   2.  3.\n  1  4   5' "$hvcal" month ZZ 2027-01 "${db[@]}"
+# Today is marked just before its number: ">25" or " >5".
+today_mark=">$(date +%-d)"
+grid=$("$hvcal" month ZZ "$(date +%Y-%m)" "${db[@]}" 2>/dev/null | head -8)
+[[ "$grid" == *"$today_mark"* ]] || { echo "FAIL today unmarked in: $grid"; fail=1; }
+[ "$(grep -o '>' <<<"$grid" | wc -l)" -eq 1 ] || { echo "FAIL more than today marked: $grid"; fail=1; }
 check "month first day option" " Su  Mo  Tu" "$hvcal" month ZZ 2024-05 --first-day-of-week sun "${db[@]}"
 check "month first day as a number" " Su  Mo  Tu" "$hvcal" month ZZ 2024-05 --first-day-of-week 1 "${db[@]}"
 check "colour always" $'\033[1;31m  9\033[0m' "$hvcal" month ZZ 2024-05 --color always "${db[@]}"
@@ -93,6 +102,24 @@ check "holidays json" '"name": "Rest for 27 April"' "$hvcal" holidays ZZ 2024 --
 check "holidays json kind" '"kind": "transferred_work"' "$hvcal" holidays ZZ 2024 --format json "${db[@]}"
 check "no holidays" "no holidays or transfers" "$hvcal" holidays ZZ 2024-06-01 2024-06-30 "${db[@]}"
 
+# JSON answers of one kind carry the same fields.
+for command in "is ZZ 2024-05-10" "days ZZ 2024-05-10 2024-05-10" "month ZZ 2024-05" "holidays ZZ 2024"; do
+  out=$("$hvcal" $command --format json "${db[@]}" 2>&1)
+  for field in date weekday kind working shortened hours_cut part_day name why; do
+    [[ "$out" == *"\"$field\": "* ]] || { echo "FAIL $command --format json: no $field"; fail=1; }
+  done
+done
+for command in "days ZZ 2024-05-10 2024-05-10" "month ZZ 2024-05"; do
+  check "$command lists carry the key" '"country": "ZZ"' "$hvcal" $command --format json "${db[@]}"
+done
+for command in "next ZZ 2024-05-08" "prev ZZ 2024-05-08" "adjust ZZ 2024-05-09" "shift ZZ 2024-05-08 1 workdays"; do
+  out=$("$hvcal" $command --format json "${db[@]}" 2>&1)
+  for field in country from result weekday moved; do
+    [[ "$out" == *"\"$field\": "* ]] || { echo "FAIL $command --format json: no $field"; fail=1; }
+  done
+done
+check "next keeps its own field" '"next": "2024-05-13"' "$hvcal" next ZZ 2024-05-08 --format json "${db[@]}"
+
 fails 2 "unknown country" "unknown key 'QQ': did you mean ZS (Sunland) or ZZ (Zedland)?" "$hvcal" count QQ 2024-05-01 2024-05-31 "${db[@]}"
 fails 2 "bad month" "is not a month" "$hvcal" month ZZ 2024-13 "${db[@]}"
 fails 2 "bad week" "--week" "$hvcal" days ZZ 2024-05-01 2024-05-02 --week 11111 "${db[@]}"
@@ -103,7 +130,7 @@ fails 3 "missing database file" "no holiday database" "$hvcal" count ZZ 2024-05-
 fails 3 "not a database" "not a database" "$hvcal" count ZZ 2024-05-01 2024-05-31 --db "$0"
 fails 2 "calendar count without a country" "COUNTRY FROM TO" "$hvcal" count 2024-05-01 2024-05-31 "${db[@]}"
 fails 2 "unknown option" "--bogus" "$hvcal" count ZZ 2024-05-01 2024-05-31 --bogus "${db[@]}"
-fails 2 "unknown command" "subcommand is required" "$hvcal" fortnight
+fails 2 "unknown command" "'fortnight' is not a command of hvcal" "$hvcal" fortnight
 fails 2 "holidays without a year" "holidays: give COUNTRY YEAR or COUNTRY FROM TO" "$hvcal" holidays ZZ "${db[@]}"
 fails 2 "is without a date" "is: give COUNTRY and DATE" "$hvcal" is ZZ "${db[@]}"
 exit $fail

@@ -7,9 +7,12 @@ db=(--db "$2")   # the directory of the shipped holidays.hdb
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-check "Russia's 2024" "working days   248" "$hvcal" count RU 2024-01-01 2024-12-31 "${db[@]}"
-check "labelled figures" "calendar days  366" "$hvcal" count RU 2024-01-01 2024-12-31 "${db[@]}"
-check "two centuries do not wrap" "calendar days  73049" "$hvcal" count DE 2000-01-01 2199-12-31 "${db[@]}"
+check "Russia's 2024" "working days           248" "$hvcal" count RU 2024-01-01 2024-12-31 "${db[@]}"
+check "labelled figures" "calendar days          366" "$hvcal" count RU 2024-01-01 2024-12-31 "${db[@]}"
+# What the holiday figures count: 8 March 2025 is a Saturday, no working day lost.
+check "holidays on days off" $'days off for holidays  0\nholidays in all        1' \
+  "$hvcal" count RU 2025-03-01 2025-03-31 "${db[@]}"
+check "two centuries do not wrap" "calendar days          73049" "$hvcal" count DE 2000-01-01 2199-12-31 "${db[@]}"
 expect 0 "and say they reach outside the data" "warning: the holiday data of DE covers 2000 to 2040" \
   "$hvcal" count DE 2000-01-01 2199-12-31 "${db[@]}"
 expect 0 "a year past the data warns" "warning: the period reaches outside the holiday data of DE" \
@@ -49,8 +52,13 @@ check "holidays in the country's language" "Перенос выходного д
 check "holidays of a period" "2024-11-28,Thu,holiday,0,0,Thanksgiving Day" \
   "$hvcal" holidays US 2024-11-01 2024-11-30 --format csv "${db[@]}"
 
-check "year grids" "        January 2024                 February 2024                   March 2024" \
+check "year grids" "         January 2024                     February 2024                     March 2024" \
   "$hvcal" year RU 2024 "${db[@]}"
+check "a shortened working Saturday" $'\n 44                  1   2#  3.' "$hvcal" month RU 2024-11 "${db[@]}"
+# Names in Japanese take two columns a character: the kinds still line up.
+widths=$("$hvcal" holidays JP 2024 --lang ja "${db[@]}" | sed 's/[a-z][a-z ,]*$//' |
+         while IFS= read -r line; do printf '%s' "$line" | LC_ALL=C.UTF-8 wc -L; done | sort -u)
+[ "$(wc -l <<<"$widths")" -eq 1 ] || { echo "FAIL JP holidays in Japanese: the kinds start at columns $(echo $widths)"; fail=1; }
 check "year total" "248 working days, 118 days off" "$hvcal" year RU 2024 "${db[@]}"
 check "year as a page" "written" sh -c "\"$hvcal\" year RU 2024 --format html -o $work/ru.html ${db[*]} && echo written"
 for hours in 1979 1780.6 1185.4; do  # the year's column, last in the rows of 40, 36 and 24 hours

@@ -23,7 +23,8 @@ pkg-config --exists hvcalendar
 g++ -std=c++20 "$host_src/host.cpp" -o "$work/pc_host" $(pkg-config --cflags --libs hvcalendar)
 (cd / && "$work/pc_host") | grep -q "^RU 2024 working days: 248"
 # hvcal's man page and completions are installed beside it.
-for f in share/man/man1/hvcal.1 share/bash-completion/completions/hvcal; do
+for f in share/man/man1/hvcal.1 share/bash-completion/completions/hvcal \
+         share/zsh/vendor-completions/_hvcal share/fish/vendor_completions.d/hvcal.fish; do
   [ -s "$work/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 echo "installed tree serves a host"

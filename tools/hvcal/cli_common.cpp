@@ -1,5 +1,7 @@
 #include "cli_common.h"
 
+#include "cli_help.h"
+
 #include <ctime>
 #include <map>
 #include <regex>
@@ -7,11 +9,12 @@
 namespace hvcal::cli {
 
 void AddFormatOption(CLI::App& command, Format& format, bool withCsv) {
-  std::map<std::string, Format> choices{{"table", Format::Table}, {"json", Format::Json}};
-  if (withCsv) choices.emplace("csv", Format::Csv);
-  command.add_option("--format", format, withCsv ? "table, json or csv" : "table or json")
-      ->transform(CLI::CheckedTransformer(choices, CLI::ignore_case))
-      ->option_text(withCsv ? "table|json|csv" : "table|json");
+  std::vector<std::pair<std::string, Format>> choices{{"table", Format::Table},
+                                                      {"json", Format::Json}};
+  if (withCsv) choices.emplace_back("csv", Format::Csv);
+  AddChoiceOption(command, "--format", format, choices,
+                  withCsv ? "The answer as a table (the default), JSON or CSV"
+                          : "The answer as a table (the default) or JSON");
 }
 
 Date ParseDate(const std::string& text, const std::string& what) {

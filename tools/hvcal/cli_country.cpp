@@ -54,7 +54,8 @@ void AddDbOption(CLI::App& command, std::string& db) {
   command.add_option("--db", db,
                      "The database: a directory holding holidays.hdb, the file itself, or a "
                      "postgresql:// URI it was pushed to (default: $HV_DB_DIR, else the "
-                     "installed data)");
+                     "installed data)")
+      ->type_name("DIR|FILE|URI");
 }
 
 std::string ResolveDbPath(const std::string& option) {
@@ -114,12 +115,15 @@ hvcalendar::Calendar OpenCalendar(const hvcalendar::Database& db, const std::str
 
 void AddCountryOptions(CLI::App& command, CountryArgs& args, bool withExclude) {
   command.add_option("--week", args.week,
-                     "Working days, Monday first, e.g. 1111100 (default: the key's)");
+                     "Working days, Monday first, e.g. 1111100 (default: the key's)")
+      ->type_name("PATTERN");
   command.add_option("--lang", args.lang,
                      "Language of the names, e.g. ru (default en; falls back to the "
-                     "country's, then English; \"\" prints the rows' keys)");
+                     "country's, then English; \"\" prints the rows' keys)")
+      ->type_name("CODE");
   command.add_option("--first-day-of-week", args.firstDayOfWeek,
-                     "1 (Sunday) .. 7 (Saturday), or mon .. sun (default: the key's)");
+                     "1 (Sunday) .. 7 (Saturday), or mon .. sun (default: the key's)")
+      ->type_name("DAY");
   if (withExclude) {
     command.add_flag("--exclude-first", args.excludeFirst, "Leave the first date out");
   }

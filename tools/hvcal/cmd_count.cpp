@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_country.h"
+#include "cli_help.h"
 #include "commands.h"
 #include "figures.h"
 
@@ -50,9 +51,7 @@ void Run(const CountArgs& args) {
   Figures figures{{"country", country.info.key},
                   {"from", FormatDay(first)},
                   {"to", FormatDay(to.day)}};
-  for (Figure& f : CountFigures(country.calendar->Count(AsDay(first), AsDay(to.day)))) {
-    figures.push_back(f);
-  }
+  for (Figure& f : CountFigures(country, first, to.day)) figures.push_back(f);
   PrintFigures(figures, args.format);
 }
 
@@ -62,11 +61,16 @@ void AddCountCommand(CLI::App& app) {
   auto args = std::make_shared<CountArgs>();
   CLI::App* cmd = app.add_subcommand(
       "count", "Count the calendar days, working days, days off, holidays and weeks of a period");
+  cmd->footer(
+      "\"days off for holidays\" are the days the week works that a holiday or a transferred "
+      "day off makes days off (JSON and CSV: holidays); \"holidays in all\" counts every "
+      "holiday of the period, on whatever day (holidays_in_all).");
   cmd->add_option("COUNTRY FROM TO", args->positionals,
                   "Key, first and last date, both counted; no key with --mode 30360")
       ->required();
-  cmd->add_option("--mode", args->mode, "calendar (the default), 30360 or 30360e")
-      ->capture_default_str();
+  AddChoiceOption<std::string>(*cmd, "--mode", args->mode,
+                               {{"calendar", "calendar"}, {"30360", "30360"}, {"30360e", "30360e"}},
+                               "calendar (the default), 30360 or 30360e");
   cmd->add_flag("--include-first", args->includeFirst,
                 "30/360 modes: count the first day too (one day more)");
   AddCountryOptions(*cmd, args->country, true);

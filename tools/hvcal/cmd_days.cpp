@@ -64,7 +64,8 @@ void PrintTable(const Country& country, hv_day first, hv_day last) {
 void PrintJson(const Country& country, hv_day first, hv_day last) {
   Totals totals;
   ForEachChunk(country, first, last, [&](const hvcalendar::DayList& list) { totals.Add(list); });
-  std::cout << "{\n  \"days\": " << totals.days << ",\n  \"working_days\": " << totals.working
+  std::cout << "{\n  \"country\": " << nlohmann::json(country.info.key).dump()
+            << ",\n  \"days\": " << totals.days << ",\n  \"working_days\": " << totals.working
             << ",\n  \"days_off\": " << totals.days - totals.working
             << ",\n  \"shortened_days\": " << totals.shortened << ",\n  \"list\": [";
   bool any = false;

@@ -8,6 +8,7 @@
 #include "cli_country.h"
 #include "commands.h"
 #include "day_text.h"
+#include "text_width.h"
 
 namespace hvcal::cli {
 namespace {
@@ -19,18 +20,15 @@ struct HolidaysArgs {
 };
 
 void PrintTable(const Country& country, const hvcalendar::DayList& list) {
-  // The name column as wide as its longest name (in code points), so the kinds line up.
-  auto width = [](const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-  };
+  // The name column as wide as its widest name on screen, so that the kinds line up in
+  // every script (a Chinese or Japanese character takes two columns).
   size_t nameWidth = 4;
-  for (const hvcalendar::DayInfo& d : list) nameWidth = std::max(nameWidth, width(country.NameOf(d)));
   for (const hvcalendar::DayInfo& d : list) {
-    const std::string name = country.NameOf(d);
-    std::cout << FormatDay(d.day) << "  " << WeekdayName(d.day) << "  " << name
-              << std::string(nameWidth - width(name) + 2, ' ') << KindPhrase(d) << "\n";
+    nameWidth = std::max(nameWidth, DisplayWidth(country.NameOf(d)));
+  }
+  for (const hvcalendar::DayInfo& d : list) {
+    std::cout << FormatDay(d.day) << "  " << WeekdayName(d.day) << "  "
+              << PadTo(country.NameOf(d), nameWidth + 2) << KindPhrase(d) << "\n";
   }
   if (list.size() == 0) std::cout << "no holidays or transfers\n";
 }
@@ -50,11 +48,7 @@ void Run(const HolidaysArgs& args) {
   const hvcalendar::DayList list = country.Special(first, last);
   if (args.format == Format::Json) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const hvcalendar::DayInfo& d : list) {
-      nlohmann::ordered_json day = DayJson(country, d);
-      day["why"] = KindPhrase(d);
-      out.push_back(day);
-    }
+    for (const hvcalendar::DayInfo& d : list) out.push_back(DayJson(country, d));
     std::cout << out.dump(2) << "\n";
   } else if (args.format == Format::Csv) {
     PrintDayListCsv(std::cout, country, list);

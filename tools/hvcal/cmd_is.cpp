@@ -26,9 +26,7 @@ void Run(const IsArgs& args) {
   if (list.size() != 1) throw DataError("no answer for " + FormatDay(date.day));
   const hvcalendar::DayInfo& d = list[0];
   if (args.format == Format::Json) {
-    nlohmann::ordered_json out = DayJson(country, d);
-    out["why"] = WhyText(d);
-    std::cout << out.dump(2) << "\n";
+    std::cout << DayJson(country, d).dump(2) << "\n";
   } else {
     const std::string name = country.NameOf(d);
     std::cout << FormatDay(d.day) << "  " << WeekdayName(d.day) << "  "

@@ -52,7 +52,8 @@ void Run(const MonthArgs& args) {
     return;
   }
   const bool colour = UseColor();
-  for (const GridLine& line : MonthGrid(days, year, month, country.firstDayOfWeek, colour)) {
+  const hv_day today = ParseDate("today", "today").day;
+  for (const GridLine& line : MonthGrid(days, year, month, country.firstDayOfWeek, colour, today)) {
     std::cout << Trimmed(line.text) << "\n";
   }
   std::cout << "\n";

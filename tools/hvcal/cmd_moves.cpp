@@ -59,9 +59,11 @@ void Run(Move move, const MoveArgs& args, const char* name) {
     std::cout << FormatDate(to) << "  " << weekday << "\n";
     return;
   }
-  Figures figures{{"from", FormatDate(from)}};
+  // The same fields as shift's; "next" and "prev" repeat "result" for those who read them.
+  Figures figures{{"country", country.info.key}, {"from", FormatDate(from)}};
   if (move == Move::Adjust) figures.push_back({"convention", hvcalendar::Name(convention)});
-  figures.push_back({move == Move::Adjust ? "result" : name, FormatDate(to)});
+  figures.push_back({"result", FormatDate(to)});
+  if (move != Move::Adjust) figures.push_back({name, FormatDate(to)});
   figures.push_back({"weekday", weekday});
   figures.push_back({"moved", to.day != from.day});
   PrintFigures(figures, args.format);
@@ -81,8 +83,9 @@ CLI::App* AddMove(CLI::App& app, Move move, const char* name, const char* help) 
   if (move == Move::Adjust) {
     cmd->add_option("--convention", args->convention,
                     ConventionList() + " (any case; -, _ or a space between words; forward and "
-                                       "backward for following and preceding)")
-        ->capture_default_str();
+                                       "backward for following and preceding; default "
+                                       "following)")
+        ->type_name("NAME");
   }
   AddCountryOptions(*cmd, args->country, false);
   AddFormatOption(*cmd, args->format, true);

@@ -33,7 +33,7 @@ void Run(const PeriodArgs& args) {
   const hv_day end = args.lastWorkday ? onOrAfter(to.day) : to.day;
   const hv_day first = start + (args.country.excludeFirst ? 1 : 0);
   Figures figures{{"country", country.info.key}, {"from", FormatDay(first)}, {"to", FormatDay(to.day)}};
-  for (Figure& f : CountFigures(cal.Count(AsDay(first), AsDay(to.day)))) figures.push_back(f);
+  for (Figure& f : CountFigures(country, first, to.day)) figures.push_back(f);
   figures.push_back({"first working day", FormatDay(start)});
   figures.push_back({"first moved", start != from.day});
   figures.push_back({"last working day", FormatDay(end)});

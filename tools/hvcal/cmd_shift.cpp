@@ -106,12 +106,14 @@ void Run(const ShiftArgs& args) {
     std::cout << FormatDate(moved) << "  " << weekday << "\n";
     return;
   }
-  PrintFigures({{"from", FormatDate(from)},
+  PrintFigures({{"country", country.info.key},
+                {"from", FormatDate(from)},
                 {"amount", count},
                 {"unit", args.positionals[3]},
                 {"direction", back ? "backward" : "forward"},
                 {"result", FormatDate(moved)},
-                {"weekday", weekday}},
+                {"weekday", weekday},
+                {"moved", moved.day != from.day}},
                args.format);
 }
 

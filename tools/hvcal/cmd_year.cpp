@@ -3,12 +3,17 @@
 //   hvcal year RU 2024
 //   hvcal year RU 2024 --format html --lang ru -o ru-2024.html
 //   hvcal year DE 2025 --format html --orientation landscape -o de-2025.html
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "cli_country.h"
+#include "cli_help.h"
 #include "color.h"
 #include "commands.h"
 #include "month_grid.h"
@@ -26,15 +31,30 @@ struct YearArgs {
   CountryArgs country;
 };
 
+// Three months across, or fewer on a terminal too narrow for them.
+int MonthsAcross() {
+  winsize size{};
+  if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+    return 3;
+  }
+  for (int across = 3; across > 1; --across) {
+    if (size.ws_col >= across * kGridWidth + (across - 1) * 2) return across;
+  }
+  return 1;
+}
+
 void PrintGrids(const Country& country, int year) {
   const bool colour = UseColor();
-  for (int row = 0; row < 4; ++row) {
+  const int across = MonthsAcross();
+  const hv_day today = ParseDate("today", "today").day;
+  for (int row = 0; row * across < 12; ++row) {
     std::vector<std::vector<GridLine>> grids;
     size_t height = 0;
-    for (int m = 3 * row + 1; m <= 3 * row + 3; ++m) {
+    for (int m = across * row + 1; m <= std::min(12, across * row + across); ++m) {
       const hv_day first = DayOf(year, m, 1);
       const hv_day last = MonthEnd(year, m);
-      grids.push_back(MonthGrid(country.All(first, last), year, m, country.firstDayOfWeek, colour));
+      grids.push_back(
+          MonthGrid(country.All(first, last), year, m, country.firstDayOfWeek, colour, today));
       height = std::max(height, grids.back().size());
     }
     for (size_t i = 0; i < height; ++i) {
@@ -79,17 +99,16 @@ void Run(const YearArgs& args) {
 void AddYearCommand(CLI::App& app) {
   auto args = std::make_shared<YearArgs>();
   CLI::App* cmd = app.add_subcommand(
-      "year", "The twelve months of a year as grids, or a printable HTML year calendar");
+      "year", "The twelve months of a year as grids, or a wall calendar to print (HTML)");
   cmd->add_option("COUNTRY YEAR", args->positionals, "Key and year")->required();
-  cmd->add_option("--format", args->format, "table (grids) or html (a printable page)")
-      ->check(CLI::IsMember({"table", "html"}))
-      ->capture_default_str();
-  cmd->add_option("-o,--output", args->output, "Write the HTML page to this file (default: stdout)");
-  const std::map<std::string, Orientation> orientations{{"portrait", Orientation::Portrait},
-                                                        {"landscape", Orientation::Landscape}};
-  cmd->add_option("--orientation", args->orientation, "The page: portrait (the default) or landscape A4")
-      ->transform(CLI::CheckedTransformer(orientations, CLI::ignore_case))
-      ->option_text("portrait|landscape");
+  AddChoiceOption<std::string>(*cmd, "--format", args->format,
+                               {{"table", "table"}, {"html", "html"}},
+                               "table (grids; the default) or html (a wall calendar to print)");
+  cmd->add_option("-o,--output", args->output, "Write the HTML page to this file (default: stdout)")
+      ->type_name("FILE");
+  AddChoiceOption(*cmd, "--orientation", args->orientation,
+                  {{"portrait", Orientation::Portrait}, {"landscape", Orientation::Landscape}},
+                  "The A4 page of --format html: portrait (the default) or landscape");
   AddCountryOptions(*cmd, args->country, false);
   cmd->callback([args] { Run(*args); });
 }

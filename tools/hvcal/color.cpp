@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 
+#include "cli_help.h"
+
 namespace hvcal::cli {
 namespace {
 enum class ColorMode { Auto, Always, Never };
@@ -13,11 +15,9 @@ ColorMode mode = ColorMode::Auto;
 }  // namespace
 
 void AddColorOption(CLI::App& app) {
-  const std::map<std::string, ColorMode> choices{
-      {"auto", ColorMode::Auto}, {"always", ColorMode::Always}, {"never", ColorMode::Never}};
-  app.add_option("--color", mode, "Colour the grids: auto (a terminal), always or never")
-      ->transform(CLI::CheckedTransformer(choices, CLI::ignore_case))
-      ->option_text("auto|always|never");
+  AddChoiceOption(app, "--color", mode,
+                  {{"auto", ColorMode::Auto}, {"always", ColorMode::Always}, {"never", ColorMode::Never}},
+                  "Colour the grids: auto (on a terminal; the default), always or never");
 }
 
 bool UseColor() {

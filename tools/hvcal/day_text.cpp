@@ -42,7 +42,10 @@ nlohmann::ordered_json DayJson(const Country& country, const hvcalendar::DayInfo
           {"kind", hvcalendar::Name(d.kind)},
           {"working", d.working},
           {"shortened", d.shortened},
-          {"name", country.NameOf(d)}};
+          {"hours_cut", d.shortened ? d.hours_cut : 0.0},
+          {"part_day", d.part_day > 0 ? d.part_day : 0.0},
+          {"name", country.NameOf(d)},
+          {"why", WhyText(d)}};
 }
 
 nlohmann::ordered_json DayListJson(const Country& country, const hvcalendar::DayList& list) {
@@ -54,7 +57,8 @@ nlohmann::ordered_json DayListJson(const Country& country, const hvcalendar::Day
     days.push_back(DayJson(country, d));
   }
   const int64_t n = static_cast<int64_t>(list.size());
-  return {{"days", n},
+  return {{"country", country.info.key},
+          {"days", n},
           {"working_days", working},
           {"days_off", n - working},
           {"shortened_days", shortened},

@@ -19,9 +19,12 @@ std::string WhyText(const hvcalendar::DayInfo& d);
 // "holiday", "day off by transfer", "working day by transfer", "shortened day", ...
 std::string KindPhrase(const hvcalendar::DayInfo& d);
 
-// {"date", "weekday", "kind" (its name: "transferred_off"), "working", "shortened", "name"}
+// One day, the same fields in every answer that gives days (is, days, month, holidays):
+// {"date", "weekday", "kind" (its name: "transferred_off"), "working", "shortened",
+//  "hours_cut", "part_day", "name", "why" (WhyText)}
 nlohmann::ordered_json DayJson(const Country& country, const hvcalendar::DayInfo& d);
-// {"days": n, "working_days": n, "days_off": n, "shortened_days": n, "list": [...]}
+// {"country": key, "days": n, "working_days": n, "days_off": n, "shortened_days": n,
+//  "list": [...]}
 nlohmann::ordered_json DayListJson(const Country& country, const hvcalendar::DayList& list);
 // The CSV header, and one line a day: date,weekday,kind,working,shortened,name.
 extern const char* const kDayCsvHeader;

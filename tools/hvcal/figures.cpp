@@ -12,6 +12,8 @@ std::string SnakeCase(std::string label) {
   return label;
 }
 
+std::string NameOf(const Figure& f) { return f.name.empty() ? SnakeCase(f.label) : f.name; }
+
 std::string Text(const nlohmann::ordered_json& value, bool csv) {
   if (value.is_boolean()) return csv ? (value.get<bool>() ? "1" : "0") : (value.get<bool>() ? "yes" : "no");
   if (value.is_string()) return csv ? CsvField(value.get<std::string>()) : value.get<std::string>();
@@ -23,14 +25,14 @@ std::string Text(const nlohmann::ordered_json& value, bool csv) {
 void PrintFigures(const Figures& figures, Format format) {
   if (format == Format::Json) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const Figure& f : figures) out[SnakeCase(f.label)] = f.value;
+    for (const Figure& f : figures) out[NameOf(f)] = f.value;
     std::cout << out.dump(2) << "\n";
     return;
   }
   if (format == Format::Csv) {
     std::string header, values;
     for (const Figure& f : figures) {
-      header += (header.empty() ? "" : ",") + SnakeCase(f.label);
+      header += (header.empty() ? "" : ",") + NameOf(f);
       values += (values.empty() ? "" : ",") + Text(f.value, true);
     }
     std::cout << header << "\n" << values << "\n";
@@ -44,11 +46,23 @@ void PrintFigures(const Figures& figures, Format format) {
   }
 }
 
-Figures CountFigures(const hvcalendar::Counts& c) {
+Figures CountFigures(const Country& country, hv_day first, hv_day last) {
+  const hvcalendar::Counts c = country.calendar->Count(AsDay(first), AsDay(last));
+  int64_t holidays = 0;
+  // A year at a time, so that a period of centuries holds no more than a year's list.
+  for (hv_day a = first; a <= last;) {
+    const hv_day b = last - a < 366 ? last : a + 365;
+    for (const hvcalendar::DayInfo& d : country.Special(a, b)) {
+      holidays += d.kind == hvcalendar::DayKind::holiday;
+    }
+    if (b == last) break;
+    a = b + 1;
+  }
   return {{"calendar days", c.calendar_days},
           {"working days", c.working_days},
           {"days off", c.days_off},
-          {"holidays", c.holidays},
+          {"days off for holidays", c.holidays, "holidays"},
+          {"holidays in all", holidays},
           {"weeks", c.weeks}};
 }
 

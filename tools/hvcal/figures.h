@@ -6,19 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "cli_common.h"
+#include "cli_country.h"
 
 namespace hvcal::cli {
 
 struct Figure {
-  std::string label;  // "working days"; its JSON and CSV name is the same in snake_case
+  std::string label;  // "working days"
   nlohmann::ordered_json value;
+  std::string name = {};  // in JSON and CSV; "" is the label in snake_case
 };
 using Figures = std::vector<Figure>;
 
 void PrintFigures(const Figures& figures, Format format);
 
-// The five counts of a period.
-Figures CountFigures(const hvcalendar::Counts& c);
+// The counts of a period, both ends included: calendar days, working days, days off, the
+// days off for holidays (holidays and transferred days off on days the week works; JSON
+// "holidays"), the holidays in all (on any day, worked or not) and whole weeks.
+Figures CountFigures(const Country& country, hv_day first, hv_day last);
 
 }  // namespace hvcal::cli

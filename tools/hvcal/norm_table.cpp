@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace hvcal::cli {
 
@@ -30,9 +31,18 @@ std::string HoursText(double hours) {
 }
 
 void AddHoursOption(CLI::App& command, double& hours) {
-  command.add_option("--hours", hours, "Hours of the working week (40: 8 h a day on five days)")
-      ->check(CLI::Range(0.1, 168.0))
-      ->capture_default_str();
+  command.add_option("--hours", hours, "Hours of the working week (default 40: 8 h a day on five days)")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double h = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(h >= 0.1 && h <= 168)) {
+              return "'" + text + "' is not a number of hours from 0.1 to 168";
+            }
+            return {};
+          },
+          "", ""))
+      ->type_name("HOURS");
 }
 
 }  // namespace hvcal::cli
