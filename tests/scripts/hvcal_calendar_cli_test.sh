@@ -17,7 +17,7 @@ fails 2 "reversed period" "TO 2024-04-30 lies before FROM 2024-05-01" "$hvcal" c
 check "week option" "working days           24" "$hvcal" count ZZ 2024-05-01 2024-05-31 --week 1111110 "${db[@]}"
 check "the country's week" "working days           27" "$hvcal" count ZS 2024-05-01 2024-05-31 "${db[@]}"
 check "count json" '"working_days": 20' "$hvcal" count ZZ 2024-05-01 2024-05-31 --format json "${db[@]}"
-check "count csv" $'country,from,to,calendar_days,working_days,days_off,holidays,holidays_in_all,weeks\nZZ,2024-05-01,2024-05-31,31,20,11,3,2,4' \
+check "count csv" $'country,from,to,calendar_days,working_days,days_off,holidays,weeks,holidays_in_all\nZZ,2024-05-01,2024-05-31,31,20,11,3,4,2' \
   "$hvcal" count ZZ 2024-05-01 2024-05-31 --format csv "${db[@]}"
 check "30/360 still without a country" "days        60" "$hvcal" count --mode 30360e 2021-01-31 2021-03-31
 check "keys ignore case" "working days           20" "$hvcal" count zz 2024-05-01 2024-05-31 "${db[@]}"

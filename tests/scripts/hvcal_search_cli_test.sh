@@ -71,17 +71,17 @@ check "shift csv" "2024-05-13,3,workdays,backward,2024-05-06,Mon" "$hvcal" shift
 check "shift json" '"direction": "backward"' "$hvcal" shift ZZ 2024-05-13 3 workdays --back --format json "${db[@]}"
 
 check "period csv" "first_working_day,first_moved" "$hvcal" period ZZ 2024-04-28 2024-05-12 --format csv "${db[@]}"
-check "period moves the start" "first working day  2024-04-29" \
+check "period moves the start" "first working day      2024-04-29" \
   "$hvcal" period ZZ 2024-04-28 2024-05-12 --first-workday --last-workday "${db[@]}"
-check "period moves the end" "last working day   2024-05-13" \
+check "period moves the end" "last working day       2024-05-13" \
   "$hvcal" period ZZ 2024-04-28 2024-05-12 --first-workday --last-workday "${db[@]}"
-check "period counts from the working day" "calendar days      14" \
+check "period counts from the working day" "calendar days          14" \
   "$hvcal" period ZZ 2024-04-28 2024-05-12 --first-workday "${db[@]}"
-check "period flags" "last moved         yes" \
+check "period flags" "last moved             yes" \
   "$hvcal" period ZZ 2024-04-28 2024-05-12 --last-workday "${db[@]}"
 check "period without moves" '"first_moved": false' \
   "$hvcal" period ZZ 2024-04-28 2024-05-12 --format json "${db[@]}"
-check "period --exclude-first" "calendar days      13" \
+check "period --exclude-first" "calendar days          13" \
   "$hvcal" period ZZ 2024-04-28 2024-05-12 --first-workday --exclude-first "${db[@]}"
 
 fails 2 "unknown unit" "is not days, workdays" "$hvcal" shift ZZ 2024-05-01 3 fortnights "${db[@]}"
@@ -90,7 +90,7 @@ fails 2 "unknown convention" "--convention: unknown convention 'sideways': use u
   "$hvcal" adjust ZZ 2024-05-01 --convention sideways "${db[@]}"
 fails 2 "no working day in the week" "has no working day" "$hvcal" next ZZ 2024-06-01 --week 0000000 "${db[@]}"
 fails 2 "past the calendar" "outside the years 100 to 9999" "$hvcal" shift ZZ 9999-12-01 2 months "${db[@]}"
-fails 2 "working days past the calendar" "outside 0100-01-01 .. 9999-12-31" "$hvcal" shift ZZ 9999-12-30 5 workdays "${db[@]}"
+fails 2 "working days           past the calendar" "outside 0100-01-01 .. 9999-12-31" "$hvcal" shift ZZ 9999-12-30 5 workdays "${db[@]}"
 fails 2 "next without a date" "next: give COUNTRY and DATE" "$hvcal" next ZZ "${db[@]}"
 fails 2 "prev without a date" "prev: give COUNTRY and DATE" "$hvcal" prev ZZ "${db[@]}"
 exit $fail

@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 check "Russia's 2024" "working days           248" "$hvcal" count RU 2024-01-01 2024-12-31 "${db[@]}"
 check "labelled figures" "calendar days          366" "$hvcal" count RU 2024-01-01 2024-12-31 "${db[@]}"
 # What the holiday figures count: 8 March 2025 is a Saturday, no working day lost.
-check "holidays on days off" $'days off for holidays  0\nholidays in all        1' \
+check "holidays on days off" $'days off for holidays  0\nweeks                  4\nholidays in all        1' \
   "$hvcal" count RU 2025-03-01 2025-03-31 "${db[@]}"
 check "two centuries do not wrap" "calendar days          73049" "$hvcal" count DE 2000-01-01 2199-12-31 "${db[@]}"
 expect 0 "and say they reach outside the data" "warning: the holiday data of DE covers 2000 to 2040" \

@@ -52,6 +52,7 @@ void Run(const CountArgs& args) {
                   {"from", FormatDay(first)},
                   {"to", FormatDay(to.day)}};
   for (Figure& f : CountFigures(country, first, to.day)) figures.push_back(f);
+  figures.push_back(HolidaysInAll(country, first, to.day));
   PrintFigures(figures, args.format);
 }
 

@@ -59,13 +59,16 @@ void Run(Move move, const MoveArgs& args, const char* name) {
     std::cout << FormatDate(to) << "  " << weekday << "\n";
     return;
   }
-  // The same fields as shift's; "next" and "prev" repeat "result" for those who read them.
-  Figures figures{{"country", country.info.key}, {"from", FormatDate(from)}};
+  // The fields of every moved date (shift's too): country, from, result, weekday, moved.
+  // next and prev keep their own name for the result where it always stood, and the fields
+  // that came later follow the older ones, so that CSV columns keep their places.
+  Figures figures{{"from", FormatDate(from)}};
   if (move == Move::Adjust) figures.push_back({"convention", hvcalendar::Name(convention)});
-  figures.push_back({"result", FormatDate(to)});
-  if (move != Move::Adjust) figures.push_back({name, FormatDate(to)});
+  figures.push_back({move == Move::Adjust ? "result" : name, FormatDate(to)});
   figures.push_back({"weekday", weekday});
   figures.push_back({"moved", to.day != from.day});
+  figures.push_back({"country", country.info.key});
+  if (move != Move::Adjust) figures.push_back({"result", FormatDate(to)});
   PrintFigures(figures, args.format);
 }
 

@@ -38,6 +38,7 @@ void Run(const PeriodArgs& args) {
   figures.push_back({"first moved", start != from.day});
   figures.push_back({"last working day", FormatDay(end)});
   figures.push_back({"last moved", end != to.day});
+  figures.push_back(HolidaysInAll(country, first, to.day));
   PrintFigures(figures, args.format);
 }
 

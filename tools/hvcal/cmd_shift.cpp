@@ -106,13 +106,14 @@ void Run(const ShiftArgs& args) {
     std::cout << FormatDate(moved) << "  " << weekday << "\n";
     return;
   }
-  PrintFigures({{"country", country.info.key},
-                {"from", FormatDate(from)},
+  // The older fields first, so that CSV columns keep their places.
+  PrintFigures({{"from", FormatDate(from)},
                 {"amount", count},
                 {"unit", args.positionals[3]},
                 {"direction", back ? "backward" : "forward"},
                 {"result", FormatDate(moved)},
                 {"weekday", weekday},
+                {"country", country.info.key},
                 {"moved", moved.day != from.day}},
                args.format);
 }

@@ -48,6 +48,14 @@ void PrintFigures(const Figures& figures, Format format) {
 
 Figures CountFigures(const Country& country, hv_day first, hv_day last) {
   const hvcalendar::Counts c = country.calendar->Count(AsDay(first), AsDay(last));
+  return {{"calendar days", c.calendar_days},
+          {"working days", c.working_days},
+          {"days off", c.days_off},
+          {"days off for holidays", c.holidays, "holidays"},
+          {"weeks", c.weeks}};
+}
+
+Figure HolidaysInAll(const Country& country, hv_day first, hv_day last) {
   int64_t holidays = 0;
   // A year at a time, so that a period of centuries holds no more than a year's list.
   for (hv_day a = first; a <= last;) {
@@ -58,12 +66,7 @@ Figures CountFigures(const Country& country, hv_day first, hv_day last) {
     if (b == last) break;
     a = b + 1;
   }
-  return {{"calendar days", c.calendar_days},
-          {"working days", c.working_days},
-          {"days off", c.days_off},
-          {"days off for holidays", c.holidays, "holidays"},
-          {"holidays in all", holidays},
-          {"weeks", c.weeks}};
+  return {"holidays in all", holidays};
 }
 
 }  // namespace hvcal::cli

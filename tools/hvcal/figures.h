@@ -21,7 +21,10 @@ void PrintFigures(const Figures& figures, Format format);
 
 // The counts of a period, both ends included: calendar days, working days, days off, the
 // days off for holidays (holidays and transferred days off on days the week works; JSON
-// "holidays"), the holidays in all (on any day, worked or not) and whole weeks.
+// "holidays") and whole weeks.
 Figures CountFigures(const Country& country, hv_day first, hv_day last);
+// The holidays of the period in all, on any day, worked or not. Answers put it after their
+// older figures, so that CSV columns keep their places.
+Figure HolidaysInAll(const Country& country, hv_day first, hv_day last);
 
 }  // namespace hvcal::cli
