@@ -20,13 +20,13 @@ Validity ValidityOf(const HolidayRule& r) {
   return Validity::Always;
 }
 
-// Each day of a rule within the supported years, the impossible ones left out.
+// Each day of a rule within the years yearFirst..yearLast, the impossible ones left out.
 template <class Visit>
-void ForEachOccurrence(const HolidayRule& r, Visit visit) {
+void ForEachOccurrence(const HolidayRule& r, int64_t yearFirst, int64_t yearLast, Visit visit) {
   const Validity v = ValidityOf(r);
   if (v == Validity::Never) return;
-  const int64_t from = std::max<int64_t>(r.fromYear, YearOf(kFirstSupportedDay));
-  const int64_t to = std::min<int64_t>(r.toYear, YearOf(kLastSupportedDay));
+  const int64_t from = std::max(r.fromYear, yearFirst);
+  const int64_t to = std::min(r.toYear, yearLast);
   if (from > to) return;
   if (v == Validity::LeapYearsOnly) {
     for (int64_t y = from; y <= to; ++y) {
@@ -59,10 +59,10 @@ bool HasCommonYear(int64_t a, int64_t b) {
 
 }  // namespace
 
-Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names)
+Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names, Reach reach)
     : rows_(std::move(rows)), nameSource_(std::move(names)) {
   NoteRowsThatMayFail();
-  SetSpan();
+  SetSpan(reach);
   MarkHolidays();
   MarkTransfers();
 }
@@ -84,9 +84,9 @@ void Calendar::NoteRowsThatMayFail() {
   }
 }
 
-void Calendar::SetSpan() {
-  // The years the rules reach, as the statistics and the lookup read them, and the days of
-  // the transfers.
+void Calendar::SetSpan(Reach reach) {
+  // The rows' reach: the years the rules reach, as the statistics and the lookup read them,
+  // and the days of the transfers.
   const int64_t firstYear = YearOf(kFirstSupportedDay), lastYear = YearOf(kLastSupportedDay);
   int64_t lo = lastYear + 1, hi = firstYear - 1;
   auto spanYears = [&](const HolidayRule& r) {
@@ -109,6 +109,31 @@ void Calendar::SetSpan() {
       last = std::max(last, t.day);
     }
   }
+
+  // The covered years: the database's record, else the years of the rows' reach.
+  if (const std::optional<Coverage>& recorded = rows_.coverage) {
+    coveredFirstYear_ = static_cast<int32_t>(std::max<int64_t>(recorded->firstYear, firstYear));
+    coveredLastYear_ = static_cast<int32_t>(std::min<int64_t>(recorded->lastYear, lastYear));
+  } else if (first <= last) {
+    coveredFirstYear_ = static_cast<int32_t>(YearOf(first));
+    coveredLastYear_ = static_cast<int32_t>(YearOf(last));
+  }
+  if (!HasCoverage()) {
+    coveredFirstYear_ = 0;
+    coveredLastYear_ = -1;
+  }
+
+  if (reach == Reach::CoveredYears) {
+    if (HasCoverage()) {
+      first = sys_days{year{coveredFirstYear_} / January / 1};
+      last = sys_days{year{coveredLastYear_} / December / 31};
+    } else {
+      first = kLastSupportedDay;
+      last = kFirstSupportedDay;
+    }
+    // Beyond the covered years no day is shortened either.
+    std::erase_if(rows_.shortDays, [&](const ShortDayRow& r) { return r.day < first || r.day > last; });
+  }
   if (first <= last) {
     spanFirst_ = first;
     spanDays_ = static_cast<size_t>(DaysBetween(first, last)) + 1;
@@ -119,11 +144,14 @@ void Calendar::MarkHolidays() {
   // A bit a day; the few days a second row also gives are listed. The lookup's holidays
   // are the same bits unless some row reads otherwise for it.
   countingHoliday_ = DayBits(spanDays_);
+  if (!HasSpan()) return;
+  const int64_t yearFirst = YearOf(spanFirst_), yearLast = YearOf(SpanLast());
   const bool lookupAlike = rows_.otherReadings.empty();
   if (!lookupAlike) lookupHoliday_ = DayBits(spanDays_);
   for (const HolidayRow& h : rows_.holidays) {
     if (h.counting.rule) {
-      ForEachOccurrence(*h.counting.rule, [&](Day d) {
+      ForEachOccurrence(*h.counting.rule, yearFirst, yearLast, [&](Day d) {
+        if (!InSpan(d)) return;
         const size_t at = Index(d);
         if (countingHoliday_.Test(at)) {
           sharedHolidays_.push_back(d);
@@ -134,7 +162,9 @@ void Calendar::MarkHolidays() {
     }
     if (lookupAlike) continue;
     if (const auto& lookup = rows_.Lookup(h)) {
-      ForEachOccurrence(*lookup, [&](Day d) { lookupHoliday_.Set(Index(d)); });
+      ForEachOccurrence(*lookup, yearFirst, yearLast, [&](Day d) {
+        if (InSpan(d)) lookupHoliday_.Set(Index(d));
+      });
     }
   }
   lookupHolidayBits_ = lookupAlike ? &countingHoliday_ : &lookupHoliday_;

@@ -1,18 +1,14 @@
 // A compiled calendar: one country or region key of one database, made once from its rows
 // and never changed after. Every operation asks it; many threads may at once.
 //
-// Days carry flags over the span the rows cover: a holiday (as each reading of the rows
-// gives it), a transferred working day, a transferred day off. Outside the span only the
-// week counts. For a week mask, on first use, the working days get a bit each with counts
-// before every 64 days, so that counting the working days of any period is O(1) and the
-// n-th working day is a search over the counts.
+// Days carry flags over the calendar's span: a holiday (as each reading of the rows gives
+// it), a transferred working day, a transferred day off. Outside the span only the week
+// counts. The span is its reach (Reach): every day a row reaches, for the compatibility
+// interface, or the whole years the data covers, for the hv_* interface. For a week mask,
+// on first use, the working days get a bit each with counts before every 64 days, so that
+// counting the working days of any period is O(1) and the n-th working day is a search over
+// the counts.
 //
-// The classification, latest layer winning:
-//   the week mask -> a holiday makes a day off -> a transferred working day makes a working
-//   day -> a transferred day off makes a day off.
-// The next working day's lookup judges two rare days otherwise (LookupWorking): a day off by
-// the week with transfers of both kinds is working, and a holiday of the week's working
-// days with a transferred working day stays off.
 #pragma once
 
 #include <algorithm>
@@ -35,9 +31,18 @@
 
 namespace hv::core {
 
+// The days a calendar answers from its rows; beyond them only the week counts.
+enum class Reach {
+  // Every day a row reaches: the compatibility interface reads the rows in any year.
+  Rows,
+  // The whole years the data covers (FirstCoveredYear .. LastCoveredYear): the hv_*
+  // interface's answers.
+  CoveredYears,
+};
+
 class Calendar {
  public:
-  Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names);
+  Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names, Reach reach);
   ~Calendar();
   Calendar(const Calendar&) = delete;
   Calendar& operator=(const Calendar&) = delete;
@@ -110,10 +115,16 @@ class Calendar {
   // failed. Throws what stops the name source.
   std::shared_ptr<const NameTable> Names(std::u16string_view lang) const;
 
-  // The days the rows cover (empty when there are none): [SpanFirst, SpanLast].
+  // The days answered from the rows (empty when there are none): [SpanFirst, SpanLast].
   bool HasSpan() const { return spanDays_ > 0; }
   Day SpanFirst() const { return spanFirst_; }
   Day SpanLast() const { return AddDays(spanFirst_, static_cast<int64_t>(spanDays_) - 1); }
+
+  // The years the data covers: the database's record, else the years the rows reach, within
+  // 100 .. 9999 (none when last < first). The span of a calendar of Reach::CoveredYears.
+  bool HasCoverage() const { return coveredLastYear_ >= coveredFirstYear_; }
+  int32_t FirstCoveredYear() const { return coveredFirstYear_; }
+  int32_t LastCoveredYear() const { return coveredLastYear_; }
 
   size_t MemoryBytes() const;
 
@@ -131,7 +142,7 @@ class Calendar {
 
   // The phases of compiling the rows.
   void NoteRowsThatMayFail();
-  void SetSpan();
+  void SetSpan(Reach reach);
   void MarkHolidays();
   void MarkTransfers();
 
@@ -156,6 +167,7 @@ class Calendar {
   CalendarRows rows_;
   std::shared_ptr<const NameSource> nameSource_;
 
+  int32_t coveredFirstYear_ = 0, coveredLastYear_ = -1;
   Day spanFirst_{};
   size_t spanDays_ = 0;
   DayBits countingHoliday_;

@@ -37,14 +37,9 @@ CalendarView::CalendarView(std::shared_ptr<const Calendar> calendar, WeekMask we
       week_(week),
       countryLanguageSource_(std::move(countryLanguage)) {
   const CalendarRows& rows = calendar_->Rows();
-  if (const std::optional<Coverage>& recorded = rows.coverage) {
-    firstYear_ = recorded->firstYear;
-    lastYear_ = recorded->lastYear;
-    provisionalFrom_ = recorded->provisionalFrom;
-  } else if (calendar_->HasSpan()) {
-    firstYear_ = YearOf(calendar_->SpanFirst());
-    lastYear_ = YearOf(calendar_->SpanLast());
-  }
+  firstYear_ = calendar_->FirstCoveredYear();
+  lastYear_ = calendar_->LastCoveredYear();
+  if (rows.coverage) provisionalFrom_ = rows.coverage->provisionalFrom;
   SetCoveredDays();
   if (!datedWeeks || rows.weeks.empty()) return;  // the one week: no plan, the fast path
   datedWeeks_ = true;

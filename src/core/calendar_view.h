@@ -7,8 +7,8 @@
 //   ru.Adjust(MakeDay(2024, 6, 30), Convention::ModifiedFollowing);  // 2024-06-28
 //   ru.AddWorking(MakeDay(2025, 1, 1), -1);  // 2024-12-28, a Saturday worked by transfer
 //
-// Outside the rows' span only the week counts; Covers tells a host when an answer reaches
-// there. The hot questions are inline: a call costs a few instructions beyond the bits.
+// Its calendar is compiled over the years the data covers (Reach::CoveredYears): beyond them
+// only the week counts, and Covers tells a host when an answer reaches there. The hot questions are inline: a call costs a few instructions beyond the bits.
 #pragma once
 
 #include <algorithm>
@@ -65,7 +65,8 @@ class CalendarView {
     return provisionalFrom_ && std::max(a, b) >= provisionalFirst_ && std::min(a, b) <= coveredLast_;
   }
 
-  // ---- The years the data covers: the database's record, else the years the rows span ----
+  // ---- The years the data covers (Calendar::FirstCoveredYear): a calendar compiled over
+  // them (Reach::CoveredYears) answers by the week alone beyond them ----
   bool HasCoverage() const { return lastYear_ >= firstYear_; }
   int32_t FirstYear() const { return firstYear_; }
   int32_t LastYear() const { return lastYear_; }

@@ -232,8 +232,8 @@ std::shared_ptr<const core::Calendar> CompileCalendar(Module& m, std::u16string_
   rows.holidays.shrink_to_fit();
   rows.workingTransfers.shrink_to_fit();
   rows.offTransfers.shrink_to_fit();
-  return std::make_shared<const core::Calendar>(std::move(rows),
-                                                std::make_shared<ModuleNames>(m.weak_from_this()));
+  return std::make_shared<const core::Calendar>(
+      std::move(rows), std::make_shared<ModuleNames>(m.weak_from_this()), core::Reach::Rows);
 }
 
 }  // namespace hv::store

@@ -245,8 +245,8 @@ std::shared_ptr<const core::Calendar> ReadKeyCalendar(Module& m, std::string_vie
   rows.holidays.shrink_to_fit();
   rows.workingTransfers.shrink_to_fit();
   rows.offTransfers.shrink_to_fit();
-  return std::make_shared<const core::Calendar>(std::move(rows),
-                                                std::make_shared<KeyNames>(m.weak_from_this()));
+  return std::make_shared<const core::Calendar>(
+      std::move(rows), std::make_shared<KeyNames>(m.weak_from_this()), core::Reach::CoveredYears);
 }
 
 }  // namespace hv::store

@@ -26,6 +26,11 @@ FixtureDb RandomDb(std::mt19937& rng) {
   const int base = HvDay(2019, 1, 1), span = HvDay(2026, 1, 1) - base;
   for (const char* country : {"XX", "YY"}) {
     db.ForCountry(country);
+    // Now and then a record of the years covered, narrower or wider than the rows' years.
+    if (pick(0, 2) == 0) {
+      const int first = pick(2016, 2024);
+      db.Coverage(first, first + pick(-1, 8));
+    }
     for (int i = pick(0, 12); i > 0; --i) {
       db.Holiday(guid("h"), pick(1, 28), pick(1, 12), pick(2017, 2026), pick(2017, 2027));
     }

@@ -122,6 +122,18 @@ TEST_F(Shipped, OutsideTheDataYears) {
   EXPECT_STREQ(hv_last_error(), "");
   EXPECT_EQ(working, 0);
   hv_calendar_close(de);
+  // Past the covered years only the week counts, for the rows that end with them (DE) as
+  // for those that run on (RU's open-ended holidays): 1 May 2041 is a Wednesday.
+  for (const char* key : {"DE", "RU"}) {
+    hv_calendar* cal = Open(key);
+    working = -1;
+    EXPECT_EQ(hv_is_working_day(cal, HvDay(2041, 5, 1), &working), HV_OUTSIDE_DATA) << key;
+    EXPECT_EQ(working, 1) << key;
+    EXPECT_EQ(hv_count(cal, HvDay(2041, 1, 1), HvDay(2041, 12, 31), &c), HV_OUTSIDE_DATA) << key;
+    EXPECT_EQ(c.working_days, 261) << key;
+    EXPECT_EQ(c.holidays, 0) << key;
+    hv_calendar_close(cal);
+  }
 }
 
 }  // namespace

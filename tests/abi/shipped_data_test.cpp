@@ -78,6 +78,24 @@ TEST_F(ShippedData, WorldSamplesMatchTheirSource) {
   EXPECT_GE(samples, 20);
 }
 
+// The compatibility interface reads the rows in any year: Russia's open-ended holidays
+// still make 1 May 2041 a day off there, past the years the data covers.
+TEST_F(ShippedData, RowsCountPastTheCoveredYears) {
+  std::u16string key = U16("RU");
+  HVCalcOptions o{};
+  o.country = key.c_str();
+  o.CalcType = HV_CALC_CALENDAR;
+  o.CalcFirstDay = 1;
+  o.FirstDayOfWeek = 2;
+  const TWorkWeekMask mask{{1, 1, 1, 1, 1, 0, 0}};
+  HVRResultCalc r{};
+  CalcTwoDays(o, mask, &r, MakeDay(2041, 5, 1), MakeDay(2041, 5, 1));
+  EXPECT_EQ(HVLastError(), HV_OK) << HVLastErrorMessage();
+  EXPECT_EQ(r.InPerWorkDays, 0);
+  EXPECT_EQ(r.InPerHoliDays, 1);
+  HVFreeResultCalc(&r);
+}
+
 TEST_F(ShippedData, Coverage) {
   struct Collect {
     std::vector<std::u16string> items;

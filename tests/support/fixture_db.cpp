@@ -113,6 +113,11 @@ FixtureDb& FixtureDb::Note(std::string ref, std::string lang, std::string captio
   return *this;
 }
 
+FixtureDb& FixtureDb::Coverage(int first, int last) {
+  coverage.push_back({country_, first, last});
+  return *this;
+}
+
 FixtureDb& FixtureDb::Country(std::string key, std::string name, std::string parent,
                               int firstDay, std::string pattern) {
   countries.push_back(
@@ -151,6 +156,12 @@ std::string FixtureDb::Write(const std::string& password) const {
       }
       Statement n(db, "INSERT INTO HD_HolidaysNotes VALUES (?,?,?)");
       for (const auto& r : notes) n.Text(1, r.ref).Text(2, r.lang).Text(3, r.caption).Run();
+      if (!coverage.empty()) {
+        Exec(db, "CREATE TABLE HD_Coverage (CoverCountry TEXT NOT NULL, CoverFirstYear INTEGER,"
+                 " CoverLastYear INTEGER, CoverProvisionalFrom INTEGER)");
+        Statement y(db, "INSERT INTO HD_Coverage VALUES (?,?,?,0)");
+        for (const auto& r : coverage) y.Text(1, r.country).Int(2, r.first).Int(3, r.last).Run();
+      }
       Statement c(db, "INSERT INTO Country VALUES (?,?,?,?,?)");
       for (const auto& r : countries) {
         c.Text(1, r.key).Text(2, r.name).Text(3, r.parent).Int(4, r.firstDay)

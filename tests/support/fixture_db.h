@@ -27,6 +27,12 @@ struct ExceptionRow {
   std::string country;
 };
 
+// The years a key's data covers (HD_Coverage); the table is written when any row is.
+struct CoverageRow {
+  std::string country;
+  int first, last;
+};
+
 struct NoteRow {
   std::string ref, lang, caption;
 };
@@ -45,6 +51,7 @@ class FixtureDb {
                      std::string type = "1");
   FixtureDb& Exception(std::string guid, double day, bool work);
   FixtureDb& Note(std::string ref, std::string lang, std::string caption);
+  FixtureDb& Coverage(int first, int last);
   FixtureDb& Country(std::string key, std::string name, std::string parent, int firstDay,
                      std::string pattern);
   // Rows of another country, to show that they change nothing.
@@ -64,6 +71,7 @@ class FixtureDb {
   std::vector<HolidayRow> holidays;
   std::vector<ExceptionRow> exceptions;
   std::vector<NoteRow> notes;
+  std::vector<CoverageRow> coverage;
   std::vector<CountryRow> countries;
 
  private:

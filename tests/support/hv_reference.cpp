@@ -50,6 +50,16 @@ HvReference::HvReference(const FixtureDb& db, const std::string& country, const 
   for (const ExceptionRow& x : db.exceptions) {
     if (x.country == country) reach(CivilYear(DayOf(x.day)));
   }
+  for (const CoverageRow& c : db.coverage) {
+    if (c.country != country) continue;
+    rowsFirst_ = c.first;
+    rowsLast_ = c.last;
+    // Beyond the recorded years the rows count for nothing.
+    for (size_t i = 0; i < working_.size(); ++i) {
+      const int32_t d = first_ + static_cast<int32_t>(i);
+      if (HvYear(d) < c.first || HvYear(d) > c.last) working_[i] = WeekWorks(d);
+    }
+  }
 }
 
 bool HvReference::WeekWorks(int32_t d) const {

@@ -7,7 +7,8 @@
 //   ref.Count(a, b).working;  ref.Add(d, -3);  ref.Adjust(d, HV_MODIFIED_FOLLOWING);
 //
 // Days are hv_day numbers (from 1970-01-01). Outside the classified years only the week
-// counts, which is the truth when no row of the database reaches them.
+// counts, which is the truth when no row of the database reaches them; so it does outside
+// the years the database records as covered, whatever its rows say.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +36,9 @@ class HvReference {
   std::optional<int32_t> Next(int32_t d) const;  // strictly after
   std::optional<int32_t> Prev(int32_t d) const;  // strictly before
 
-  // The years the rows of the key reach (none when it has none), and whether [a, b] lies
-  // within them: else the interface answers HV_OUTSIDE_DATA.
+  // The years the key's data covers: the database's record, else the years its rows reach
+  // (none when it has none), and whether [a, b] lies within them: else the interface
+  // answers HV_OUTSIDE_DATA.
   bool Covered(int32_t a, int32_t b) const;
   bool HasRows() const { return rowsLast_ >= rowsFirst_; }
   int RowsFirstYear() const { return rowsFirst_; }

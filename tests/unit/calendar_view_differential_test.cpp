@@ -154,10 +154,10 @@ class Model {
     return byWeek ? DayKind::Working : DayKind::Weekend;
   }
 
-  // The first short day on d, when d is working: it shortens the day, and names it when
-  // nothing else does.
+  // The first short day on d, when d is working within the rows' years (beyond them only
+  // the week counts): it shortens the day, and names it when nothing else does.
   const Short* ShortOn(Day d, std::optional<size_t>& row) const {
-    if (!Working(d)) return nullptr;
+    if (!Working(d) || !InYears(d)) return nullptr;
     for (size_t i = 0; i < r_.shorts.size(); ++i) {
       if (r_.shorts[i].day != d) continue;
       if (!row) row = r_.holidays.size() + r_.transfers.size() + i;
@@ -174,7 +174,7 @@ class Model {
     for (Day d = a; d <= b; d += days{1}) working += Working(d);
     double hours = static_cast<double>(working) * dayHours;
     for (const Short& s : r_.shorts) {
-      if (s.day < a || s.day > b || !Working(s.day)) continue;
+      if (s.day < a || s.day > b || !Working(s.day) || !InYears(s.day)) continue;
       if (s.partDay) {
         hours -= s.amount * dayHours;
       } else {
@@ -204,6 +204,11 @@ class Model {
       reach(y, y);
     }
     return years;
+  }
+  bool InYears(Day d) const {
+    const auto years = Years();
+    const int y = int{year_month_day{d}.year()};
+    return years && y >= years->first && y <= years->second;
   }
 
   static constexpr Day kFirst = sys_days{year{2000} / 1 / 1};

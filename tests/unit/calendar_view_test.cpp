@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "core/working_norm.h"
 #include "memory_calendar.h"
 
 namespace hvtest {
@@ -181,6 +182,37 @@ TEST(CalendarView, CountsAndCoverage) {
   EXPECT_FALSE(empty.HasCoverage());
   EXPECT_FALSE(empty.Covers(Ymd(2024, 1, 1), Ymd(2024, 1, 1)));
   EXPECT_EQ(empty.AddWorking(Ymd(2024, 1, 1), 5), Ymd(2024, 1, 8));
+}
+
+// Beyond the recorded years only the week counts, whatever the rows say: Russia's rows reach
+// 2025, the record ends with 2024.
+TEST(CalendarView, BeyondTheRecordedYearsOnlyTheWeek) {
+  MemoryCalendar rows = Russia2024();
+  rows.ShortDay(u"eve", Ymd(2025, 3, 7), 1).Covering(2023, 2024);
+  const CalendarView ru(rows.Build(), kMondayToFriday);
+  EXPECT_TRUE(ru.IsWorking(Ymd(2025, 1, 1)));  // New Year's Day of the rows
+  EXPECT_FALSE(ru.IsWorking(Ymd(2024, 1, 1)));
+  const hv::core::PeriodCounts firstWeek = ru.Count(Ymd(2025, 1, 1), Ymd(2025, 1, 8));
+  EXPECT_EQ(firstWeek.workingDays, 6);
+  EXPECT_EQ(firstWeek.holidays, 0);
+  const hv::core::PeriodCounts acrossTheEnd = ru.Count(Ymd(2024, 12, 27), Ymd(2025, 1, 3));
+  EXPECT_EQ(acrossTheEnd.workingDays, 5);  // 27 and 28 (a worked Saturday), 1, 2, 3 January
+  EXPECT_EQ(acrossTheEnd.holidays, 2);     // the bridge days of 30 and 31 December
+  // After the worked Saturday the bridge days, then the week's 1 January.
+  EXPECT_EQ(ru.AddWorking(Ymd(2024, 12, 28), 1), Ymd(2025, 1, 1));
+  EXPECT_EQ(ru.AddWorking(Ymd(2025, 1, 2), -2), Ymd(2024, 12, 28));
+  EXPECT_EQ(ru.Adjust(Ymd(2024, 12, 29), Convention::Following), Ymd(2025, 1, 1));
+  const hv::core::DayInfo newYear = ru.Describe(Ymd(2025, 1, 1));
+  EXPECT_EQ(newYear.kind, DayKind::Working);
+  EXPECT_FALSE(newYear.row);
+  const hv::core::DayInfo eve = ru.Describe(Ymd(2025, 3, 7));
+  EXPECT_FALSE(eve.shortened);
+  EXPECT_FALSE(eve.row);
+  EXPECT_EQ(hv::core::NormOf(ru, Ymd(2025, 3, 3), Ymd(2025, 3, 9), 40).hours, 40.0);
+  // Within the record, before the rows: the week alone, and covered.
+  EXPECT_TRUE(ru.IsWorking(Ymd(2023, 2, 23)));
+  EXPECT_TRUE(ru.Covers(Ymd(2023, 1, 1), Ymd(2024, 12, 31)));
+  EXPECT_FALSE(ru.Covers(Ymd(2024, 12, 31), Ymd(2025, 1, 1)));
 }
 
 // Each kind with the row behind it, on rows where one layer meets another.

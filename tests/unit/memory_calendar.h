@@ -92,7 +92,8 @@ class MemoryCalendar {
 
   const MemoryNames& Names() const { return *names_; }
   std::shared_ptr<const hv::core::Calendar> Build() const {
-    return std::make_shared<const hv::core::Calendar>(rows_, names_);
+    return std::make_shared<const hv::core::Calendar>(rows_, names_,
+                                                      hv::core::Reach::CoveredYears);
   }
 
  private:
