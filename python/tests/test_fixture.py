@@ -92,9 +92,11 @@ def test_coverage_and_the_warning_beyond_it(zz, fixture_db):
     # or the calendar object, on the caller's line.
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        assert zz.count("2026-12-28", "2027-01-04") == 5  # 1 January 2027 still a holiday
+        # Past the covered years only the week counts, whatever the rows say: 1 January
+        # 2027 (a Friday) is a working day, and so are the days the rows give in 2019.
+        assert zz.count("2026-12-28", "2027-01-04") == 6
         assert zz.holidays(2031) == {}
-        assert Calendar("ZZ", fixture_db).count("2019-01-01", "2019-12-31") == 261 - 4  # its rows count
+        assert Calendar("ZZ", fixture_db).count("2019-01-01", "2019-12-31") == 261
         Calendar("ZZ-N", fixture_db).count("2024-01-01", "2024-01-31")
         assert hvcalendar.is_busday(["2024-05-09"], calendar=Calendar("ZZ-N", fixture_db)).all()
     assert [str(w.message) for w in caught] == [
