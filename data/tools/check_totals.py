@@ -9,7 +9,7 @@ official totals below. Exits 1 when a total differs or the data looks wrong.
 It also sums each year's norm of working time for a 40-hour week (8 hours a working day
 less the hours of the shortened days) and compares it with the official norms.
 
-Model, day by day: the country's week pattern; a recurring holiday on a working
+Model, day by day: the week in force (weeks.csv, else the country row's); a recurring holiday on a working
 day makes it a day off; a `work` exception makes the day a working day; an `off`
 exception makes it a day off.
 
@@ -62,6 +62,8 @@ class Country:
         (_, c), = read_rows(os.path.join(directory, "country.csv"))
         self.key = c["key"]
         self.week = [ch == "1" for ch in c["week"]]
+        self.weeks = [(dt.date.fromisoformat(r["from"]), dt.date.fromisoformat(r["to"]), [ch == "1" for ch in r["week"]])
+                      for _, r in read_rows(os.path.join(directory, "weeks.csv"))]
         self.holidays = [(int(r["day"]), int(r["month"]), int(r["from"]), int(r["to"]), r["id"], r["name"])
                          for _, r in read_rows(os.path.join(directory, "holidays.csv"))]
         self.exceptions = {}
@@ -99,7 +101,9 @@ class Country:
         return {(d, m) for d, m, first, last, _, _ in self.holidays if first <= year <= last}
 
     def week_says_working(self, day):
-        return self.week[day.weekday()]
+        """By the week in force that day: a row of weeks.csv, else the country row's."""
+        week = next((w for first, last, w in self.weeks if first <= day <= last), self.week)
+        return week[day.weekday()]
 
     def is_working(self, day, holidays):
         working = self.week_says_working(day)

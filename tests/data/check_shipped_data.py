@@ -5,7 +5,8 @@ the builder cannot know:
   it works then (a `work` exception on that date);
 - every holiday, exception and short-day row has a description in English and, where the
   country's languages do not include English, in one of them (data/world/languages.csv,
-  written by tools/worldgen).
+  written by tools/worldgen, and data/holidays/languages.csv for the countries
+  date-holidays does not know, written by tools/holidaysgen).
 Reads the CSV files only. Exits 1 and names every problem.
 
 Usage: check_shipped_data.py [DATA_DIR]
@@ -35,6 +36,8 @@ class Key:
         self.exceptions = {dt.date.fromisoformat(e["date"][:10]): e
                            for e in rows(os.path.join(directory, "exceptions.csv"))}
         self.short = rows(os.path.join(directory, "short_days.csv"))
+        self.weeks = [(dt.date.fromisoformat(w["from"]), dt.date.fromisoformat(w["to"]), w["week"])
+                      for w in rows(os.path.join(directory, "weeks.csv"))]
         self.texts = {}
         for n in rows(os.path.join(directory, "names.csv")):
             self.texts.setdefault(n["name"], {})[n["lang"]] = n["text"]
@@ -49,11 +52,16 @@ class Key:
                                    if int(h["from"]) <= year <= int(h["to"])}
         return self._by_year[year]
 
+    def week_works(self, d):
+        """By the week in force that day: a row of weeks.csv, else the country row's."""
+        week = next((w for first, last, w in self.weeks if first <= d <= last), self.week)
+        return week[d.weekday()] == "1"
+
     def is_working(self, d):
         e = self.exceptions.get(d)
         if e is not None:
             return e["kind"] == "work"
-        return self.week[d.weekday()] == "1" and (d.month, d.day) not in self.holiday_dates(d.year)
+        return self.week_works(d) and (d.month, d.day) not in self.holiday_dates(d.year)
 
     def days(self):
         for y in self.years:
@@ -82,7 +90,7 @@ def national_days_kept(keys):
         nation = keys[k.key.split("-")[0]]
         if nation.key not in days_off:
             days_off[nation.key] = [d for d in nation.days()
-                                    if nation.week[d.weekday()] == "1" and not nation.is_working(d)]
+                                    if nation.week_works(d) and not nation.is_working(d)]
         lost = [d for d in days_off[nation.key] if d.year in k.years and k.is_working(d)
                 and k.exceptions.get(d, {}).get("kind") != "work"]
         if lost:
@@ -121,7 +129,8 @@ def main():
     data_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data")
     keys = load(data_dir)
     languages = {r["key"]: r["languages"].split()
-                 for r in rows(os.path.join(data_dir, "world", "languages.csv"))}
+                 for source in ("world", "holidays")  # holidays/: the countries date-holidays lacks
+                 for r in rows(os.path.join(data_dir, source, "languages.csv"))}
     problems = national_days_kept(keys) + names_complete(keys, languages)
     for p in problems:
         print(p)

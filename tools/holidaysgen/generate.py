@@ -22,13 +22,19 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 import preholiday
+import provisional
 import regions
 import texts
+import weeks as weeks_by_date
 from rows import Calendar, Day, read_csv, write_calendar
 
 PINNED = "0.102"
 FIRST, LAST = 2000, 2040
 HERE = os.path.dirname(os.path.abspath(__file__))
+HAND_KEPT_WEEKS = weeks_by_date.kept_by_hand()
+# The countries date-holidays does not know: their rows (English name, first day of the
+# week) and their languages come from here and python-holidays.
+NEW_COUNTRIES = {r["key"]: dict(r, parent="root") for r in read_csv(os.path.join(HERE, "new_countries.csv"))}
 
 # Entries of python-holidays that move or add a day off rather than name a holiday date.
 MOVED = re.compile(r"substituted|observed|in lieu|day off|bridge|additional|special", re.I)
@@ -85,25 +91,20 @@ def nation(holidays, key, world_dir):
     cls = holidays.country_holidays(key, years=FIRST)
     days, base = named_days(holidays, key)
     langs = country_languages(holidays, key)
-    row = regions.dh_row(world_dir, key)
-    # python-holidays' weekend of the middle year (its weekend can change over the years;
-    # the format has one pattern).
-    weekend = holidays.country_holidays(key, years=(FIRST + LAST) // 2).weekend
-    week = "".join("0" if i in weekend else "1" for i in range(7))
-    cal = Calendar(key, row["parent"], row["name"], row["first_day"], week)
+    row = regions.dh_row(world_dir, key) if regions.dh_has(world_dir, key) else NEW_COUNTRIES[key]
+    week, earlier, odd = week_history(holidays, key)
+    cal = Calendar(key, row["parent"], row["name"], row["first_day"], week, weeks=earlier)
     by_date = regions.dh_days(world_dir, key, FIRST, LAST)  # date-holidays' names of the same dates
-    moved_years = set()
     for d in sorted(days):
         names = dict(by_date[d].texts if d in by_date else {})
         names.update(days[d])  # python-holidays wins where both name a language
         moved = bool(MOVED.search(days[d]["en"]))
-        moved_years.update([d.year] if moved else [])
         cal.days[d] = Day("off" if moved else "holiday", names)
     fill_languages(cal.days.values())
+    add_odd_days(cal, odd, langs)
     worked = texts.in_languages(texts.WORKED_WEEKEND_DAY, langs)
     for d in sorted(getattr(base, "weekend_workdays", ())):
         if FIRST <= d.year <= LAST:
-            moved_years.add(d.year)
             cal.days[d] = Day("work", worked)
     if "half_day" in (cls.supported_categories or ()):
         half, _ = named_days(holidays, key, categories=("half_day",))
@@ -117,9 +118,26 @@ def nation(holidays, key, world_dir):
         for d in preholiday.shortened_days(holiday_dates, cal.is_working, moves, preholiday.FIRST_YEAR, last):
             cal.short[d] = ("shortened", str(preholiday.HOURS_CUT[key]), "", name)
     first = max(FIRST, getattr(cls, "start_year", FIRST) or FIRST)
-    provisional = max(moved_years) + 1 if moved_years and max(moved_years) < LAST else ""
-    cal.coverage = (first, LAST, provisional)
+    cal.coverage = (first, LAST, provisional.provisional_from(
+        cls, getattr(base, "weekend_workdays", ()), {d: n["en"] for d, n in days.items()}, LAST))
     return cal
+
+
+def week_history(holidays, key, subdiv=None):
+    """(today's week, earlier weeks, odd days) of a key: python-holidays' weekend by date,
+    unless weeks.csv keeps the key's weeks by hand."""
+    obj = holidays.country_holidays(key, subdiv=subdiv, years=FIRST)
+    week, earlier, odd = weeks_by_date.history(obj, dt.date(LAST, 12, 31))
+    code = key if subdiv is None else f"{key}-{subdiv}"
+    return week, HAND_KEPT_WEEKS.get(code, earlier), odd
+
+
+def add_odd_days(cal, odd, langs):
+    """The days a weekend of less than a week makes off (or worked), within the data's years."""
+    for d, kind in sorted(odd.items()):
+        if FIRST <= d.year <= LAST and d not in cal.days:
+            cal.days[d] = Day(kind, texts.in_languages(
+                texts.WEEKEND_DAY_OFF if kind == "off" else texts.WEEKDAY_WORKED, langs))
 
 
 def fill_languages(days):
@@ -155,8 +173,51 @@ def add_local_names(cal, local):
             day.texts.setdefault(lang, text)
 
 
+def subdivision_names(holidays, key):
+    """python-holidays' subdivision code -> its first alias (a name), or the code."""
+    cls = type(holidays.country_holidays(key, years=FIRST))
+    names = {}
+    for alias, code in (getattr(cls, "subdivisions_aliases", None) or {}).items():
+        names.setdefault(code, alias)
+    return names
+
+
+def own_subdivisions(holidays, key, cal):
+    """The sub-regions of a country date-holidays does not know, from python-holidays'
+    subdivisions alone: every day of the nation (worked where the subdivision does not
+    keep it), and the subdivision's own days (type 2)."""
+    names = subdivision_names(holidays, key)
+    for code in holidays.list_supported_countries().get(key, ()):
+        sub_key = f"{key}-{code}"
+        week, earlier, odd = week_history(holidays, key, code)
+        own = subdivision_days(holidays, key, code)
+        sub = Calendar(sub_key, key, names.get(code, code), cal.first_day, week,
+                       coverage=cal.coverage, weeks=earlier)
+        for d, day in cal.days.items():
+            sub.days[d] = Day(day.kind, day.texts, day.type, day.worked)
+            if day.kind != "work" and d not in own and sub.week_works(d):
+                sub.days[d].worked = True
+        for d, day in own.items():
+            if d not in cal.days:
+                sub.days[d] = Day(day.kind, day.texts, 2)
+        add_odd_days(sub, odd, country_languages(holidays, key))
+        sub.short = dict(cal.short)
+        yield sub
+
+
 def write_country(holidays, key, world_dir, out_dir, subdivisions, corrections, local):
     cal = nation(holidays, key, world_dir)
+    if key in NEW_COUNTRIES:
+        regions.apply_corrections(cal, corrections.get(key, ()), FIRST, LAST, 1)
+        add_local_names(cal, local)
+        write_calendar(cal, out_dir)
+        made = 0
+        for sub in own_subdivisions(holidays, key, cal):
+            regions.apply_corrections(sub, corrections.get(sub.key, ()), FIRST, LAST, 2)
+            add_local_names(sub, local)
+            write_calendar(sub, out_dir)
+            made += 1
+        return made
     subs = sub_regions(world_dir, key)
     dh = {key: regions.dh_days(world_dir, key, FIRST, LAST)}
     if subs and cal.coverage[0] > FIRST:
@@ -177,11 +238,25 @@ def write_country(holidays, key, world_dir, out_dir, subdivisions, corrections, 
         level = sub.count("-")
         code = subdivisions.get(sub, sub.split("-", 1)[1])
         ph = subdivision_days(holidays, key, code) if level == 1 and code in supported else None
-        made[sub] = regions.region(cal, made[row["parent"]], dh[row["parent"]], dh[sub], ph, row, level)
+        week = week_history(holidays, key, code) if ph is not None else None
+        made[sub] = regions.region(cal, made[row["parent"]], dh[row["parent"]], dh[sub], ph, row, level,
+                                   week and week[:2])
+        if week:
+            add_odd_days(made[sub], week[2], country_languages(holidays, key))
         regions.apply_corrections(made[sub], corrections.get(sub, ()), FIRST, LAST, level + 1)
         add_local_names(made[sub], local)
         write_calendar(made[sub], out_dir)
     return len(made) - 1
+
+
+def write_languages(holidays, path):
+    """The languages of the countries date-holidays does not know (data/world/languages.csv
+    has the others): python-holidays' default language, English where it has none."""
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("key,languages\n")
+        for key in sorted(NEW_COUNTRIES):
+            lang = holidays.country_holidays(key, years=FIRST).default_language
+            f.write(f"{key},{lang_code(lang) if lang else 'en'}\n")
 
 
 def main():
@@ -190,7 +265,7 @@ def main():
     vendor, data_dir = sys.argv[1:3]
     world_dir = sys.argv[3] if len(sys.argv) == 4 else os.path.join(data_dir, "world")
     holidays, scratch = load_vendor(vendor)
-    countries = [r["key"] for r in read_csv(os.path.join(HERE, "countries.csv"))]
+    countries = [r["key"] for r in read_csv(os.path.join(HERE, "countries.csv"))] + sorted(NEW_COUNTRIES)
     subdivisions = {r["key"]: r["subdivision"] for r in read_csv(os.path.join(HERE, "subdivisions.csv"))}
     corrections = regions.load_corrections()
     local = {}
@@ -202,6 +277,7 @@ def main():
     try:
         for key in countries:
             subs += write_country(holidays, key, world_dir, fresh, subdivisions, corrections, local)
+        write_languages(holidays, os.path.join(fresh, "languages.csv"))
         shutil.copy(os.path.join(vendor, "LICENSE"), os.path.join(fresh, "LICENSE"))
         os.chmod(fresh, 0o755)
         if os.path.exists(target):
@@ -210,7 +286,7 @@ def main():
     finally:
         shutil.rmtree(fresh, ignore_errors=True)
         shutil.rmtree(scratch, ignore_errors=True)
-    print(f"{target}: {len(countries)} countries and {subs} sub-regions from python-holidays {PINNED}")
+    print(f"{target}: {len(countries)} countries ({len(NEW_COUNTRIES)} date-holidays does not know) and {subs} sub-regions from python-holidays {PINNED}")
 
 
 if __name__ == "__main__":

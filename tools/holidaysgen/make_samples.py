@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Rewrites the rows of the sample table (tests/data/world_samples_2024.csv) whose keys
-tools/holidaysgen generates: a country with 2024's working days and days off as
+tools/holidaysgen generates, adding one for each country of new_countries.csv: a country with 2024's working days and days off as
 python-holidays itself counts them (its weekend, holidays and weekend workdays), not the
 generated text; a sub-region, which no one source holds whole, counted day by day over its
 generated rows (data/tools/check_totals.py's model).
@@ -26,7 +26,13 @@ def main():
     data_dir = sys.argv[3] if len(sys.argv) == 4 else os.path.join(HERE, "..", "..", "data")
     holidays, _ = load_vendor(vendor)
     ours = {r["key"] for r in read_csv(os.path.join(HERE, "countries.csv"))}
+    new = sorted(r["key"] for r in read_csv(os.path.join(HERE, "new_countries.csv")))
+    ours.update(new)
     rows = read_csv(path)
+    listed = {r["key"] for r in rows}
+    # The countries date-holidays does not know get a row each (the compatibility exports
+    # count them with the caller's week, python-holidays' of 2024).
+    rows += [{"key": k} for k in new if k not in listed]
     days = [dt.date(2024, 1, 1) + dt.timedelta(n) for n in range(366)]
     for r in rows:
         if r["key"].split("-")[0] not in ours:

@@ -40,6 +40,10 @@ def dh_days(world_dir, key, first, last):
     return days
 
 
+def dh_has(world_dir, key):
+    return os.path.exists(os.path.join(world_dir, key, "country.csv"))
+
+
 def dh_row(world_dir, key):
     return read_csv(os.path.join(world_dir, key, "country.csv"))[0]
 
@@ -93,11 +97,15 @@ def apply_corrections(cal, rows, first, last, own_type):
                 raise ValueError(f"corrections.csv: unknown action {r['action']!r}")
 
 
-def region(nation, parent, dh_parent, dh_region, ph_region, row, level):
+def region(nation, parent, dh_parent, dh_region, ph_region, row, level, week=None):
     """The Calendar of one region under the rules above. `parent` is the nation for a region
-    of the first level; `ph_region` is python-holidays' subdivision (date -> Day) or None."""
-    cal = Calendar(row["key"], row["parent"], row["name"], row["first_day"], row["week"],
-                   coverage=nation.coverage)
+    of the first level; `ph_region` is python-holidays' subdivision (date -> Day) or None;
+    `week` python-holidays' (today's week, earlier weeks) of the subdivision, or None: then
+    a region that keeps its parent's week today keeps its parent's earlier weeks too."""
+    if week is None:
+        week = (row["week"], parent.weeks if row["week"] == parent.week else [])
+    cal = Calendar(row["key"], row["parent"], row["name"], row["first_day"], week[0],
+                   coverage=nation.coverage, weeks=list(week[1]))
     for d, day in parent.days.items():
         if day.type > 1 and d not in dh_region:
             continue  # a day of the parent region that date-holidays does not keep here

@@ -21,13 +21,20 @@ class Calendar:
     parent: str
     name: str
     first_day: str
-    week: str                                  # seven 0/1, Monday first
+    week: str                                  # seven 0/1, Monday first: today's week
     days: dict = field(default_factory=dict)   # date -> Day
     short: dict = field(default_factory=dict)  # date -> (kind, hours, fraction, texts)
     coverage: tuple = ()                       # (first, last, provisional_from or "")
+    weeks: list = field(default_factory=list)  # [(from, to, week)]: earlier weeks, by date
+
+    def week_on(self, d):
+        for first, last, week in self.weeks:
+            if first <= d <= last:
+                return week
+        return self.week
 
     def week_works(self, d):
-        return self.week[d.weekday()] == "1"
+        return self.week_on(d)[d.weekday()] == "1"
 
     def is_working(self, d):
         """The library's model: the week, a holiday row, then an exception."""
@@ -116,6 +123,8 @@ def write_calendar(cal, out_dir):
     write("short_days.csv", ["id", "date", "kind", "hours", "fraction", "name"],
           [[f"{key}-PS-{d.isoformat()}", d.isoformat(), kind, hours, fraction, n]
            for d, kind, hours, fraction, n in short])
+    write("weeks.csv", ["from", "to", "week"],
+          [[a.isoformat(), b.isoformat(), w] for a, b, w in sorted(cal.weeks)])
     if cal.coverage:
         write("coverage.csv", ["first", "last", "provisional_from"], [list(cal.coverage)])
     write("names.csv", ["name", "lang", "text"], names.rows)

@@ -11,7 +11,9 @@ WORKED_WEEKEND_DAY = {
     "hu": "Munkanap (áthelyezett pihenőnap)",
     "hy": "Աշխատանքային օր (հանգստյան օրը տեղափոխված է)",
     "kk": "Жұмыс күні (демалыс күні ауыстырылды)",
+    "ky": "Жумуш күнү (дем алыш күнү которулган)",
     "lv": "Darba diena (brīvdiena pārcelta)",
+    "my": "အလုပ်ဖွင့်ရက် (ပိတ်ရက် ရွှေ့ထားသည်)",
     "ru": "Рабочий день (выходной перенесён)",
     "th": "วันทำงาน (ย้ายวันหยุด)",
     "uk": "Робочий день (вихідний перенесено)",
@@ -19,6 +21,18 @@ WORKED_WEEKEND_DAY = {
     "vi": "Ngày làm việc (ngày nghỉ được hoán đổi)",
     "zh-CN": "工作日（调休）",
     "zh-TW": "工作日（補班）",
+}
+
+# A weekend day of a week that held for less than a week (Taiwan's second and fourth
+# Saturdays until 2000), and a weekday worked the same way.
+WEEKEND_DAY_OFF = {
+    "en": "Day off (weekend)",
+    "zh-CN": "休息日（周末）",
+    "zh-TW": "休息日（週末）",
+    "th": "วันหยุดสุดสัปดาห์",
+}
+WEEKDAY_WORKED = {
+    "en": "Working day (a weekend day worked)",
 }
 
 # A shortened pre-holiday day (preholiday.py).
