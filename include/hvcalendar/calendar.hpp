@@ -421,15 +421,20 @@ class Calendar {
   // from[i] adjusted by `roll`, then moved by offsets[i] working days.
   std::vector<Day> AddMany(std::span<const Day> from, std::span<const int64_t> offsets,
                            Convention roll = Convention::unadjusted) const {
-    if (from.size() != offsets.size()) throw Error(Status::argument, "from and offsets differ in length");
-    const std::vector<hv_day> days = ToC(from);
-    std::vector<hv_day> out(days.size());
-    Checked(hv_add_many(cal_, days.data(), offsets.data(), days.size(),
-                        static_cast<hv_convention>(roll), out.data()));
+    const std::vector<hv_day> out = AddMany(std::span<const hv_day>(ToC(from)), offsets, roll);
     std::vector<Day> result;
     result.reserve(out.size());
     for (hv_day d : out) result.push_back(detail::FromC(d));
     return result;
+  }
+  // The same over arrays of hv_day, in one call without copies.
+  std::vector<hv_day> AddMany(std::span<const hv_day> from, std::span<const int64_t> offsets,
+                              Convention roll = Convention::unadjusted) const {
+    if (from.size() != offsets.size()) throw Error(Status::argument, "from and offsets differ in length");
+    std::vector<hv_day> out(from.size());
+    Checked(hv_add_many(cal_, from.data(), offsets.data(), from.size(),
+                        static_cast<hv_convention>(roll), out.data()));
+    return out;
   }
 
   // The holidays, transfers and shortened or part-day days of [first, last]; names in

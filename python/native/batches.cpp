@@ -1,13 +1,17 @@
-// The vectorised questions: one library call per array, the GIL released during it.
-// The Python side hands over flat, contiguous int64 arrays (datetime64[D] viewed as int64)
-// of one length and the output array.
+// The vectorised questions of numpy's busday functions: the arguments read in place where
+// they are datetime64[D] already, broadcast, and asked in runs of a few thousand values,
+// without the GIL for a large array.
+#include <algorithm>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "bindings.h"
 #include "datetime64.h"
 #include "day_arrays.h"
 #include "days.h"
+#include "operands.h"
 #include "status.h"
 
 namespace hvpy {
@@ -16,127 +20,184 @@ namespace {
 
 using hvcalendar::Calendar;
 
-struct Int64Array {
-  py::buffer_info info;
-  int64_t* data() const { return static_cast<int64_t*>(info.ptr); }
-  size_t size() const { return static_cast<size_t>(info.size); }
+// Values asked of the library at once: few enough to stay in the cache, enough that a
+// call's own cost vanishes.
+constexpr size_t kRun = 2048;
+// Below this many values, releasing and taking back the GIL costs more than it frees.
+constexpr size_t kUnlockedFrom = 4096;
+
+struct Unlocked {
+  explicit Unlocked(size_t n) {
+    if (n >= kUnlockedFrom) release.emplace();
+  }
+  std::optional<py::gil_scoped_release> release;
 };
 
-Int64Array Int64s(const py::buffer& buffer, bool writable, const char* what) {
-  py::buffer_info info = buffer.request(writable);
-  if (info.ndim != 1 || info.itemsize != 8 || info.strides[0] != 8 ||
-      (info.format != "q" && info.format != "l")) {
-    throw py::type_error(std::string(what) + ": expected a flat contiguous int64 array");
-  }
-  return Int64Array{std::move(info)};
+bool IsDay(int64_t v) { return v >= HV_DAY_MIN && v <= HV_DAY_MAX; }
+
+// An argument as given and as read.
+struct DayArgument {
+  py::handle given;
+  const char* what;
+  bool allowNat;
+  py::array days;
+};
+
+DayArgument Read(py::handle given, const char* what, bool allowNat) {
+  return {given, what, allowNat, DaysOf(given, what, allowNat)};
 }
 
-// Two inputs and the output of one batch, checked to have one length.
-struct Batch {
-  Int64Array first, second, out;
-  size_t size() const { return out.size(); }
-};
-
-Batch BatchOf(const py::buffer& first, const char* firstName, const py::buffer& second,
-              const char* secondName, const py::buffer& out) {
-  Batch b{Int64s(first, false, firstName), Int64s(second, false, secondName), Int64s(out, true, "out")};
-  if (b.first.size() != b.out.size() || b.second.size() != b.out.size()) {
-    throw py::value_error("the arrays differ in length");
-  }
-  return b;
+// A value at `index` of the broadcast arguments is NaT or outside the range. The reading of
+// the arguments as given, in their order, names it as for any other input (its index in
+// that argument and its value); CheckedDay names it where that reading allows it (NaT
+// where NaT passes).
+[[noreturn]] void NoDay(std::initializer_list<const DayArgument*> arguments, int64_t value,
+                        const char* what, size_t index) {
+  for (const DayArgument* a : arguments) DayArray(a->given, a->what, a->allowNat);
+  CheckedDay(value, what, index);
+  throw py::value_error(std::string("not a day in ") + what);  // CheckedDay threw already
 }
 
 // numpy's busday_count: the working days of [begin, end), negated when end < begin.
-void CountMany(const Calendar& self, const py::buffer& beginBuffer, const py::buffer& endBuffer,
-               const py::buffer& outBuffer) {
-  const Batch batch = BatchOf(beginBuffer, "begindates", endBuffer, "enddates", outBuffer);
-  const Int64Array &begin = batch.first, &end = batch.second, &out = batch.out;
-  const size_t n = batch.size();
-  std::vector<hv_day> first(n), last(n);
-  for (size_t i = 0; i < n; ++i) {
-    const hv_day b = CheckedDay(begin.data()[i], "begindates", i);
-    const hv_day e = CheckedDay(end.data()[i], "enddates", i);
-    // The library counts both ends: [b, e) is b .. e-1 (empty when e == b).
-    first[i] = b <= e ? b : e;
-    last[i] = (b <= e ? e : b) - 1;
-  }
-  const std::vector<int64_t> working = Ask([&] {
-    py::gil_scoped_release unlocked;
-    return self.CountMany(std::span<const hv_day>(first), std::span<const hv_day>(last));
+py::object BusdayCount(const Calendar& self, py::handle beginValue, py::handle endValue) {
+  const DayArgument beginArg = Read(beginValue, "begindates", false);
+  const DayArgument endArg = Read(endValue, "enddates", false);
+  const Shape shape = BroadcastShape(beginArg.days, endArg.days);
+  const size_t n = SizeOf(shape);
+  const Operand begin = OperandOf(beginArg.days, shape, n), end = OperandOf(endArg.days, shape, n);
+  py::array_t<int64_t> out(shape);
+  int64_t* const answer = out.mutable_data();
+  std::optional<size_t> bad;
+  Ask([&] {
+    const Unlocked unlocked(n);
+    std::vector<hv_day> first(std::min(n, kRun)), last(first.size());
+    for (size_t at = 0; at < n && !bad; at += kRun) {
+      const size_t m = std::min(kRun, n - at);
+      for (size_t i = 0; i < m; ++i) {
+        const int64_t b = begin[at + i], e = end[at + i];
+        if (!IsDay(b) || !IsDay(e)) {
+          bad = at + i;
+          return 0;
+        }
+        // The library counts both ends: [b, e) is b .. e-1 (empty when e == b).
+        first[i] = static_cast<hv_day>(std::min(b, e));
+        last[i] = static_cast<hv_day>(std::max(b, e) - 1);
+      }
+      const std::vector<int64_t> working =
+          self.CountMany(std::span<const hv_day>(first.data(), m), std::span<const hv_day>(last.data(), m));
+      for (size_t i = 0; i < m; ++i) {
+        answer[at + i] = end[at + i] < begin[at + i] ? -working[i] : working[i];
+      }
+    }
+    return 0;
   });
-  for (size_t i = 0; i < n; ++i) {
-    out.data()[i] = end.data()[i] < begin.data()[i] ? -working[i] : working[i];
+  if (bad) {
+    const bool beginBad = !IsDay(begin[*bad]);
+    NoDay({&beginArg, &endArg}, beginBad ? begin[*bad] : end[*bad],
+          beginBad ? "begindates" : "enddates", *bad);
   }
+  return Shaped(out, shape);
 }
 
 // numpy's busday_offset: roll each date to a working day, then move it by offsets[i]
 // working days. roll 'raise' refuses a date that is no working day, and NaT, which every
 // other roll passes through as NaT.
-void AddMany(const Calendar& self, const py::buffer& datesBuffer, const py::buffer& offsetsBuffer,
-             const std::string& rollName, const py::buffer& outBuffer) {
+py::object BusdayOffset(const Calendar& self, py::handle datesValue, py::handle offsetsValue,
+                        const std::string& rollName) {
+  const DayArgument datesArg = Read(datesValue, "dates", true);
+  const py::array offsetsArray = Int64sOf(offsetsValue, "offsets");
+  const Shape shape = BroadcastShape(datesArg.days, offsetsArray);
   bool raise = false;
   const hvcalendar::Convention roll = ConventionOf(rollName, true, &raise);
-  const Batch batch = BatchOf(datesBuffer, "dates", offsetsBuffer, "offsets", outBuffer);
-  const Int64Array &dates = batch.first, &offsets = batch.second, &out = batch.out;
-  // The dates other than NaT, with their offsets and places.
-  std::vector<hvcalendar::Day> from;
-  std::vector<hv_day> numbers;
-  std::vector<int64_t> steps;
-  std::vector<size_t> places;
-  for (size_t i = 0; i < batch.size(); ++i) {
-    if (dates.data()[i] == kNaT && !raise) {
-      out.data()[i] = kNaT;
-      continue;
-    }
-    numbers.push_back(CheckedDay(dates.data()[i], "dates", i));
-    from.push_back(hvcalendar::FromDayNumber(numbers.back()));
-    steps.push_back(offsets.data()[i]);
-    places.push_back(i);
-  }
-  if (raise) {
-    // Each day counted on its own: 1 for a working day.
-    const std::vector<int64_t> working = Ask([&] {
-      py::gil_scoped_release unlocked;
-      return self.CountMany(std::span<const hv_day>(numbers), std::span<const hv_day>(numbers));
-    });
-    for (size_t i = 0; i < working.size(); ++i) {
-      if (working[i] == 0) {
-        throw py::value_error("not a working day in dates at index " + std::to_string(places[i]) +
-                              ": " + py::str(DateOf(from[i])).cast<std::string>() +
-                              " (roll='raise'; give another roll to move it)");
+  const size_t n = SizeOf(shape);
+  const Operand dates = OperandOf(datesArg.days, shape, n), offsets = OperandOf(offsetsArray, shape, n);
+  py::array out(DaysDtype(), shape);
+  int64_t* const answer = static_cast<int64_t*>(out.mutable_data());
+  std::optional<size_t> bad, notWorking;
+  hv_day notWorkingDay = 0;
+  Ask([&] {
+    const Unlocked unlocked(n);
+    // The dates of a run other than NaT, with their offsets and places.
+    std::vector<hv_day> from(std::min(n, kRun));
+    std::vector<int64_t> steps(from.size());
+    std::vector<size_t> places(from.size());
+    for (size_t at = 0; at < n; at += kRun) {
+      const size_t end = std::min(n, at + kRun);
+      size_t m = 0;
+      for (size_t i = at; i < end; ++i) {
+        const int64_t d = dates[i];
+        if (d == kNaT && !raise) {
+          answer[i] = kNaT;
+          continue;
+        }
+        if (!IsDay(d)) {
+          bad = i;
+          return 0;
+        }
+        from[m] = static_cast<hv_day>(d);
+        steps[m] = offsets[i];
+        places[m++] = i;
       }
+      const std::span<const hv_day> days(from.data(), m);
+      if (raise) {
+        // Each day counted on its own: 1 for a working day.
+        const std::vector<int64_t> working = self.CountMany(days, days);
+        const auto off = std::find(working.begin(), working.end(), 0);
+        if (off != working.end()) {
+          notWorking = places[off - working.begin()];
+          notWorkingDay = from[off - working.begin()];
+          return 0;
+        }
+      }
+      const std::vector<hv_day> moved = self.AddMany(days, std::span<const int64_t>(steps.data(), m), roll);
+      for (size_t j = 0; j < m; ++j) answer[places[j]] = moved[j];
     }
-  }
-  const std::vector<hvcalendar::Day> moved = Ask([&] {
-    py::gil_scoped_release unlocked;
-    return self.AddMany(from, steps, roll);
+    return 0;
   });
-  for (size_t i = 0; i < moved.size(); ++i) out.data()[places[i]] = hvcalendar::DayNumber(moved[i]);
+  if (bad) NoDay({&datesArg}, dates[*bad], "dates", *bad);
+  if (notWorking) {
+    throw py::value_error("not a working day in dates at index " + std::to_string(*notWorking) +
+                          ": " + py::str(DateOf(hvcalendar::FromDayNumber(notWorkingDay))).cast<std::string>() +
+                          " (roll='raise'; give another roll to move it)");
+  }
+  return Shaped(out, shape);
 }
 
 // numpy's is_busday: true for a working day, false for a day off and for NaT.
-void IsWorkingMany(const Calendar& self, const py::buffer& datesBuffer, const py::buffer& outBuffer) {
-  const Int64Array dates = Int64s(datesBuffer, false, "dates");
-  const py::buffer_info out = outBuffer.request(true);
-  if (out.ndim != 1 || out.itemsize != 1 || out.strides[0] != 1 || out.format != "?") {
-    throw py::type_error("out: expected a flat contiguous bool array");
-  }
-  if (static_cast<size_t>(out.size) != dates.size()) throw py::value_error("the arrays differ in length");
-  bool* const answer = static_cast<bool*>(out.ptr);
-  // The dates other than NaT and their places; each counted on its own: 1 for a working day.
-  std::vector<hv_day> numbers;
-  std::vector<size_t> places;
-  for (size_t i = 0; i < dates.size(); ++i) {
-    answer[i] = false;
-    if (dates.data()[i] == kNaT) continue;
-    numbers.push_back(CheckedDay(dates.data()[i], "dates", i));
-    places.push_back(i);
-  }
-  const std::vector<int64_t> working = Ask([&] {
-    py::gil_scoped_release unlocked;
-    return self.CountMany(std::span<const hv_day>(numbers), std::span<const hv_day>(numbers));
+py::object IsBusday(const Calendar& self, py::handle datesValue) {
+  const DayArgument datesArg = Read(datesValue, "dates", true);
+  const Shape shape(datesArg.days.shape(), datesArg.days.shape() + datesArg.days.ndim());
+  const size_t n = SizeOf(shape);
+  const Operand dates = OperandOf(datesArg.days, shape, n);
+  py::array_t<bool> out(shape);
+  bool* const answer = out.mutable_data();
+  std::optional<size_t> bad;
+  Ask([&] {
+    const Unlocked unlocked(n);
+    // The dates of a run other than NaT and their places; each counted on its own.
+    std::vector<hv_day> days(std::min(n, kRun));
+    std::vector<size_t> places(days.size());
+    for (size_t at = 0; at < n; at += kRun) {
+      const size_t end = std::min(n, at + kRun);
+      size_t m = 0;
+      for (size_t i = at; i < end; ++i) {
+        answer[i] = false;
+        if (dates[i] == kNaT) continue;
+        if (!IsDay(dates[i])) {
+          bad = i;
+          return 0;
+        }
+        days[m] = static_cast<hv_day>(dates[i]);
+        places[m++] = i;
+      }
+      const std::span<const hv_day> asked(days.data(), m);
+      const std::vector<int64_t> working = self.CountMany(asked, asked);
+      for (size_t j = 0; j < m; ++j) answer[places[j]] = working[j] != 0;
+    }
+    return 0;
   });
-  for (size_t i = 0; i < working.size(); ++i) answer[places[i]] = working[i] != 0;
+  if (bad) NoDay({&datesArg}, dates[*bad], "dates", *bad);
+  return Shaped(out, shape);
 }
 
 }  // namespace
@@ -145,9 +206,9 @@ void BindBatches(py::module_& m, CalendarClass& calendar) {
   m.def("day_array", &DayArray, py::arg("value"), py::arg("what"), py::arg("allow_nat"),
         "value as a datetime64[D] array of its shape: dates at midnight of any datetime64 "
         "unit, ISO texts or date objects.");
-  calendar.def("_count_many", &CountMany)
-      .def("_add_many", &AddMany)
-      .def("_is_working_many", &IsWorkingMany);
+  calendar.def("_busday_count", &BusdayCount)
+      .def("_busday_offset", &BusdayOffset)
+      .def("_is_busday", &IsBusday);
 }
 
 }  // namespace hvpy
