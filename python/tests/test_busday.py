@@ -112,3 +112,44 @@ def test_a_batch_beyond_the_data_warns_once(zz):
     with pytest.warns(hvcalendar.OutsideDataWarning) as caught:
         busday_offset(dates, 1, roll="forward", calendar=zz)
     assert len(caught) == 1
+
+
+def test_every_layout_of_an_array_gives_the_same_answers(ru):
+    # Read in place, copied or broadcast; more values than one run of the library (2048)
+    # and enough to be asked without the GIL.
+    rng = np.random.default_rng(17)
+    begin = random_days(rng, 5000, last="2025-06-30")
+    end = begin + rng.integers(-60, 400, 5000).astype("m8[D]")
+    expected = np.array([numpy_count_by_scalars(ru, b, e) for b, e in zip(begin, end)])
+    layouts = [
+        (begin, end, expected),
+        (begin[::2], end[::2], expected[::2]),  # strided views
+        (begin.astype(">M8[D]"), end.astype(">M8[D]"), expected),  # the other byte order
+        (begin.astype("M8[s]"), end, expected),  # another unit
+        (begin[:6].reshape(2, 3), end[:3], [[numpy_count_by_scalars(ru, b, e) for b, e in
+                                             zip(row, end[:3])] for row in begin[:6].reshape(2, 3)]),
+        (begin[:3].reshape(3, 1), end[:2], [[numpy_count_by_scalars(ru, b, e) for e in end[:2]]
+                                            for b in begin[:3]]),
+        (begin[4999], end, [numpy_count_by_scalars(ru, begin[4999], e) for e in end]),
+    ]
+    for b, e, want in layouts:
+        assert busday_count(b, e, calendar=ru).tolist() == np.asarray(want).tolist()
+    moved = busday_offset(begin[::2], np.arange(2500) % 7, roll="forward", calendar=ru)
+    assert moved.astype(object).tolist() == [ru.add(ru.adjust(d), int(n)) for d, n in
+                                             zip(begin[::2], np.arange(2500) % 7)]
+    assert is_busday(begin[::-1], calendar=ru).tolist() == [ru.is_working_day(d) for d in begin[::-1]]
+
+
+def test_a_bad_value_late_in_a_large_array_is_named(ru):
+    days = np.full(5000, np.datetime64("2024-05-06"))
+    days[4321] = np.datetime64("NaT")
+    with pytest.raises(ValueError, match="NaT .* in enddates at index 4321"):
+        busday_count(days[:1], days, calendar=ru)
+    with pytest.raises(ValueError, match="NaT .* in dates at index 4321"):
+        busday_offset(days, 1, calendar=ru)
+    days[4321] = np.datetime64("10000-01-01")
+    with pytest.raises(ValueError, match="outside 0100-01-01 .. 9999-12-31 in dates at index 4321: 10000-01-01"):
+        is_busday(days, calendar=ru)
+    days[4321] = np.datetime64("2024-05-11")  # a Saturday
+    with pytest.raises(ValueError, match="not a working day in dates at index 4321: 2024-05-11"):
+        busday_offset(days, 1, calendar=ru)
