@@ -72,37 +72,16 @@ CalendarClass BindCalendar(py::module_& m) {
   CalendarClass calendar(m, "CalendarBase");
   calendar
       .def(py::init(&Open), py::arg("db"), py::arg("key"), py::arg("week") = py::none())
-      .def("is_working_day", [](const Calendar& self, py::handle d) {
-        return Ask([&] { return self.IsWorkingDay(DayOf(d)); });
-      }, py::arg("d"), "True when d is a working day.")
-      .def("is_day_off", [](const Calendar& self, py::handle d) {
-        return !Ask([&] { return self.IsWorkingDay(DayOf(d)); });
-      }, py::arg("d"), "True when d is a day off: a weekend day, a holiday or a transferred day off.")
-      .def("count", [](const Calendar& self, py::handle start, py::handle end) {
-        return Ask([&] { return self.Count(DayOf(start), DayOf(end)).working_days; });
-      }, py::arg("start"), py::arg("end"),
-         "The working days from start to end, both included; 0 when end is before start.")
       .def("_counts", [](const Calendar& self, py::handle start, py::handle end) {
         const hvcalendar::Counts c = Ask([&] { return self.Count(DayOf(start), DayOf(end)); });
         return py::make_tuple(c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks);
       })
-      .def("add", [](const Calendar& self, py::handle d, int64_t n) {
-        return DateOf(Ask([&] { return self.AddWorkingDays(DayOf(d), n); }));
-      }, py::arg("d"), py::arg("n"),
-         "The n-th working day after d (before it for n < 0); n = 0 gives d rolled forward "
-         "to a working day. The result is always a working day.")
       .def("adjust", [](const Calendar& self, py::handle d, const std::string& convention) {
         return DateOf(Ask([&] { return self.Adjust(DayOf(d), ConventionOf(convention)); }));
       }, py::arg("d"), py::arg("convention") = "following",
          "d moved to a working day by a convention: 'following', 'modified_following', "
          "'preceding', 'modified_preceding', 'nearest' or 'unadjusted' (any case, with '-', "
          "'_' or ' ' between words; 'forward' and 'backward' are following and preceding).")
-      .def("next_working_day", [](const Calendar& self, py::handle d) {
-        return DateOf(Ask([&] { return self.NextWorkingDay(DayOf(d)); }));
-      }, py::arg("d"), "The first working day strictly after d.")
-      .def("prev_working_day", [](const Calendar& self, py::handle d) {
-        return DateOf(Ask([&] { return self.PrevWorkingDay(DayOf(d)); }));
-      }, py::arg("d"), "The last working day strictly before d.")
       .def("_info", [](const Calendar& self) {
         const hvcalendar::CalendarInfo i = self.Info();
         return py::make_tuple(i.key, i.name, i.first_year, i.last_year, i.first_day_of_week,

@@ -12,4 +12,5 @@ PYBIND11_MODULE(_native, m) {
   hvpy::BindDatabase(m);
   hvpy::CalendarClass calendar = hvpy::BindCalendar(m);
   hvpy::BindBatches(m, calendar);
+  hvpy::BindFastCalls(calendar);
 }

@@ -13,8 +13,10 @@ namespace {
 
 using hvcalendar::Status;
 
-// The notice of the calling thread's last question, and the gap it is about.
+// The notice of the calling thread's last question, and the gap it is about; whether there
+// is one, read first: most questions leave none.
 thread_local OutsideDataNotice tOutsideData;
+thread_local bool tNoticed = false;
 
 // The classes live in hvcalendar._errors; looked up only when something goes wrong.
 py::object ErrorClass(const char* name) {
@@ -40,29 +42,57 @@ void Raise(const char* name, const std::string& message) {
   throw py::error_already_set();
 }
 
+void SetError(const hvcalendar::Error& e) {
+  if (e.status() == Status::no_memory) {
+    PyErr_NoMemory();
+    return;
+  }
+  try {
+    Raise(ClassNameOf(e.status()), e.what());
+  } catch (py::error_already_set& raised) {
+    raised.restore();
+  }
+}
+
+void SetCurrentError() {
+  try {
+    throw;
+  } catch (py::error_already_set& e) {
+    e.restore();
+  } catch (const py::builtin_exception& e) {
+    e.set_error();
+  } catch (const hvcalendar::Error& e) {
+    SetError(e);
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (const std::exception& e) {
+    PyErr_SetString(PyExc_RuntimeError, e.what());
+  }
+}
+
 void RegisterErrors() {
   py::register_exception_translator([](std::exception_ptr thrown) {
     try {
       if (thrown) std::rethrow_exception(thrown);
     } catch (const hvcalendar::Error& e) {
-      if (e.status() == Status::no_memory) {
-        PyErr_NoMemory();
-        return;
-      }
-      try {
-        Raise(ClassNameOf(e.status()), e.what());
-      } catch (py::error_already_set& raised) {
-        raised.restore();
-      }
+      SetError(e);
     }
   });
 }
 
-void NoteOutsideData(const std::string& message, const std::string& gap) { tOutsideData = {message, gap}; }
+void NoteOutsideData(const std::string& message, const std::string& gap) {
+  tOutsideData = {message, gap};
+  tNoticed = true;
+}
 
 namespace detail {
 
-OutsideDataNotice TakeOutsideData() { return std::exchange(tOutsideData, {}); }
+bool Noticed() { return tNoticed; }
+
+OutsideDataNotice TakeOutsideData() {
+  tNoticed = false;
+  return std::exchange(tOutsideData, {});
+}
 
 void Warn(const OutsideDataNotice& notice) {
   if (notice.message.empty()) return;

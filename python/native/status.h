@@ -15,6 +15,9 @@ namespace py = pybind11;
 void RegisterErrors();
 // Raises hvcalendar's exception class `name` ("ArgumentError", ...) with a message.
 [[noreturn]] void Raise(const char* name, const std::string& message);
+// Inside a catch block: the exception being handled as the Python error it stands for, as
+// pybind11 would set it (for the methods that bypass its dispatch).
+void SetCurrentError();
 
 // Keeps the notice of an answer beyond a key's data for the calling thread; safe without
 // the GIL, as a question may run without it. `gap` names the key and the years its data
@@ -25,6 +28,7 @@ namespace detail {
 struct OutsideDataNotice {
   std::string message, gap;
 };
+bool Noticed();
 OutsideDataNotice TakeOutsideData();
 void Warn(const OutsideDataNotice& notice);
 }  // namespace detail
@@ -33,9 +37,9 @@ void Warn(const OutsideDataNotice& notice);
 // first Python line outside the package, once per process for each gap.
 template <class Question>
 auto Ask(Question question) {
-  detail::TakeOutsideData();  // none left from a question that failed
+  if (detail::Noticed()) detail::TakeOutsideData();  // none left from a question that failed
   auto answer = question();
-  detail::Warn(detail::TakeOutsideData());
+  if (detail::Noticed()) detail::Warn(detail::TakeOutsideData());
   return answer;
 }
 

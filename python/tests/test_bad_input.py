@@ -83,3 +83,20 @@ def test_bad_offsets_rolls_and_calendars(ru):
 def test_a_move_past_the_last_day(ru):
     with pytest.raises(hvcalendar.ArgumentError, match="9999-12-31"):
         ru.add("9999-12-20", 100)
+
+
+def test_the_questions_of_one_day_take_their_arguments_as_python_does(ru):
+    assert ru.count(start="2024-01-01", end="2024-12-31") == ru.count("2024-01-01", end="2024-12-31") == 248
+    assert ru.add(d="2024-05-06", n=np.int64(3)) == ru.add("2024-05-06", 3) == dt.date(2024, 5, 13)
+    assert ru.next_working_day(d="2024-05-08") == dt.date(2024, 5, 13)
+    for call, message in [
+        (lambda: ru.count("2024-01-01"), "missing required argument 'end'"),
+        (lambda: ru.count("2024-01-01", "2024-01-02", "2024-01-03"), "takes 2 arguments"),
+        (lambda: ru.is_working_day(day="2024-01-01"), "unexpected keyword argument 'day'"),
+        (lambda: ru.count("2024-01-01", start="2024-01-01"), "multiple values for argument 'start'"),
+        (lambda: ru.add("2024-01-01", 1.5), "n must be an integer"),
+        (lambda: ru.add("2024-01-01", 2**70), "n must be an integer"),
+        (lambda: Calendar.__new__(Calendar).count("2024-01-01", "2024-01-02"), "__init__ has not run"),
+    ]:
+        with pytest.raises(TypeError, match=message):
+            call()

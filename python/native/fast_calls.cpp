@@ -1,0 +1,177 @@
+// The questions asked most about one day or one period (count, is_working_day, is_day_off,
+// add, next_working_day, prev_working_day) as plain CPython methods of CalendarBase:
+// pybind11's dispatch (its argument records and type lookups) costs more than the question.
+#include <array>
+#include <string>
+
+#include "bindings.h"
+#include "days.h"
+#include "status.h"
+
+namespace hvpy {
+
+namespace {
+
+using hvcalendar::Calendar;
+
+// The Calendar inside a CalendarBase (the method's descriptor has checked the type).
+const Calendar& CalendarOf(PyObject* self) {
+  static const py::detail::type_info* const type = py::detail::get_type_info(typeid(Calendar));
+  const py::detail::value_and_holder held =
+      reinterpret_cast<py::detail::instance*>(self)->get_value_and_holder(type, false);
+  if (!held || !held.holder_constructed()) {
+    throw py::type_error("a Calendar whose __init__ has not run");
+  }
+  return *held.value_ptr<Calendar>();
+}
+
+// The N arguments of `function` by position or by name, all required, as Python checks
+// them.
+template <size_t N>
+std::array<PyObject*, N> Arguments(const char* function, const std::array<const char*, N>& names,
+                                   PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  std::array<PyObject*, N> out{};
+  const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+  if (nargs > static_cast<Py_ssize_t>(N)) {
+    throw py::type_error(std::string(function) + "() takes " + std::to_string(N) +
+                         " arguments (" + std::to_string(nargs + nkw) + " given)");
+  }
+  for (Py_ssize_t i = 0; i < nargs; ++i) out[i] = args[i];
+  for (Py_ssize_t k = 0; k < nkw; ++k) {
+    const char* name = PyUnicode_AsUTF8(PyTuple_GET_ITEM(kwnames, k));
+    if (!name) throw py::error_already_set();
+    size_t i = 0;
+    while (i < N && std::string_view(names[i]) != name) ++i;
+    if (i == N) {
+      throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" + name + "'");
+    }
+    if (out[i]) {
+      throw py::type_error(std::string(function) + "() got multiple values for argument '" + name + "'");
+    }
+    out[i] = args[nargs + k];
+  }
+  for (size_t i = 0; i < N; ++i) {
+    if (!out[i]) {
+      throw py::type_error(std::string(function) + "() missing required argument '" + names[i] + "'");
+    }
+  }
+  return out;
+}
+
+// An int64 as pybind11 reads one (an int, or what converts to one; not a float).
+int64_t Int64Of(PyObject* o, const char* function) {
+  if (PyLong_CheckExact(o)) {
+    const long long n = PyLong_AsLongLong(o);
+    if (!(n == -1 && PyErr_Occurred())) return n;
+    PyErr_Clear();
+  }
+  py::detail::make_caster<int64_t> caster;
+  if (!caster.load(o, true)) {
+    throw py::type_error(std::string(function) + "(): n must be an integer of 64 bits, got " +
+                         Py_TYPE(o)->tp_name);
+  }
+  return static_cast<int64_t>(caster);
+}
+
+// Runs `answer` and hands its Python object back, or sets the Python error and gives null.
+template <class Answer>
+PyObject* Answered(Answer answer) {
+  try {
+    return answer().release().ptr();
+  } catch (...) {
+    SetCurrentError();
+    return nullptr;
+  }
+}
+
+py::object Bool(bool b) { return py::reinterpret_borrow<py::object>(b ? Py_True : Py_False); }
+
+PyObject* Count(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Answered([&] {
+    const auto [start, end] = Arguments<2>("count", {"start", "end"}, args, nargs, kwnames);
+    const Calendar& cal = CalendarOf(self);
+    const hvcalendar::Day first = DayOf(start), last = DayOf(end);
+    return py::reinterpret_steal<py::object>(
+        PyLong_FromLongLong(Ask([&] { return cal.Count(first, last).working_days; })));
+  });
+}
+
+PyObject* IsWorkingDay(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Answered([&] {
+    const auto [d] = Arguments<1>("is_working_day", {"d"}, args, nargs, kwnames);
+    const Calendar& cal = CalendarOf(self);
+    const hvcalendar::Day day = DayOf(d);
+    return Bool(Ask([&] { return cal.IsWorkingDay(day); }));
+  });
+}
+
+PyObject* IsDayOff(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Answered([&] {
+    const auto [d] = Arguments<1>("is_day_off", {"d"}, args, nargs, kwnames);
+    const Calendar& cal = CalendarOf(self);
+    const hvcalendar::Day day = DayOf(d);
+    return Bool(!Ask([&] { return cal.IsWorkingDay(day); }));
+  });
+}
+
+PyObject* Add(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Answered([&] {
+    const auto [d, n] = Arguments<2>("add", {"d", "n"}, args, nargs, kwnames);
+    const Calendar& cal = CalendarOf(self);
+    const int64_t steps = Int64Of(n, "add");
+    const hvcalendar::Day day = DayOf(d);
+    return DateOf(Ask([&] { return cal.AddWorkingDays(day, steps); }));
+  });
+}
+
+template <hvcalendar::Day (Calendar::*Move)(hvcalendar::Day) const>
+PyObject* Moved(const char* function, PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                PyObject* kwnames) {
+  return Answered([&] {
+    const auto [d] = Arguments<1>(function, {"d"}, args, nargs, kwnames);
+    const Calendar& cal = CalendarOf(self);
+    const hvcalendar::Day day = DayOf(d);
+    return DateOf(Ask([&] { return (cal.*Move)(day); }));
+  });
+}
+
+PyObject* Next(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Moved<&Calendar::NextWorkingDay>("next_working_day", self, args, nargs, kwnames);
+}
+
+PyObject* Prev(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Moved<&Calendar::PrevWorkingDay>("prev_working_day", self, args, nargs, kwnames);
+}
+
+template <PyObject* (*Call)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*)>
+PyMethodDef Method(const char* name, const char* doc) {
+  return {name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Call)),
+          METH_FASTCALL | METH_KEYWORDS, doc};
+}
+
+// Kept for the life of the process, as the descriptors made from them point into it.
+PyMethodDef kMethods[] = {
+    Method<Count>("count", "count($self, /, start, end)\n--\n\n"
+                  "The working days from start to end, both included; 0 when end is before start."),
+    Method<IsWorkingDay>("is_working_day", "is_working_day($self, /, d)\n--\n\nTrue when d is a working day."),
+    Method<IsDayOff>("is_day_off", "is_day_off($self, /, d)\n--\n\n"
+                     "True when d is a day off: a weekend day, a holiday or a transferred day off."),
+    Method<Add>("add", "add($self, /, d, n)\n--\n\n"
+                "The n-th working day after d (before it for n < 0); n = 0 gives d rolled forward "
+                "to a working day. The result is always a working day."),
+    Method<Next>("next_working_day", "next_working_day($self, /, d)\n--\n\nThe first working day strictly after d."),
+    Method<Prev>("prev_working_day", "prev_working_day($self, /, d)\n--\n\nThe last working day strictly before d."),
+};
+
+}  // namespace
+
+void BindFastCalls(CalendarClass& calendar) {
+  auto* type = reinterpret_cast<PyTypeObject*>(calendar.ptr());
+  for (PyMethodDef& method : kMethods) {
+    const py::object descriptor = py::reinterpret_steal<py::object>(PyDescr_NewMethod(type, &method));
+    if (!descriptor) throw py::error_already_set();
+    calendar.attr(method.ml_name) = descriptor;
+  }
+}
+
+}  // namespace hvpy
