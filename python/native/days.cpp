@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "datetime64.h"
 #include "day_arrays.h"
@@ -20,8 +21,14 @@ namespace {
   throw py::error_already_set();
 }
 
-// Exactly YYYY-MM-DD; the library checks that the date exists.
-hv_day DayOfIso(py::handle text) {
+// Year, month and day of exactly YYYY-MM-DD; none for another form.
+struct IsoText {
+  std::string_view text;
+  int y = -1, m = -1, d = -1;
+  bool ok() const { return d >= 0; }
+};
+
+IsoText ReadIso(py::handle text) {
   Py_ssize_t size = 0;
   const char* s = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
   if (!s) throw py::error_already_set();
@@ -33,12 +40,20 @@ hv_day DayOfIso(py::handle text) {
     }
     return value;
   };
-  const int y = size == 10 && s[4] == '-' && s[7] == '-' ? digits(0, 4) : -1;
-  const int m = y >= 0 ? digits(5, 2) : -1, d = m >= 0 ? digits(8, 2) : -1;
+  IsoText iso{std::string_view(s, static_cast<size_t>(size))};
+  iso.y = size == 10 && s[4] == '-' && s[7] == '-' ? digits(0, 4) : -1;
+  iso.m = iso.y >= 0 ? digits(5, 2) : -1;
+  iso.d = iso.m >= 0 ? digits(8, 2) : -1;
+  return iso;
+}
+
+// Exactly YYYY-MM-DD; the library checks that the date exists.
+hv_day DayOfIso(py::handle text) {
+  const IsoText iso = ReadIso(text);
   hv_day out = 0;
-  if (d < 0) Throw(PyExc_ValueError, "not an ISO date (YYYY-MM-DD): '" + std::string(s) + "'");
-  if (hv_day_from_ymd(y, m, d, &out) != HV_OK) {
-    Throw(PyExc_ValueError, std::string(hv_last_error()) + ": '" + s + "'");
+  if (!iso.ok()) Throw(PyExc_ValueError, "not an ISO date (YYYY-MM-DD): '" + std::string(iso.text) + "'");
+  if (hv_day_from_ymd(iso.y, iso.m, iso.d, &out) != HV_OK) {
+    Throw(PyExc_ValueError, std::string(hv_last_error()) + ": '" + std::string(iso.text) + "'");
   }
   return out;
 }
@@ -99,6 +114,19 @@ bool IsDatetime64(py::handle value) {
   }
   const py::object module = py::reinterpret_steal<py::object>(numpy);
   return py::isinstance(value, module.attr("datetime64"));
+}
+
+std::optional<hv_day> PlainDay(py::handle value) {
+  PyObject* o = value.ptr();
+  if (PyUnicode_Check(o)) {
+    const IsoText iso = ReadIso(value);
+    hv_day out = 0;
+    if (iso.ok() && hv_day_from_ymd(iso.y, iso.m, iso.d, &out) == HV_OK) return out;
+  } else if (PyDate_CheckExact(o)) {
+    const int64_t day = DayOfDateObject(value)->day;
+    if (day >= HV_DAY_MIN && day <= HV_DAY_MAX) return static_cast<hv_day>(day);
+  }
+  return std::nullopt;
 }
 
 hv_day CheckedDay(int64_t days, const char* what, size_t index) {

@@ -28,6 +28,9 @@ struct DateObjectDay {
   bool time_of_day = false;
 };
 std::optional<DateObjectDay> DayOfDateObject(py::handle value);
+// The day of a text of exactly YYYY-MM-DD or of a datetime.date (not a datetime.datetime)
+// within 0100-01-01 .. 9999-12-31; none for anything else, which may still be a date.
+std::optional<hv_day> PlainDay(py::handle value);
 // True for a numpy.datetime64 scalar (false while numpy is not loaded).
 bool IsDatetime64(py::handle value);
 // Called once at import: the datetime C API.

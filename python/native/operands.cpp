@@ -4,6 +4,7 @@
 #include <string>
 
 #include "day_arrays.h"
+#include "days.h"
 
 namespace hvpy {
 
@@ -45,6 +46,11 @@ py::array DaysOf(py::handle value, const std::string& what, bool allowNat) {
     const auto a = py::reinterpret_borrow<py::array>(value);
     if (IsOf(a, DaysDtype())) return a;
     return DayArray(a, what, allowNat);
+  }
+  if (const std::optional<hv_day> day = PlainDay(value)) {  // the usual single date
+    py::array one(DaysDtype(), Shape{});
+    *static_cast<int64_t*>(one.mutable_data()) = *day;
+    return one;
   }
   const bool plain = PyList_Check(value.ptr()) || PyTuple_Check(value.ptr()) ||
                      PyUnicode_Check(value.ptr());
