@@ -23,4 +23,5 @@ if(HV_DATA_SOURCE_DIRS)
 else()
   message(STATUS "No holiday sources under data/ yet: holidays.hdb is not built")
 endif()
-install(FILES ${HV_SHIPPED_DB} DESTINATION ${CMAKE_INSTALL_DATADIR}/hvcalendar OPTIONAL)
+install(FILES ${HV_SHIPPED_DB} DESTINATION ${CMAKE_INSTALL_DATADIR}/hvcalendar OPTIONAL
+        COMPONENT data)

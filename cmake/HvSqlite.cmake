@@ -49,4 +49,5 @@ if(HV_SANITIZE)
 endif()
 target_link_libraries(hv_sqlite PUBLIC Threads::Threads $<$<BOOL:${UNIX}>:m>)
 # The engine's licences travel with the library that carries it.
-install(FILES ${HV_SQLITE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE.sqlite3mc)
+install(FILES ${HV_SQLITE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE.sqlite3mc
+        COMPONENT library)

@@ -55,12 +55,12 @@ def find_library():
                      "it (cmake --install), or set HVCALENDAR_PREFIX")
 
 
-def library_version(include_dir):
-    header = (include_dir / "hvcalendar" / "hvcalendar.h").read_text()
-    parts = [re.search(rf"#define HVCALENDAR_VERSION_{p} (\d+)", header) for p in ("MAJOR", "MINOR", "PATCH")]
-    if not all(parts):
-        raise SystemExit(f"hvcalendar: no version in {include_dir}/hvcalendar/hvcalendar.h")
-    return ".".join(m.group(1) for m in parts)
+def library_version(library):
+    """The project's version, which the library's file carries: libhvcalendar.so.3.1.0."""
+    found = re.fullmatch(r"libhvcalendar\.so\.(\d+\.\d+\.\d+)", library.resolve().name)
+    if not found:
+        raise SystemExit(f"hvcalendar: no version in the name of {library.resolve()}")
+    return found.group(1)
 
 
 def soname(library):
@@ -109,5 +109,5 @@ native = Pybind11Extension(
 )
 # Up to 4 compilers at once ($HVCALENDAR_BUILD_JOBS changes it).
 ParallelCompile("HVCALENDAR_BUILD_JOBS", default=4).install()
-setup(version=library_version(include_dir), ext_modules=[native],
+setup(version=library_version(lib_dir / LIBRARY), ext_modules=[native],
       cmdclass={"build_ext": BuildCarryingTheLibrary} if carried else {})

@@ -56,7 +56,7 @@ enum {
 ** HV_OUTSIDE_DATA; "" after HV_OK. Valid until the thread's next call. */
 HV_API const char* hv_last_error(void);
 
-/* "3.1.0" */
+/* The library's version, "3.1.0" (GetVersion() answers 3 whatever this is). */
 HV_API const char* hv_version(void);
 
 /* ---- Days ---------------------------------------------------------------------------- */

@@ -34,11 +34,8 @@
 #include <uchar.h>
 #endif
 
-/* The library's version: GetVersion() gives the major number. The build reads these. */
-#define HVCALENDAR_VERSION_MAJOR 3
-#define HVCALENDAR_VERSION_MINOR 1
-#define HVCALENDAR_VERSION_PATCH 0
-#define HVCALENDAR_VERSION HVCALENDAR_VERSION_MAJOR
+/* What GetVersion() answers. The library's own version is hv_version() (calendar.h). */
+#define HVCALENDAR_VERSION 3
 
 #if defined(HVCALENDAR_BUILDING)
 #define HV_API __attribute__((visibility("default")))

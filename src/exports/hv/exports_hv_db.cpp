@@ -15,14 +15,8 @@ using hv::exports::Need;
 
 extern "C" {
 
-HV_API const char* hv_version(void) {
-#define HV_STR2(x) #x
-#define HV_STR(x) HV_STR2(x)
-  return HV_STR(HVCALENDAR_VERSION_MAJOR) "." HV_STR(HVCALENDAR_VERSION_MINOR) "." HV_STR(
-      HVCALENDAR_VERSION_PATCH);
-#undef HV_STR
-#undef HV_STR2
-}
+// HV_PROJECT_VERSION comes from the top CMakeLists.txt.
+HV_API const char* hv_version(void) { return HV_PROJECT_VERSION; }
 
 HV_API hv_status hv_day_from_ymd(int32_t year, int32_t month, int32_t day, hv_day* out) {
   return HvGuarded([&]() -> hv_status {
