@@ -9,8 +9,18 @@ build=$1 reference=$2 hvcal=$3 fixture_db=$4 pushed_reader=$5 copy_check=$6
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/cluster.sh"
 
-# PostgreSQL 15 loads extensions only from its own directories: a private copy of them.
+# PostgreSQL 15 loads extensions only from its own directories (CREATE EXTENSION reads its
+# files nowhere else): this build's extension is installed into a private copy of them, in
+# the cluster's temporary directory, removed with it. The system's own directories must
+# come out of the run as they went in.
+system_files() {
+  local bin=/usr/lib/postgresql/15/bin
+  find "$("$bin/pg_config" --pkglibdir)" "$("$bin/pg_config" --sharedir)" -name '*hvcalendar*' \
+    -printf '%p %s %T@\n' 2>/dev/null | sort
+}
+system_before=$(system_files)
 private_server "$build"
+echo "== the extension installed into the server's directories, privately: $cluster_dir/server"
 cluster_start
 psql_q -c "CREATE EXTENSION hvcalendar" -c "CREATE ROLE hvreader LOGIN PASSWORD 'reader-pw'" \
        -c "GRANT CREATE ON SCHEMA public TO hvreader"
@@ -86,6 +96,16 @@ TABLE(day date, kind text, name text, shortened boolean) | ALTER EXTENSION hvcal
 transferred_work|t | SELECT kind, shortened FROM hv_holidays('RU', '2024-11-02', '2024-11-02')
 LINES
 
+echo "== pg_regress (postgres/sql, postgres/expected)"
+regress_dir=$build/postgres/regress
+rm -rf "$regress_dir" && mkdir -p "$regress_dir"
+if ! make -s -C "$regress_dir" -f "$here/../../postgres/Makefile" PG_CONFIG="$pg_bin/pg_config" \
+     installcheck >"$regress_dir/make.log" 2>&1; then
+  cat "$regress_dir/make.log"
+  [ -f "$regress_dir/regression.diffs" ] && head -100 "$regress_dir/regression.diffs"
+  fail "pg_regress"
+fi
+
 source "$here/setting_checks.sh"
 source "$here/push_checks.sh"
 source "$here/hostile_copy_checks.sh"
@@ -96,5 +116,7 @@ mkdir "$work/proxy"
   "postgresql://hvadmin:$PGPASSWORD@/hvtest?host=$work/proxy&port=5432&connect_timeout=2&options=-c%20statement_timeout%3D1000" \
   || fail "a calendar through a path that hangs"
 
+[ "$(system_files)" = "$system_before" ] ||
+  fail "the run changed the system's PostgreSQL directories"
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "all passed"
