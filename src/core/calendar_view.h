@@ -113,11 +113,13 @@ class CalendarView {
     return calendar_->PrevWorking(d, kFirstSupportedDay, week_);
   }
   Day Following(Day d) const {
+    if (IsWorking(d)) return d;  // most days: one bit, no search
     const std::optional<Day> found = NextFound(d);
     if (!found) [[unlikely]] FailNoWorkingDay("on or after");
     return *found;
   }
   Day Preceding(Day d) const {
+    if (IsWorking(d)) return d;
     const std::optional<Day> found = PrevFound(d);
     if (!found) [[unlikely]] FailNoWorkingDay("on or before");
     return *found;
