@@ -47,13 +47,15 @@ DayArgument Read(py::handle given, const char* what, bool allowNat) {
   return {given, what, allowNat, DaysOf(given, what, allowNat)};
 }
 
-// A value at `index` of the broadcast arguments is NaT or outside the range. The reading of
-// the arguments as given, in their order, names it as for any other input (its index in
-// that argument and its value); CheckedDay names it where that reading allows it (NaT
-// where NaT passes).
+// A value at `index` of the broadcast arguments is NaT or outside the range. Reading the
+// arguments taken in place as any other input is read, in their order, names it (its
+// index in that argument and its value); the others were read so and passed. CheckedDay
+// names it where that reading allows it (NaT where NaT passes).
 [[noreturn]] void NoDay(std::initializer_list<const DayArgument*> arguments, int64_t value,
                         const char* what, size_t index) {
-  for (const DayArgument* a : arguments) DayArray(a->given, a->what, a->allowNat);
+  for (const DayArgument* a : arguments) {
+    if (a->days.ptr() == a->given.ptr()) DayArray(a->given, a->what, a->allowNat);
+  }
   CheckedDay(value, what, index);
   throw py::value_error(std::string("not a day in ") + what);  // CheckedDay threw already
 }

@@ -111,6 +111,8 @@ def test_a_time_zones_dates_are_its_local_ones(ru, tz):
     assert busday_count(pd.Series(local), "2025-02-01", calendar=ru).tolist() == expected.tolist()
     with pytest.raises(ValueError, match="time of day in begindates at index 0: 2025-01-08T03"):
         busday_count(local + pd.Timedelta(hours=3), "2025-02-01", calendar=ru)
+    with pytest.raises(ValueError, match="NaT .* in enddates at index 1"):
+        busday_count(local[:2], np.array(["2025-02-01", "NaT"], dtype="M8[D]"), calendar=ru)
 
 
 def test_lists_tuples_and_nested_lists_of_any_date_form(ru):
