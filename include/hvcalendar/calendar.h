@@ -233,7 +233,7 @@ typedef struct hv_day_info {
   int32_t shortened;   /* 1 on an official shortened (pre-holiday) working day */
   double hours_cut;    /* the hours a shortened day loses (1 as a rule) */
   double part_day;     /* the share of the working day a part-day holiday takes (0.5), else 0 */
-  const char* name;    /* in the language asked, else the country's, else English, else the key */
+  const char* name;    /* in the language asked, its base ("fr" for "fr-FR"), the country's, English, the key */
   const char* row_key; /* the database row behind it, "" when none */
 } hv_day_info;
 

@@ -144,7 +144,7 @@ struct DayInfo {
   bool shortened = false;  // an official shortened (pre-holiday) working day
   double hours_cut = 0;    // the hours a shortened day loses
   double part_day = 0;     // the share of the day a part-day holiday takes
-  std::string name;        // in the language asked, else the country's, English, the key
+  std::string name;        // in the language asked, its base language, the country's, English, the key
   std::string row_key;     // the database row behind it, "" when none
 };
 

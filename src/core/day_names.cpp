@@ -15,11 +15,12 @@ std::u16string_view DayNames::Of(uint32_t row) {
 }
 
 const NameTable* DayNames::Table(size_t level) {
-  while (tables_.size() <= level && stage_ < 3) {
+  while (tables_.size() <= level && stage_ < 4) {
     std::u16string lang;
     if (stage_ == 0) lang = asked_;
-    if (stage_ == 1) lang = view_.CountryLanguage();
-    if (stage_ == 2) lang = u"en";
+    if (stage_ == 1) lang = asked_.substr(0, asked_.find_first_of(u"-_"));
+    if (stage_ == 2) lang = view_.CountryLanguage();
+    if (stage_ == 3) lang = u"en";
     ++stage_;
     if (lang.empty() || std::find(seen_.begin(), seen_.end(), lang) != seen_.end()) continue;
     seen_.push_back(lang);

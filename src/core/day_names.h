@@ -1,5 +1,6 @@
-// The names of a calendar's rows for a host, with a fallback: the language asked, the
-// country's own, English, then the row's key. One list (or one question) at a time.
+// The names of a calendar's rows for a host, with a fallback: the language asked, its base
+// language ("fr" for "fr-FR"), the country's own, English, then the row's key. One list (or
+// one question) at a time.
 //
 //   DayNames names(view, u"de");
 //   names.Of(*view.Describe(day).row);   // "Tag der Arbeit", or "Праздник", or the key
@@ -32,7 +33,7 @@ class DayNames {
 
   const CalendarView& view_;
   std::u16string asked_;
-  int stage_ = 0;  // 0 the language asked, 1 the country's own, 2 English, 3 done
+  int stage_ = 0;  // 0 the language asked, 1 its base, 2 the country's own, 3 English, 4 done
   std::vector<std::u16string> seen_;
   std::vector<std::shared_ptr<const NameTable>> tables_;
 };

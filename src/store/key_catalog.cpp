@@ -7,6 +7,32 @@
 #include "store/row_fields.h"
 
 namespace hv::store {
+namespace {
+
+// Databases built before keys had names of their own lack HD_KeyNames.
+void ReadKeyNames(Module& m, std::vector<KeyRow>& keys) {
+  if (m.connection.Query("select name from sqlite_master where type='table' and name='HD_KeyNames'")
+          ->rowCount == 0) {
+    return;
+  }
+  const auto result = m.connection.Query(
+      "select NameCountry, NameLang, NameText, NameOwn from HD_KeyNames order by rowid");
+  for (size_t r = 0; r < result->rowCount; ++r) {
+    const std::string key = TextOf(result->at(r, 0));
+    auto it = std::lower_bound(keys.begin(), keys.end(), key,
+                               [](const KeyRow& k, const std::string& want) { return k.key < want; });
+    if (it == keys.end() || it->key != key) continue;  // a name of no key: nothing to find
+    std::string text = TextOf(result->at(r, 2));
+    const int64_t own = FieldValue(result->at(r, 3), "NameOwn").IntegerOrZero();
+    if (own == 1 && it->ownLanguage.empty()) it->ownLanguage = TextOf(result->at(r, 1));
+    if (!text.empty() && text != it->name &&
+        std::find(it->otherNames.begin(), it->otherNames.end(), text) == it->otherNames.end()) {
+      it->otherNames.push_back(std::move(text));
+    }
+  }
+}
+
+}  // namespace
 
 std::vector<KeyRow> ReadKeys(Module& m) {
   auto hold = m.Lock();
@@ -25,6 +51,7 @@ std::vector<KeyRow> ReadKeys(Module& m) {
     if (!k.key.empty()) keys.push_back(std::move(k));
   }
   std::sort(keys.begin(), keys.end(), [](const KeyRow& a, const KeyRow& b) { return a.key < b.key; });
+  ReadKeyNames(m, keys);
   return keys;
 }
 

@@ -12,11 +12,14 @@ namespace hv::store {
 
 struct KeyRow {
   std::string key, name, parent;  // UTF-8; parent "" for a country
+  std::vector<std::string> otherNames;  // HD_KeyNames: in its languages and English
+  std::string ownLanguage;              // HD_KeyNames' main own language, "" when none
   int32_t firstDayOfWeek = 1;
   uint8_t week[7] = {1, 1, 1, 1, 1, 0, 0};
 };
 
-// Every key of the Country table, sorted by key. HV_ERR_STORE when it cannot be read.
+// Every key of the Country table, sorted by key, with its names of HD_KeyNames where the
+// database has that table. HV_ERR_STORE when it cannot be read.
 std::vector<KeyRow> ReadKeys(Module& m);
 // The description languages, sorted.
 std::vector<std::string> ReadLanguages(Module& m);

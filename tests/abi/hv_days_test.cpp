@@ -69,6 +69,39 @@ TEST(HvDayNames, FallBackFromTheAskedLanguage) {
   EXPECT_EQ(xx.size(), 5u);
 }
 
+// A language with a region falls back to its base one before the key's own; the key's own
+// language is the one the database names (HD_KeyNames), not the one most names are in.
+TEST(HvDayNames, BaseLanguageThenTheKeysOwnAsTheDatabaseNamesIt) {
+  FixtureDb db("ZZ");
+  db.Country("ZZ", "Zedland", "root", 2, "1111100");
+  db.Holiday("h-all", 1, 3, 2024, 2024).Note("h-all", "da", "Da-alle").Note("h-all", "pl", "Pl-all")
+      .Note("h-all", "fr", "Fr-tous").Note("h-all", "en", "E-all");
+  db.Holiday("h-two", 4, 3, 2024, 2024).Note("h-two", "da", "Da-to").Note("h-two", "pl", "Pl-dwa");
+  db.Holiday("h-en", 5, 3, 2024, 2024).Note("h-en", "da", "Da-en").Note("h-en", "en", "E-only");
+  db.Sql("CREATE TABLE HD_KeyNames (NameCountry TEXT NOT NULL, NameLang TEXT, NameText TEXT, NameOwn INTEGER)")
+      .Sql("INSERT INTO HD_KeyNames VALUES ('ZZ', 'pl', 'Zedlandia', 1), ('ZZ', 'en', 'Zedland', 0)");
+  Opened z(db.Write() + "holidays.hdb", "ZZ");
+  const hv_day first = HvDay(2024, 3, 1), last = HvDay(2024, 3, 31);
+  const struct {
+    const char* lang;
+    const char* all;
+    const char* two;
+    const char* en;
+  } cases[] = {
+      {"fr-FR", "Fr-tous", "Pl-dwa", "E-only"},  // fr, then the key's own, then English
+      {"fr_CA", "Fr-tous", "Pl-dwa", "E-only"},
+      {"xx", "Pl-all", "Pl-dwa", "E-only"},      // never Danish, though most names are
+      {"da", "Da-alle", "Da-to", "Da-en"},
+      {"pl-PL", "Pl-all", "Pl-dwa", "E-only"},
+  };
+  for (const auto& c : cases) {
+    auto names = Names(z.cal, first, last, c.lang);
+    EXPECT_EQ(names[HvDay(2024, 3, 1)], c.all) << c.lang;
+    EXPECT_EQ(names[HvDay(2024, 3, 4)], c.two) << c.lang;
+    EXPECT_EQ(names[HvDay(2024, 3, 5)], c.en) << c.lang;
+  }
+}
+
 TEST(HvDayNames, KindsAndRowKeys) {
   FixtureDb db("ZZ");
   db.Country("ZZ", "Zedland", "root", 2, "1111100");

@@ -179,6 +179,40 @@ TEST_F(FindKey, NothingOrSeveralFailNamingTheKeys) {
   EXPECT_EQ(hv_db_find_key(nullptr, "DE", &key), HV_E_ARGUMENT);
 }
 
+// Names of HD_KeyNames, in the key's languages and English, find it too; a key's own
+// row name still wins over another key's translated name.
+TEST(FindKeyByItsOtherNames, TheDatabasesKeyNamesFindTheKey) {
+  FixtureDb fixture("DE");
+  fixture.Country("DE", "Germany", "root", 2, "1111100")
+      .Country("DE-BY", "Bayern", "DE", 2, "1111100")
+      .Country("BG", "Bulgaria", "root", 2, "1111100")
+      .Country("CH-GE", "Canton of Geneva", "root", 2, "1111100")
+      .Country("XG", "Genf", "root", 2, "1111100")
+      .Holiday("h1", 1, 1, 2020, 2030)
+      .Sql("CREATE TABLE HD_KeyNames (NameCountry TEXT NOT NULL, NameLang TEXT, NameText TEXT, NameOwn INTEGER)")
+      .Sql("INSERT INTO HD_KeyNames VALUES ('DE-BY', 'de', 'Bayern', 1), ('DE-BY', 'en', 'Bavaria', 0),"
+           " ('DE', 'de', 'Deutschland', 1), ('CH-GE', 'fr', 'Genève', 1), ('CH-GE', 'de', 'Genf', 2),"
+           " ('NO-SUCH', 'en', 'Nowhere', 0)");
+  hv_db* db = nullptr;
+  ASSERT_EQ(hv_db_open((fixture.Write() + "holidays.hdb").c_str(), nullptr, 0, &db), HV_OK) << hv_last_error();
+  const struct {
+    const char* typed;
+    const char* want;
+  } cases[] = {{"Bavaria", "DE-BY"}, {"bayern", "DE-BY"}, {"deutschland", "DE"},
+               {"Genève", "CH-GE"}, {"Genf", "XG"}};
+  for (const auto& c : cases) {
+    const char* key = nullptr;
+    ASSERT_EQ(hv_db_find_key(db, c.typed, &key), HV_OK) << c.typed << ": " << hv_last_error();
+    EXPECT_STREQ(key, c.want) << c.typed;
+  }
+  const char* key = nullptr;
+  EXPECT_EQ(hv_db_find_key(db, "Nowhere", &key), HV_E_NOT_FOUND);
+  // A misspelling of a translated name is answered with its key.
+  EXPECT_EQ(hv_db_find_key(db, "Bavarai", &key), HV_E_NOT_FOUND);
+  EXPECT_NE(std::string(hv_last_error()).find("DE-BY"), std::string::npos) << hv_last_error();
+  hv_db_close(db);
+}
+
 TEST_F(FindKey, TheCppCalendarOpensByName) {
   const hvcalendar::Database db(path_);
   EXPECT_EQ(db.FindKey("de_by"), "DE-BY");

@@ -6,7 +6,9 @@ the builder cannot know:
 - every holiday, exception and short-day row has a description in English and, where the
   country's languages do not include English, in one of them (data/world/languages.csv,
   written by tools/worldgen, and data/holidays/languages.csv for the countries
-  date-holidays does not know, written by tools/holidaysgen).
+  date-holidays does not know, written by tools/holidaysgen);
+- every key of data/holidays and data/production names its main own language
+  (key_names.csv).
 Reads the CSV files only. Exits 1 and names every problem.
 
 Usage: check_shipped_data.py [DATA_DIR]
@@ -36,6 +38,7 @@ class Key:
         self.exceptions = {dt.date.fromisoformat(e["date"][:10]): e
                            for e in rows(os.path.join(directory, "exceptions.csv"))}
         self.short = rows(os.path.join(directory, "short_days.csv"))
+        self.key_names = rows(os.path.join(directory, "key_names.csv"))
         self.weeks = [(dt.date.fromisoformat(w["from"]), dt.date.fromisoformat(w["to"]), w["week"])
                       for w in rows(os.path.join(directory, "weeks.csv"))]
         self.texts = {}
@@ -124,6 +127,19 @@ def names_complete(keys, languages):
     return problems
 
 
+def own_languages_named(keys, data_dir):
+    """Every key of the generated and hand-kept sources names its main own language (the
+    library names its days in it when the language asked has none)."""
+    problems = []
+    for k in keys.values():
+        if os.path.basename(os.path.dirname(k.dir)) == "world":
+            continue  # worldgen's keys: the library judges their language by their names
+        main = [r for r in k.key_names if r["own"] == "1"]
+        if len(main) != 1:
+            problems.append(f"{k.dir}/key_names.csv: {len(main)} main own language(s), wanted 1")
+    return problems
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     data_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data")
@@ -131,7 +147,7 @@ def main():
     languages = {r["key"]: r["languages"].split()
                  for source in ("world", "holidays")  # holidays/: the countries date-holidays lacks
                  for r in rows(os.path.join(data_dir, source, "languages.csv"))}
-    problems = national_days_kept(keys) + names_complete(keys, languages)
+    problems = national_days_kept(keys) + names_complete(keys, languages) + own_languages_named(keys, data_dir)
     for p in problems:
         print(p)
     print(f"{len(keys)} keys: {'FAILED' if problems else 'ok'}")

@@ -45,6 +45,23 @@ fails 2 "a misspelt name" "did you mean DE (Germany)" "$hvcal" is Germny 2024-10
 expect 1 "a region's name" "2024-01-06  Sat  day off (holiday)  Epiphany" "$hvcal" is bayern 2024-01-06 "${db[@]}"
 fails 2 "a name two keys share" "GE (Georgia) and US-GA (Georgia)" "$hvcal" is georgia 2024-10-03 "${db[@]}"
 expect 0 "a shortened day" "working day (transfer, shortened by 1 h)" "$hvcal" is RU 2024-11-02 "${db[@]}"
+# A region's names in English and its own language, and the days off its sub-regions keep.
+expect 1 "a region's English name" "2025-01-06  Mon  day off (holiday)" "$hvcal" is Bavaria 2025-01-06 "${db[@]}"
+expect 1 "a canton's German name" "2025-12-31  Wed  day off (holiday)" "$hvcal" is Genf 2025-12-31 "${db[@]}"
+expect 0 "a sub-region's own day off" "a day off in DE-BY-KATH (Predominantly catholic communities): Assumption" \
+  "$hvcal" is DE-BY 2025-08-15 "${db[@]}"
+check "holidays of a region name its sub-regions' days" \
+  "2025-08-15  Fri  Assumption               DE-BY-KATH (Predominantly catholic communities)" \
+  "$hvcal" holidays DE-BY 2025 "${db[@]}"
+# The weeks of the past: the Emirates rested on Friday and Saturday until 2021.
+expect 1 "a Friday off under the old week" "2021-01-08  Fri  day off (week)" "$hvcal" is AE 2021-01-08 "${db[@]}"
+expect 0 "a Friday worked under today's" "2022-01-07  Fri  working day (week)" "$hvcal" is AE 2022-01-07 "${db[@]}"
+# Every python-holidays country is a key: Qatar's National Day.
+expect 1 "a country date-holidays lacks" "2024-12-18  Wed  day off (holiday)  Qatar National Day" \
+  "$hvcal" is QA 2024-12-18 "${db[@]}"
+# Names: the base language of one asked with a region, the country's own for one it lacks.
+check "the base language" "2025-01-01  Wed  Jour de l'an" "$hvcal" holidays FR 2025-01-01 2025-01-01 --lang fr-FR "${db[@]}"
+check "the country's own language" "2025-01-01  Wed  Nowy Rok" "$hvcal" holidays PL 2025-01-01 2025-01-01 --lang xx "${db[@]}"
 
 check "holidays: date, weekday, name, kind" "2024-05-09  Thu  Victory Day" "$hvcal" holidays RU 2024 "${db[@]}"
 check "holidays in the country's language" "Перенос выходного дня с 7 января" \

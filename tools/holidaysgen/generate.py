@@ -21,12 +21,14 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+import key_names
 import preholiday
 import provisional
 import regions
 import texts
 import weeks as weeks_by_date
-from rows import Calendar, Day, read_csv, write_calendar
+from rows import Calendar, Day, read_csv
+from rows import write_calendar as write_named
 
 PINNED = "0.102"
 FIRST, LAST = 2000, 2040
@@ -205,7 +207,18 @@ def own_subdivisions(holidays, key, cal):
         yield sub
 
 
-def write_country(holidays, key, world_dir, out_dir, subdivisions, corrections, local):
+def name_key(cal, names, languages):
+    """The key's names in English and its country's languages (key_names.py)."""
+    nation = cal.key.split("-")[0]
+    own = list(dict.fromkeys(languages.get(nation) or ["en"]))
+    cal.key_names = names.rows(cal.key, own)
+
+
+def write_country(holidays, key, world_dir, out_dir, subdivisions, corrections, local, names, languages):
+    def write_calendar(c, out):
+        name_key(c, names, languages)
+        write_named(c, out)
+
     cal = nation(holidays, key, world_dir)
     if key in NEW_COUNTRIES:
         regions.apply_corrections(cal, corrections.get(key, ()), FIRST, LAST, 1)
@@ -249,14 +262,19 @@ def write_country(holidays, key, world_dir, out_dir, subdivisions, corrections, 
     return len(made) - 1
 
 
+def new_language(holidays, key):
+    """python-holidays' default language of a country, English where it has none."""
+    lang = holidays.country_holidays(key, years=FIRST).default_language
+    return lang_code(lang) if lang else "en"
+
+
 def write_languages(holidays, path):
     """The languages of the countries date-holidays does not know (data/world/languages.csv
-    has the others): python-holidays' default language, English where it has none."""
+    has the others)."""
     with open(path, "w", encoding="utf-8", newline="") as f:
         f.write("key,languages\n")
         for key in sorted(NEW_COUNTRIES):
-            lang = holidays.country_holidays(key, years=FIRST).default_language
-            f.write(f"{key},{lang_code(lang) if lang else 'en'}\n")
+            f.write(f"{key},{new_language(holidays, key)}\n")
 
 
 def main():
@@ -272,11 +290,14 @@ def main():
     for r in read_csv(os.path.join(HERE, "local_names.csv")):
         local.setdefault((r["key"], r["en"]), []).append((r["lang"], r["text"]))
     target = os.path.join(data_dir, "holidays")
+    names = key_names.KeyNames()
+    languages = {r["key"]: r["languages"].split() for r in read_csv(os.path.join(data_dir, "world", "languages.csv"))}
+    languages.update((k, [new_language(holidays, k)]) for k in NEW_COUNTRIES)
     fresh = tempfile.mkdtemp(prefix=".holidays.", dir=data_dir)
     subs = 0
     try:
         for key in countries:
-            subs += write_country(holidays, key, world_dir, fresh, subdivisions, corrections, local)
+            subs += write_country(holidays, key, world_dir, fresh, subdivisions, corrections, local, names, languages)
         write_languages(holidays, os.path.join(fresh, "languages.csv"))
         shutil.copy(os.path.join(vendor, "LICENSE"), os.path.join(fresh, "LICENSE"))
         os.chmod(fresh, 0o755)

@@ -26,6 +26,7 @@ class Calendar:
     short: dict = field(default_factory=dict)  # date -> (kind, hours, fraction, texts)
     coverage: tuple = ()                       # (first, last, provisional_from or "")
     weeks: list = field(default_factory=list)  # [(from, to, week)]: earlier weeks, by date
+    key_names: list = field(default_factory=list)  # [(lang, text, rank)]: names of the key
 
     def week_on(self, d):
         for first, last, week in self.weeks:
@@ -123,6 +124,7 @@ def write_calendar(cal, out_dir):
     write("short_days.csv", ["id", "date", "kind", "hours", "fraction", "name"],
           [[f"{key}-PS-{d.isoformat()}", d.isoformat(), kind, hours, fraction, n]
            for d, kind, hours, fraction, n in short])
+    write("key_names.csv", ["lang", "text", "own"], [list(r) for r in cal.key_names])
     write("weeks.csv", ["from", "to", "week"],
           [[a.isoformat(), b.isoformat(), w] for a, b, w in sorted(cal.weeks)])
     if cal.coverage:

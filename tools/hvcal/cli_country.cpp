@@ -118,8 +118,9 @@ void AddCountryOptions(CLI::App& command, CountryArgs& args, bool withExclude) {
                      "Working days, Monday first, e.g. 1111100 (default: the key's)")
       ->type_name("PATTERN");
   command.add_option("--lang", args.lang,
-                     "Language of the names, e.g. ru (default en; falls back to the "
-                     "country's, then English; \"\" prints the rows' keys)")
+                     "Language of the names, e.g. ru (default en; falls back to its base "
+                     "language, fr for fr-FR, then the country's, then English; \"\" prints "
+                     "the rows' keys)")
       ->type_name("CODE");
   command.add_option("--first-day-of-week", args.firstDayOfWeek,
                      "1 (Sunday) .. 7 (Saturday), or mon .. sun (default: the key's)")

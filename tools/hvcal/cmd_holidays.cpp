@@ -8,6 +8,7 @@
 #include "cli_country.h"
 #include "commands.h"
 #include "day_text.h"
+#include "sub_region_days.h"
 #include "text_width.h"
 
 namespace hvcal::cli {
@@ -33,6 +34,18 @@ void PrintTable(const Country& country, const hvcalendar::DayList& list) {
   if (list.size() == 0) std::cout << "no holidays or transfers\n";
 }
 
+// The days off the sub-regions keep of their own, after the key's own list.
+void PrintSubRegionDays(const std::vector<SubRegionDayOff>& days, const Country& country) {
+  if (days.empty()) return;
+  size_t nameWidth = 4;
+  for (const SubRegionDayOff& s : days) nameWidth = std::max(nameWidth, DisplayWidth(country.NameOf(s.day)));
+  std::cout << "\nworking days here, days off in a sub-region:\n";
+  for (const SubRegionDayOff& s : days) {
+    std::cout << FormatDay(s.day.day) << "  " << WeekdayName(s.day.day) << "  "
+              << PadTo(country.NameOf(s.day), nameWidth + 2) << s.key << " (" << s.name << ")\n";
+  }
+}
+
 void Run(const HolidaysArgs& args) {
   hv_day first = 0, last = 0;
   if (args.positionals.size() == 2) {
@@ -54,6 +67,10 @@ void Run(const HolidaysArgs& args) {
     PrintDayListCsv(std::cout, country, list);
   } else {
     PrintTable(country, list);
+    // A country's list stays its own; a region's names its sub-regions' days (DE-BY-KATH).
+    if (country.info.key.find('-') != std::string::npos) {
+      PrintSubRegionDays(SubRegionDaysOff(args.country, country, first, last), country);
+    }
   }
 }
 

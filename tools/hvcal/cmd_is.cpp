@@ -8,6 +8,7 @@
 #include "cli_country.h"
 #include "commands.h"
 #include "day_text.h"
+#include "sub_region_days.h"
 
 namespace hvcal::cli {
 namespace {
@@ -32,6 +33,13 @@ void Run(const IsArgs& args) {
     std::cout << FormatDay(d.day) << "  " << WeekdayName(d.day) << "  "
               << (d.working ? "working day" : "day off") << " (" << WhyText(d) << ")"
               << (name.empty() ? "" : "  " + name) << "\n";
+    if (d.working) {
+      for (const SubRegionDayOff& s : SubRegionDaysOff(args.country, country, date.day, date.day)) {
+        const std::string subName = country.NameOf(s.day);
+        std::cout << "  a day off in " << s.key << " (" << s.name << ")"
+                  << (subName.empty() ? "" : ": " + subName) << "\n";
+      }
+    }
   }
   if (!d.working) throw NoAnswer{};
 }

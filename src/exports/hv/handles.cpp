@@ -32,8 +32,9 @@ hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow
       key(std::move(row)),
       shared(std::make_shared<const hv::core::CalendarView>(
           calendar, week,
-          [db = module.get(), c = calendar.get()] {
-            return hv::FromUtf8(hv::store::MainLanguageOf(*db, c->Rows().keys));
+          // The key's own language as the database names it, else judged by its rows.
+          [db = module.get(), c = calendar.get(), own = key.ownLanguage] {
+            return hv::FromUtf8(own.empty() ? hv::store::MainLanguageOf(*db, c->Rows().keys) : own);
           },
           datedWeeks)),
       view(*shared) {

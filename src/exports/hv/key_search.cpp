@@ -55,8 +55,20 @@ std::vector<const store::KeyRow*> KeysMeant(const std::vector<store::KeyRow>& ke
     if (Folded(k.key) == want) return {&k};
   }
   std::vector<const store::KeyRow*> named;
+  if (want.empty()) return named;
   for (const store::KeyRow& k : keys) {
-    if (!want.empty() && Folded(k.name) == want) named.push_back(&k);
+    if (Folded(k.name) == want) named.push_back(&k);
+  }
+  if (!named.empty()) return named;
+  // Its names in its languages and English ("Bavaria" for "Bayern"): only when no key
+  // has the text as its name, so that a name a database writes keeps its meaning.
+  for (const store::KeyRow& k : keys) {
+    for (const std::string& other : k.otherNames) {
+      if (Folded(other) == want) {
+        named.push_back(&k);
+        break;
+      }
+    }
   }
   return named;
 }
@@ -68,14 +80,16 @@ std::vector<const store::KeyRow*> ClosestKeys(const std::vector<store::KeyRow>& 
   const std::string want = Lower(typed);
   std::vector<std::pair<size_t, const store::KeyRow*>> scored;
   for (const store::KeyRow& k : keys) {
-    const std::string name = Lower(k.name);
-    size_t score;
-    if (!want.empty() && name == want) {
-      score = 0;
-    } else if (want.size() >= 3 && name.find(want) != std::string::npos) {
-      score = 1;
-    } else {
-      score = 2 + std::min(EditDistance(want, Lower(k.key)), EditDistance(want, name));
+    size_t score = 2 + EditDistance(want, Lower(k.key));
+    for (size_t i = 0; i <= k.otherNames.size(); ++i) {
+      const std::string name = Lower(i == 0 ? k.name : k.otherNames[i - 1]);
+      if (!want.empty() && name == want) {
+        score = 0;
+      } else if (want.size() >= 3 && name.find(want) != std::string::npos) {
+        score = std::min<size_t>(score, 1);
+      } else {
+        score = std::min(score, 2 + EditDistance(want, name));
+      }
     }
     scored.emplace_back(score, &k);
   }

@@ -22,6 +22,11 @@ inline constexpr const char* kCreateTables =
     // The weeks a key kept before (or instead of) its country row's, by date.
     "CREATE TABLE HD_Weeks (WeekCountry TEXT NOT NULL, WeekFrom REAL, WeekTo REAL,"
     " WeekPattern TEXT);"
+    // The key's own names in its languages and in English, for finding a key by name and
+    // naming its own language (NameOwn 1 the main one, 0 a translation); read whole when a
+    // database opens, so without an index.
+    "CREATE TABLE HD_KeyNames (NameCountry TEXT NOT NULL, NameLang TEXT, NameText TEXT,"
+    " NameOwn INTEGER);"
     "CREATE TABLE HD_NoteTexts (text_id INTEGER NOT NULL, Lang TEXT NOT NULL, Caption TEXT);"
     "CREATE TABLE HD_NoteRefs (ref_other TEXT NOT NULL, text_id INTEGER NOT NULL);"
     "CREATE VIEW HD_HolidaysNotes AS"

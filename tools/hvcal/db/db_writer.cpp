@@ -31,6 +31,7 @@ class Inserter {
         shortDay_(c, "INSERT INTO HD_ShortDays VALUES (?, ?, ?, ?, ?, ?)"),
         coverage_(c, "INSERT INTO HD_Coverage VALUES (?, ?, ?, ?)"),
         week_(c, "INSERT INTO HD_Weeks VALUES (?, ?, ?, ?)"),
+        keyName_(c, "INSERT INTO HD_KeyNames VALUES (?, ?, ?, ?)"),
         text_(c, "INSERT INTO HD_NoteTexts VALUES (?, ?, ?)"),
         ref_(c, "INSERT INTO HD_NoteRefs VALUES (?, ?)") {}
 
@@ -85,6 +86,13 @@ class Inserter {
       week_.Text(4, w.week);
       week_.Run();
     }
+    for (const KeyNameRow& k : region.keyNames) {
+      keyName_.Text(1, c.key);
+      keyName_.Text(2, k.lang);
+      keyName_.Text(3, k.text);
+      keyName_.Int(4, k.own);
+      keyName_.Run();
+    }
     if (region.hasCoverage) {
       const CoverageRow& v = region.coverage;
       coverage_.Text(1, c.key);
@@ -125,7 +133,7 @@ class Inserter {
   }
 
   std::map<Texts, int> textIds_;
-  Statement country_, holiday_, exception_, shortDay_, coverage_, week_, text_, ref_;
+  Statement country_, holiday_, exception_, shortDay_, coverage_, week_, keyName_, text_, ref_;
 };
 
 // Fills the temporary `file`; a failure is reported as one of `target` (a full disk as

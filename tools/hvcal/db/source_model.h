@@ -63,6 +63,15 @@ struct WeekRow {
   std::string week;         // seven '0'/'1', Monday first
 };
 
+// A name of the key itself in one language (key_names.csv): own ranks the key's own
+// languages, 1 the main one; 0 for a translation.
+struct KeyNameRow {
+  std::string at;
+  std::string lang;
+  std::string text;
+  int own = 0;
+};
+
 struct NameRow {
   std::string at;
   std::string name;
@@ -82,6 +91,7 @@ struct Region {
   bool hasCoverage = false;
   CoverageRow coverage;
   std::vector<WeekRow> weeks;
+  std::vector<KeyNameRow> keyNames;
   std::vector<NameRow> names;
 };
 

@@ -217,6 +217,11 @@ void ReadRegion(const fs::path& dir, Region& region, Problems& problems) {
              }
              region.weeks.push_back({at, *from, *to, f[2]});
            });
+  ReadFile(dir / "key_names.csv", {"lang", "text", "own"}, problems,
+           [&](const std::string& at, Fields f) {
+             const int own = f[2].empty() ? 0 : Number(at, "own", f[2], problems);
+             if (own >= 0) region.keyNames.push_back({at, f[0], f[1], own});
+           });
   ReadFile(dir / "names.csv", {"name", "lang", "text"}, problems,
            [&](const std::string& at, Fields f) {
              region.names.push_back({at, f[0], f[1], f[2]});

@@ -79,6 +79,16 @@ class Validator {
       if (!fresh) Report(d.at, "a second short day on this date (the first at " + it->second + ")");
     }
     if (region.hasCoverage) CheckCoverage(region.coverage);
+    std::map<int, std::string> ownRanks;
+    for (const auto& k : region.keyNames) {
+      if (k.text.empty() && k.own == 0) Report(k.at, "empty name of the key in a language not its own");
+      if (std::string fault = LanguageCodeFault(k.lang); !fault.empty()) {
+        Report(k.at, "language " + Shown(k.lang) + " " + fault);
+      }
+      if (k.own == 0) continue;
+      auto [it, fresh] = ownRanks.emplace(k.own, k.at);
+      if (!fresh) Report(k.at, "a second own language of rank " + std::to_string(k.own) + " (the first at " + it->second + ")");
+    }
     for (const auto& n : region.names) {
       if (n.name.empty()) Report(n.at, "empty name");
       if (std::string fault = LanguageCodeFault(n.lang); !fault.empty()) {
