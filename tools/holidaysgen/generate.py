@@ -34,6 +34,9 @@ PINNED = "0.102"
 FIRST, LAST = 2000, 2040
 HERE = os.path.dirname(os.path.abspath(__file__))
 HAND_KEPT_WEEKS = weeks_by_date.kept_by_hand()
+# Countries whose python-holidays subdivisions are countries of their own here (US: AS,
+# GU, MP, PR, UM, VI; FR: NC, PF, PM, TF, WF).
+SUBDIVISIONS_ELSEWHERE = {"US", "FR"}
 # The countries date-holidays does not know: their rows (English name, first day of the
 # week) and their languages come from here and python-holidays.
 NEW_COUNTRIES = {r["key"]: dict(r, parent="root") for r in read_csv(os.path.join(HERE, "new_countries.csv"))}
@@ -184,12 +187,13 @@ def subdivision_names(holidays, key):
     return names
 
 
-def own_subdivisions(holidays, key, cal):
-    """The sub-regions of a country date-holidays does not know, from python-holidays'
-    subdivisions alone: every day of the nation (worked where the subdivision does not
-    keep it), and the subdivision's own days (type 2)."""
+def own_subdivisions(holidays, key, cal, codes):
+    """The sub-regions python-holidays has and date-holidays not (all of a country
+    date-holidays does not know), from python-holidays' subdivisions alone: every day of
+    the nation (worked where the subdivision does not keep it), and the subdivision's own
+    days (type 2)."""
     names = subdivision_names(holidays, key)
-    for code in holidays.list_supported_countries().get(key, ()):
+    for code in codes:
         sub_key = f"{key}-{code}"
         week, earlier, odd = week_history(holidays, key, code)
         own = subdivision_days(holidays, key, code)
@@ -225,7 +229,7 @@ def write_country(holidays, key, world_dir, out_dir, subdivisions, corrections, 
         add_local_names(cal, local)
         write_calendar(cal, out_dir)
         made = 0
-        for sub in own_subdivisions(holidays, key, cal):
+        for sub in own_subdivisions(holidays, key, cal, holidays.list_supported_countries().get(key, ())):
             regions.apply_corrections(sub, corrections.get(sub.key, ()), FIRST, LAST, 2)
             add_local_names(sub, local)
             write_calendar(sub, out_dir)
@@ -259,6 +263,16 @@ def write_country(holidays, key, world_dir, out_dir, subdivisions, corrections, 
         regions.apply_corrections(made[sub], corrections.get(sub, ()), FIRST, LAST, level + 1)
         add_local_names(made[sub], local)
         write_calendar(made[sub], out_dir)
+    # python-holidays' subdivisions date-holidays lacks (Italy's provinces, Finland's and
+    # Portugal's regions...); a code that is no key (São Paulo Capital) stays out.
+    covered = {subdivisions.get(sub, sub.split("-", 1)[1]) for sub in subs if sub.count("-") == 1}
+    missing = [c for c in sorted(supported) if c not in covered and re.fullmatch(r"[A-Z0-9]+", c)
+               and f"{key}-{c}" not in made and key not in SUBDIVISIONS_ELSEWHERE]
+    for sub in own_subdivisions(holidays, key, cal, missing):
+        regions.apply_corrections(sub, corrections.get(sub.key, ()), FIRST, LAST, 2)
+        add_local_names(sub, local)
+        write_calendar(sub, out_dir)
+        made[sub.key] = sub
     return len(made) - 1
 
 
