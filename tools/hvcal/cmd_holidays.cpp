@@ -1,13 +1,16 @@
 // hvcal holidays: the holidays, transfers and shortened days of a year or a period.
 //   hvcal holidays DE 2025
 //   hvcal holidays RU 2024-12-01 2025-01-31 --lang ru
+//   hvcal holidays DE 2025 --format ics > de-2025.ics     (an iCalendar feed of the days off)
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli_country.h"
+#include "cli_help.h"
 #include "commands.h"
 #include "day_text.h"
+#include "ics_text.h"
 #include "sub_region_days.h"
 #include "text_width.h"
 
@@ -18,6 +21,7 @@ struct HolidaysArgs {
   std::vector<std::string> positionals;
   CountryArgs country;
   Format format = Format::Table;
+  bool ics = false;  // --format ics
 };
 
 void PrintTable(const Country& country, const hvcalendar::DayList& list) {
@@ -59,7 +63,9 @@ void Run(const HolidaysArgs& args) {
   }
   const Country country = OpenCountry(args.positionals[0], args.country);
   const hvcalendar::DayList list = country.Special(first, last);
-  if (args.format == Format::Json) {
+  if (args.ics) {
+    std::cout << IcsFeed(country.info.key, country.lang, list, IcsStampNow());
+  } else if (args.format == Format::Json) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const hvcalendar::DayInfo& d : list) out.push_back(DayJson(country, d));
     std::cout << out.dump(2) << "\n";
@@ -83,8 +89,17 @@ void AddHolidaysCommand(CLI::App& app) {
   cmd->add_option("COUNTRY YEAR|FROM TO", args->positionals, "Key, then a year or two dates")
       ->required();
   AddCountryOptions(*cmd, args->country, false);
-  AddFormatOption(*cmd, args->format, true);
-  cmd->callback([args] { Run(*args); });
+  // The formats of the other commands, and iCalendar.
+  auto format = std::make_shared<std::string>("table");
+  AddChoiceOption<std::string>(*cmd, "--format", *format,
+                               {{"table", "table"}, {"json", "json"}, {"csv", "csv"}, {"ics", "ics"}},
+                               "The answer as a table (the default), JSON, CSV or an iCalendar "
+                               "feed of the days off (ics)");
+  cmd->callback([args, format] {
+    args->ics = *format == "ics";
+    args->format = *format == "json" ? Format::Json : *format == "csv" ? Format::Csv : Format::Table;
+    Run(*args);
+  });
 }
 
 }  // namespace hvcal::cli

@@ -17,5 +17,8 @@ void AddHolidaysCommand(CLI::App& app);
 void AddNormCommand(CLI::App& app);
 void AddDbCommand(CLI::App& app);
 void AddCatalogCommands(CLI::App& app);
+#ifdef HV_HAVE_SERVE
+void AddServeCommand(CLI::App& app);  // Linux
+#endif
 
 }  // namespace hvcal::cli

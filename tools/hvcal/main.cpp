@@ -147,6 +147,9 @@ int main(int argc, char** argv) {
   AddPeriodCommand(app);
   AddCatalogCommands(app);
   AddDbCommand(app);
+#ifdef HV_HAVE_SERVE
+  AddServeCommand(app);
+#endif
   std::vector<std::string> args = TakeArgumentsHidingPasswords(argc, argv);
   app.name(argv[0]);
   const std::vector<std::string> typed(args.rbegin(), args.rend());

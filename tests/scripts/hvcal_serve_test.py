@@ -1,0 +1,348 @@
+#!/usr/bin/env python3
+"""hvcal serve on a free port of loopback: its answers against hvcal's own, malformed and
+hostile requests (each a clear 4xx, and the server keeps serving), slow clients and a full
+pool, and the iCalendar feed read back by Python's icalendar and by hvcal db import ics.
+
+    hvcal_serve_test.py HVCAL DATA_DIR
+"""
+import http.client
+import json
+import os
+import random
+import re
+import select
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+import icalendar
+
+HVCAL, DATA = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+class Server:
+    def __init__(self, *extra):
+        self.proc = subprocess.Popen([HVCAL, "serve", "--port", "0", "--db", DATA, *extra],
+                                     stderr=subprocess.PIPE, text=True)
+        line = self.proc.stderr.readline()
+        m = re.search(r"listening on http://127\.0\.0\.1:(\d+)", line)
+        if not m:
+            raise SystemExit("hvcal serve did not start: " + line)
+        self.port = int(m.group(1))
+
+    def get(self, path, headers=None, method="GET", body=None):
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=20)
+        c.request(method, path, body=body, headers=headers or {})
+        r = c.getresponse()
+        data = r.read()
+        c.close()
+        return r.status, dict(r.getheaders()), data
+
+    def json(self, path):
+        status, headers, data = self.get(path)
+        return status, headers, json.loads(data) if data else None
+
+    def raw(self, data, wait=20):
+        s = socket.create_connection(("127.0.0.1", self.port), timeout=wait)
+        s.sendall(data)
+        out = b""
+        try:
+            while True:
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                out += chunk
+        except (socket.timeout, ConnectionResetError):
+            pass
+        s.close()
+        return out
+
+    def alive(self, after):
+        status, _, body = self.json("/healthz")
+        check(status == 200 and body == {"status": "ok"}, "the server serves after " + after)
+
+    def stop(self):
+        self.proc.terminate()
+        check(self.proc.wait(timeout=20) == 0, "hvcal serve stops cleanly on SIGTERM")
+
+
+def cli_json(*args):
+    out = subprocess.run([HVCAL, *args, "--db", DATA, "--format", "json"], check=True,
+                         capture_output=True, text=True).stdout
+    return json.loads(out)
+
+
+def figures(answer):
+    """hvcal's figure list as a dict."""
+    return answer if isinstance(answer, dict) else {f["name"]: f["value"] for f in answer}
+
+
+def answers(srv):
+    # Worked examples.
+    table = [
+        ("/v1/calendars/RU/count?from=2024-01-01&to=2024-12-31",
+         {"key": "RU", "working_days": 248, "calendar_days": 366, "days_off": 118}),
+        ("/v1/calendars/ru/count?year=2024", {"key": "RU", "working_days": 248}),
+        ("/v1/calendars/RU/norm?year=2024", {"hours": 1979, "working_days": 248}),
+        ("/v1/calendars/RU/norm?year=2024&week_hours=36", {"week_hours": 36}),
+        ("/v1/calendars/RU/days/2024-05-01", {"working": False, "kind": "holiday"}),
+        ("/v1/calendars/RU/days/2024-04-27", {"working": True, "kind": "transferred_work"}),
+        ("/v1/calendars/RU/days/2024-04-27?lang=ru", {"working": True, "weekday": "Sat"}),
+        ("/v1/calendars/RU/add?date=2025-01-01&n=-1", {"result": "2024-12-28"}),
+        ("/v1/calendars/US/add?date=2024-12-01&n=-1", {"result": "2024-11-29"}),
+        ("/v1/calendars/RU/add?date=2024-05-01&n=0&convention=preceding",
+         {"result": "2024-04-27", "convention": "preceding"}),
+        ("/v1/calendars/RU/adjust?date=2024-06-30&convention=modified-following",
+         {"result": "2024-06-28", "convention": "modified_following"}),
+        ("/v1/calendars/RU/next?date=2024-12-28", {"result": "2025-01-09"}),
+        ("/v1/calendars/RU/previous?date=2025-01-09", {"result": "2024-12-28"}),
+        ("/v1/calendars/Bayern/days/2025-01-06", {"key": "DE-BY", "working": False}),
+        ("/v1/calendars/DE-BY%2BAT/days/2024-08-15",
+         {"key": "DE-BY+AT", "working": False, "kind": "holiday"}),
+        ("/v1/calendars/DE-BY%2BAT/days/2024-10-03", {"working": False}),
+        ("/v1/calendars/DE-BY", {"key": "DE-BY", "first_day_of_week": 1,
+                                 "week": [True] * 5 + [False] * 2}),
+    ]
+    for path, expected in table:
+        status, headers, body = srv.json(path)
+        check(status == 200 and all(body.get(k) == v for k, v in expected.items()),
+              f"{path}: {status} {body}")
+        check(headers.get("Content-Type") == "application/json", path + " is JSON")
+        check(headers.get("Access-Control-Allow-Origin") == "*", path + " allows reading by CORS")
+
+    status, _, body = srv.json("/v1/calendars")
+    keys = {c["key"]: c for c in body["calendars"]}
+    check("RU" in keys and keys.get("DE-BY", {}).get("parent") == "DE", "the key list")
+    status, _, body = srv.json("/v1/calendars/RU")
+    check(body["first_year"] <= 2024 <= body["last_year"] and body["has_short_days"], "RU coverage")
+    status, _, body = srv.json("/v1/calendars/RU/holidays?year=2024&lang=ru")
+    names = {d["date"]: d["name"] for d in body["days"]}
+    check(names.get("2024-05-09") == "День Победы", "holidays named in Russian: " + str(names.get("2024-05-09")))
+
+    # The same figures as hvcal's, for random periods of several keys.
+    rng = random.Random(24)
+    for key in ["RU", "DE-BY", "US", "JP", "DE-BY+AT"]:
+        for _ in range(3):
+            a = rng.randint(0, 3000)
+            first = time.strftime("%Y-%m-%d", time.gmtime((19000 + a) * 86400))
+            last = time.strftime("%Y-%m-%d", time.gmtime((19000 + a + rng.randint(0, 800)) * 86400))
+            _, _, web = srv.json(f"/v1/calendars/{urllib.parse.quote(key)}/count?from={first}&to={last}")
+            cli = figures(cli_json("count", key, first, last))
+            check(all(web[k] == cli[k] for k in ("working_days", "days_off", "holidays", "weeks")),
+                  f"count {key} {first} {last}: {web} vs {cli}")
+        year = rng.randint(2010, 2030)
+        _, _, web = srv.json(f"/v1/calendars/{urllib.parse.quote(key)}/holidays?year={year}&lang=en")
+        cli = cli_json("holidays", key, str(year), "--lang", "en")
+        check([(d["date"], d["kind"], d["name"]) for d in web["days"]] ==
+              [(d["date"], d["kind"], d["name"]) for d in cli], f"holidays {key} {year}")
+
+    # Conditional requests: the ETag is the answer's, the same on every ask.
+    path = "/v1/calendars/RU/count?year=2024"
+    _, h1, _ = srv.get(path)
+    _, h2, _ = srv.get(path)
+    check(h1.get("ETag") and h1.get("ETag") == h2.get("ETag"), "a stable ETag")
+    check("max-age=" in h1.get("Cache-Control", ""), "Cache-Control")
+    status, _, body = srv.get(path, {"If-None-Match": h1["ETag"]})
+    check(status == 304 and body == b"", "If-None-Match gives 304")
+    _, h3, _ = srv.get("/v1/calendars/RU/count?year=2025")
+    check(h3.get("ETag") != h1.get("ETag"), "another answer, another ETag")
+    status, headers, _ = srv.get(path, method="OPTIONS",
+                                 headers={"Origin": "https://x.example",
+                                          "Access-Control-Request-Method": "GET"})
+    check(status == 204 and "GET" in headers.get("Access-Control-Allow-Methods", ""), "CORS preflight")
+
+
+def bad_input(srv):
+    long_key = "A" * 300
+    table = [
+        ("/v1/calendars/RU/count?from=2024-13-01&to=2024-12-31", 400, "2024-13-01"),
+        ("/v1/calendars/RU/count?from=2023-02-29&to=2024-12-31", 400, "2023-02-29"),
+        ("/v1/calendars/RU/count?from=24-01-01&to=2024-12-31", 400, "YYYY-MM-DD"),
+        ("/v1/calendars/RU/count?from=2024-01-01", 400, "to="),
+        ("/v1/calendars/RU/count", 400, "year="),
+        ("/v1/calendars/RU/count?year=2024&from=2024-01-01&to=2024-02-01", 400, "not both"),
+        ("/v1/calendars/RU/count?year=abc", 400, "abc"),
+        ("/v1/calendars/RU/count?year=99999", 400, "99999"),
+        ("/v1/calendars/RU/count?from=2024-12-31&to=2024-01-01", 422, "before"),
+        ("/v1/calendars/RU/holidays?from=0100-01-01&to=9999-12-31", 422, "years"),
+        ("/v1/calendars/RU/days/2024-02-30", 400, "2024-02-30"),
+        ("/v1/calendars/RU/days/yesterday", 400, "yesterday"),
+        ("/v1/calendars/RU/add?date=2024-01-01&n=x", 400, "whole number"),
+        ("/v1/calendars/RU/add?date=2024-01-01", 400, "n="),
+        ("/v1/calendars/RU/add?date=9999-12-30&n=100", 422, ""),
+        ("/v1/calendars/RU/add?date=2024-01-01&n=1&convention=sideways", 400, "sideways"),
+        ("/v1/calendars/RU/norm?year=2024&week_hours=-5", 400, "week_hours"),
+        ("/v1/calendars/RU/holidays?year=2024&lang=%22%3E%3Cscript%3E", 400, "language"),
+        ("/v1/calendars/XX/count?year=2024", 404, "XX"),
+        ("/v1/calendars/RU%2BXX/count?year=2024", 404, "XX"),
+        ("/v1/calendars/R%01U/count?year=2024", 400, "control"),
+        ("/v1/calendars/" + long_key, 400, "200"),
+        ("/v1/calendars/RU/weeks/2024", 404, "no such resource"),
+        ("/v1/calendars/RU/../../etc/passwd", 404, ""),
+        ("/nothing", 404, "/nothing"),
+    ]
+    for path, status, word in table:
+        got, headers, body = srv.json(path)
+        check(got == status and headers.get("Content-Type") == "application/problem+json"
+              and body.get("status") == status and word in body.get("detail", ""),
+              f"{path}: expected {status} naming '{word}', got {got} {body}")
+    srv.alive("malformed queries")
+
+    # Hostile requests: the server answers and goes on.
+    raw = [
+        (b"GET /healthz HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\nxxxx", b" 413 "),
+        (b"POST /v1/calendars HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\nxxxx", b" 413 "),
+        (b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\nHost: x\r\n\r\n", b" 414 "),
+        (b"GARBAGE\r\n\r\n", b" 400 "),
+        (b"GET /healthz HTTP/1.1\r\n" + b"X-Big: " + b"b" * 20000 + b"\r\n\r\n", b" 400 "),
+    ]
+    for data, status in raw:
+        out = srv.raw(data)
+        check(out.startswith(b"HTTP/1.1") and status in out.split(b"\r\n")[0],
+              f"{data[:40]!r}: {out[:80]!r}")
+        srv.alive(repr(data[:30]))
+    # A body on a GET is not read as a second request (a proxy in front would disagree).
+    smuggled = b"GET /v1/calendars/XX HTTP/1.1\r\nHost: x\r\n\r\n"
+    out = srv.raw(b"GET /healthz HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n" % len(smuggled)
+                  + smuggled)
+    check(out.count(b"HTTP/1.1 ") == 1 and b" 400 " in out.split(b"\r\n")[0],
+          "a GET's body is refused, never answered as a request: " + repr(out[:200]))
+
+
+def slow_clients():
+    srv = Server("--workers", "3", "--request-timeout", "1")
+    try:
+        # A client trickling its headers is cut off at the request's deadline.
+        s = socket.create_connection(("127.0.0.1", srv.port), timeout=30)
+        start = time.monotonic()
+        reply = b""
+        try:
+            for ch in b"GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: " + b"a" * 200:
+                s.sendall(bytes([ch]))
+                if select.select([s], [], [], 0.05)[0] or time.monotonic() - start > 20:
+                    break  # the answer came
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        try:
+            reply = s.recv(4096)
+        except (socket.timeout, ConnectionResetError):
+            pass
+        s.close()
+        check(b" 408 " in reply.split(b"\r\n")[0] and time.monotonic() - start < 15,
+              "a trickling client gets 408 at its deadline: " + repr(reply[:60]))
+
+        # The pool full of half-sent requests: one more connection is refused at once.
+        held = []
+        for _ in range(3):
+            h = socket.create_connection(("127.0.0.1", srv.port), timeout=30)
+            h.sendall(b"GET /healthz HTTP/1.1\r\n")
+            held.append(h)
+        time.sleep(0.2)
+        out = srv.raw(b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", wait=5)
+        check(b" 503 " in out.split(b"\r\n")[0] and b"Retry-After" in out,
+              "a connection beyond the pool is answered 503: " + repr(out[:60]))
+        for h in held:
+            try:
+                check(b" 408 " in h.recv(4096), "a held request times out with 408")
+            except (socket.timeout, ConnectionResetError):
+                check(False, "a held request times out with 408")
+            h.close()
+        time.sleep(0.2)
+        srv.alive("slow clients and a full pool")
+
+        # Idle keep-alive connections give their workers up when others wait.
+        idle = []
+        for _ in range(3):
+            c = http.client.HTTPConnection("127.0.0.1", srv.port, timeout=10)
+            c.request("GET", "/healthz")
+            c.getresponse().read()
+            idle.append(c)
+        time.sleep(0.5)
+        srv.alive("idle keep-alive connections filled the pool")
+        for c in idle:
+            c.close()
+    finally:
+        srv.stop()
+
+
+def unfold(text):
+    return text.replace("\r\n ", "")
+
+
+def ics_feeds(srv):
+    # Khmer names of hundreds of octets: folded lines, never inside a character.
+    for key, year, lang in [("KH", 2024, "km"), ("DE-BY", 2024, "de"), ("RU", 2025, "ru"),
+                            ("DE-BY+AT", 2024, "en")]:
+        path = f"/v1/calendars/{urllib.parse.quote(key)}/holidays.ics?year={year}&lang={lang}"
+        status, headers, data = srv.get(path)
+        check(status == 200 and headers.get("Content-Type", "").startswith("text/calendar"), path)
+        check(data.endswith(b"\r\n") and b"\n" not in data.replace(b"\r\n", b""), path + ": CRLF lines")
+        lines = data.split(b"\r\n")[:-1]
+        check(all(len(line) <= 75 for line in lines), path + ": lines of at most 75 octets")
+        check(all(line.decode("utf-8") or True for line in lines), path + ": each line is UTF-8")
+        if key == "KH":
+            check(any(line.startswith(b" ") for line in lines), "a long name is folded")
+
+        _, _, listed = srv.json(path.replace("holidays.ics", "holidays"))
+        days_off = [(d["date"].replace("-", ""), d["name"]) for d in listed["days"] if not d["working"]]
+        cal = icalendar.Calendar.from_ical(data)
+        events = [e for e in cal.walk("VEVENT")]
+        check([(e.decoded("DTSTART").strftime("%Y%m%d"), str(e.get("SUMMARY"))) for e in events]
+              == days_off, path + ": icalendar reads the days off and their names")
+        check(all(e.get("UID") and e.get("DTSTAMP") and
+                  (e.decoded("DTEND") - e.decoded("DTSTART")).days == 1 and
+                  e.get("DTSTART").params.get("VALUE") == "DATE" for e in events),
+              path + ": all-day events with UID and DTSTAMP")
+        check(len({str(e.get("UID")) for e in events}) == len(events), path + ": unique UIDs")
+
+        # The project's importer gives the same days, with the same names.
+        with tempfile.TemporaryDirectory() as tmp:
+            feed = os.path.join(tmp, "feed.ics")
+            with open(feed, "wb") as f:
+                f.write(data)
+            subprocess.run([HVCAL, "db", "import", "ics", feed, "--country", "ZZ", "--lang", lang,
+                            "-o", os.path.join(tmp, "src")], check=True, capture_output=True)
+            subprocess.run([HVCAL, "db", "build", os.path.join(tmp, "src"), "-o",
+                            os.path.join(tmp, "zz.hdb")], check=True, capture_output=True)
+            back = json.loads(subprocess.run(
+                [HVCAL, "holidays", "ZZ", str(year), "--db", os.path.join(tmp, "zz.hdb"),
+                 "--lang", lang, "--format", "json"], check=True, capture_output=True, text=True).stdout)
+            check([(d["date"].replace("-", ""), d["name"]) for d in back if not d["working"]] == days_off,
+                  path + ": hvcal db import ics reads back the same days off")
+
+    # hvcal holidays --format ics gives the feed the server gives, but for its stamps.
+    cli = subprocess.run([HVCAL, "holidays", "DE-BY", "2024", "--db", DATA, "--lang", "de",
+                          "--format", "ics"], check=True, capture_output=True).stdout
+    _, _, web = srv.get("/v1/calendars/DE-BY/holidays.ics?year=2024&lang=de")
+    stamp = re.compile(rb"DTSTAMP:\d{8}T\d{6}Z")
+    check(stamp.sub(b"", cli) == stamp.sub(b"", web), "hvcal holidays --format ics is the served feed")
+
+
+def main():
+    srv = Server()
+    try:
+        answers(srv)
+        bad_input(srv)
+        ics_feeds(srv)
+    finally:
+        srv.stop()
+    slow_clients()
+    if failures:
+        print(f"{len(failures)} failures")
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
