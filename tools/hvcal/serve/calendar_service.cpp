@@ -119,8 +119,9 @@ CalendarService::CalendarService(hvcalendar::Database db, bool pushed)
     : db_(std::move(db)), pushed_(pushed) {}
 
 void CalendarService::Refresh() {
+  // The library loads the new version beside the old one, which the answers being given
+  // keep using: nothing here waits for the server.
   if (!pushed_) return;
-  std::unique_lock<std::shared_mutex> hold(dbLock_);
   if (db_.Refresh()) {
     std::lock_guard<std::mutex> lock(cacheLock_);
     calendars_.clear();
@@ -142,16 +143,12 @@ std::shared_ptr<const hvcalendar::Calendar> CalendarService::Open(const std::str
 void CalendarService::Mount(httplib::Server& server) {
   const int maxAge = pushed_ ? 60 : 3600;
   using Answer = std::function<std::string(const httplib::Request&, std::string& type)>;
-  // Every answer: read under the database's lock, errors made problem details.
+  // Every answer, its errors made problem details.
   auto handle = [this, maxAge](Answer answer) {
     return [this, maxAge, answer](const httplib::Request& req, httplib::Response& res) {
       try {
         std::string type = "application/json";
-        std::string body;
-        {
-          std::shared_lock<std::shared_mutex> hold(dbLock_);
-          body = answer(req, type);
-        }
+        const std::string body = answer(req, type);
         SendBody(req, res, body, type.c_str(), maxAge);
       } catch (const Problem& p) {
         SendProblem(res, p.status, p.detail);
@@ -169,8 +166,16 @@ void CalendarService::Mount(httplib::Server& server) {
   server.Get("/healthz", json([](const httplib::Request&) { return Json{{"status", "ok"}}; }));
 
   server.Get("/v1/calendars", json([this](const httplib::Request&) {
+    // A push loaded between counting the keys and reading them fails the read: ask again.
+    std::vector<hvcalendar::KeyInfo> keys;
+    try {
+      keys = db_.Keys();
+    } catch (const hvcalendar::Error& e) {
+      if (e.status() != hvcalendar::Status::argument) throw;
+      keys = db_.Keys();
+    }
     Json list = Json::array();
-    for (const hvcalendar::KeyInfo& k : db_.Keys()) {
+    for (const hvcalendar::KeyInfo& k : keys) {
       list.push_back({{"key", k.key},
                       {"name", k.name},
                       {"parent", k.parent.empty() ? Json() : Json(k.parent)},

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
 
 #include "hvcalendar/calendar.hpp"
@@ -16,7 +15,7 @@ namespace hvcal::serve {
 
 class CalendarService {
  public:
-  // `db` a file or a postgresql:// URI; `maxAge` the Cache-Control max-age in seconds.
+  // `pushed`: `db` was opened from a postgresql:// URI, which a newer push may change.
   CalendarService(hvcalendar::Database db, bool pushed);
   void Mount(httplib::Server& server);
   // A pushed database: loads a newer push, dropping the calendars opened from the old one.
@@ -27,7 +26,6 @@ class CalendarService {
 
   hvcalendar::Database db_;
   bool pushed_;
-  std::shared_mutex dbLock_;  // a refresh waits for the answers being given
   std::mutex cacheLock_;
   std::map<std::string, std::shared_ptr<const hvcalendar::Calendar>> calendars_;
 };

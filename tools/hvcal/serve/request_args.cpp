@@ -14,12 +14,21 @@ std::string Shown(const std::string& text) {
 
 }  // namespace
 
+// Read by hand rather than by a regular expression: it is on the path of nearly every answer.
 hvcalendar::Day DayArg(const std::string& text, const std::string& what) {
-  static const std::regex iso(R"((\d{4})-(\d{2})-(\d{2}))");
-  std::smatch m;
+  auto digits = [&](size_t at, size_t n) {
+    int value = 0;
+    for (size_t i = at; i < at + n; ++i) {
+      if (text[i] < '0' || text[i] > '9') return -1;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
   hv_day day = 0;
-  if (!std::regex_match(text, m, iso) ||
-      hv_day_from_ymd(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), &day) != HV_OK) {
+  const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-';
+  const int y = shaped ? digits(0, 4) : -1, m = shaped ? digits(5, 2) : -1,
+            d = shaped ? digits(8, 2) : -1;
+  if (y < 0 || m < 0 || d < 0 || hv_day_from_ymd(y, m, d, &day) != HV_OK) {
     throw Problem{400, what + ": " + Shown(text) + " is no date of 0100-01-01 .. 9999-12-31 (YYYY-MM-DD)"};
   }
   return hvcalendar::FromDayNumber(day);
