@@ -109,6 +109,7 @@ fi
 source "$here/setting_checks.sh"
 source "$here/push_checks.sh"
 source "$here/hostile_copy_checks.sh"
+source "$here/serve_push_checks.sh"
 
 echo "== a path to the server that stops forwarding"
 mkdir "$work/proxy"
