@@ -13,6 +13,7 @@
 #include "utils/memutils.h"
 
 #include "calendar_cache.h"
+#include "pushed_copies.h"
 #include "settings.h"
 #include "sql_source.h"
 #include "status.h"
@@ -68,11 +69,14 @@ static void file_identity(const char* path, char* out, size_t size) {
            st.st_mtim.tv_nsec);
 }
 
-static void open_data(const char* identity, const char* path) {
-  HASHCTL ctl;
+static hv_db* open_file(const char* path) {
   hv_db* db = NULL;
-  char* utf8_path = pg_server_to_any(path, (int)strlen(path), PG_UTF8);
-  hvpg_check(hv_db_open(utf8_path, NULL, 0, &db));
+  hvpg_check(hv_db_open(pg_server_to_any(path, (int)strlen(path), PG_UTF8), NULL, 0, &db));
+  return db;
+}
+
+static void open_data(const char* identity, hv_db* db) {
+  HASHCTL ctl;
   open_db = db;
   memset(&ctl, 0, sizeof ctl);
   ctl.keysize = KEY_BYTES;
@@ -84,14 +88,16 @@ static void open_data(const char* identity, const char* path) {
 static void refresh(void) {
   char identity[sizeof opened_identity];
   const char* schema;
-  const char* path = hvpg_database;
+  bool pushed = hvpg_sql_schema(hvpg_database, &schema);
+  hv_pushed_version version;
   TimestampTz statement = GetCurrentStatementStartTimestamp();
   if (open_db && opened_changes == hvpg_database_changes && checked_lxid == MyProc->lxid &&
       checked_statement == statement) {
     return;
   }
-  if (hvpg_sql_schema(hvpg_database, &schema)) {
-    hvpg_sql_identity(schema, identity, sizeof identity);
+  if (pushed) {
+    version = hvpg_sql_version(schema);
+    hvpg_sql_identity(schema, &version, identity, sizeof identity);
   } else {
     file_identity(hvpg_database, identity, sizeof identity);
   }
@@ -99,8 +105,7 @@ static void refresh(void) {
       strcmp(identity, opened_identity) != 0) {
     drop_all();
     opened_changes = -1;
-    if (hvpg_sql_schema(hvpg_database, &schema)) path = hvpg_sql_materialize(schema, identity);
-    open_data(identity, path);
+    open_data(identity, pushed ? hvpg_open_pushed(schema, &version) : open_file(hvpg_database));
     opened_changes = hvpg_database_changes;
   }
   checked_lxid = MyProc->lxid;

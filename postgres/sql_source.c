@@ -5,24 +5,34 @@
 ** returned, so that no error jumps across the library's frames. */
 #include "postgres.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "catalog/pg_type_d.h"
-#include "common/hashfn.h"
 #include "executor/spi.h"
+#include "lib/stringinfo.h"
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
-#include "storage/fd.h"
 #include "utils/builtins.h"
+#include "utils/guc.h"
 #include "utils/memutils.h"
 
-#include "hvcalendar/calendar.h"
 #include "sql_source.h"
 #include "status.h"
 
 #define BATCH_ROWS 5000
 #define MAX_PARAMS 4
+
+/* Every query of a copy runs under these whatever the session set: the texts the server
+** prints for times, intervals, floats, byte strings and money, and the view definitions it
+** writes, follow them; a row a policy would hide is an error rather than a smaller copy.
+** The library refuses a copy under other values, so this list follows its own. */
+static const char* const copy_settings[][2] = {
+    {"DateStyle", "ISO, MDY"},       {"TimeZone", "UTC"},
+    {"IntervalStyle", "postgres"},   {"extra_float_digits", "3"},
+    {"bytea_output", "hex"},         {"standard_conforming_strings", "on"},
+    {"quote_all_identifiers", "off"}, {"lc_monetary", "C"},
+    {"row_security", "off"},
+};
 
 bool hvpg_sql_schema(const char* setting, const char** schema) {
   if (strncmp(setting, "sql:", 4) != 0) return false;
@@ -111,7 +121,7 @@ static void check_copy(hv_status status, const SpiSource* source, const char* sc
   hvpg_check(status);
 }
 
-void hvpg_sql_identity(const char* schema, char* out, size_t size) {
+hv_pushed_version hvpg_sql_version(const char* schema) {
   SpiSource source = {CurrentMemoryContext, NULL};
   hv_pushed_source feed = {&source, spi_query};
   hv_pushed_version version;
@@ -121,37 +131,54 @@ void hvpg_sql_identity(const char* schema, char* out, size_t size) {
                                  &version);
   check_copy(status, &source, schema);
   SPI_finish();
-  snprintf(out, size, "sql:%u:%s:%lld:%lld", MyDatabaseId, schema, (long long)version.number,
-           (long long)version.pushed_at);
+  return version;
 }
 
-const char* hvpg_sql_materialize(const char* schema, const char* identity) {
-  static char path[MAXPGPATH];
-  char target[MAXPGPATH];
+void hvpg_sql_identity(const char* schema, const hv_pushed_version* version, char* out,
+                       size_t size) {
+  snprintf(out, size, "sql:%u:%s:%lld:%lld", MyDatabaseId, schema, (long long)version->number,
+           (long long)version->pushed_at);
+}
+
+/* The copy's settings for the copy alone, saved as a function's own settings are (and so
+** allowed in a parallel worker too); the library checks them before it copies. */
+static int fix_settings(const char* schema) {
+  int level = NewGUCNestLevel();
+  StringInfoData path;
+  initStringInfo(&path);
+  appendStringInfoString(&path, "pg_catalog, \"");
+  for (const char* c = schema; *c; c++) {
+    if (*c == '"') appendStringInfoChar(&path, '"');
+    appendStringInfoChar(&path, *c);
+  }
+  appendStringInfoString(&path, "\", pg_temp");
+  (void)set_config_option("search_path", path.data, PGC_USERSET, PGC_S_SESSION, GUC_ACTION_SAVE,
+                          true, 0, false);
+  for (size_t i = 0; i < lengthof(copy_settings); i++) {
+    (void)set_config_option(copy_settings[i][0], copy_settings[i][1], PGC_USERSET, PGC_S_SESSION,
+                            GUC_ACTION_SAVE, true, 0, false);
+  }
+  pfree(path.data);
+  return level;
+}
+
+void hvpg_sql_copy(const char* schema, const hv_pushed_version* version, const char* path) {
   SpiSource source = {CurrentMemoryContext, NULL};
   hv_pushed_source feed = {&source, spi_query};
-  hv_pushed_version version;
+  hv_pushed_version copied;
   hv_status status;
-  struct stat st;
-
-  snprintf(path, sizeof path, "base/%s/%shvcalendar_%u_%016llx.hdb", PG_TEMP_FILES_DIR,
-           PG_TEMP_FILE_PREFIX, MyDatabaseId,
-           (unsigned long long)hash_bytes_extended((const unsigned char*)identity,
-                                                   (int)strlen(identity), 0));
-  if (stat(path, &st) == 0) return path;
-
-  MakePGDirectory("base/" PG_TEMP_FILES_DIR);
-  snprintf(target, sizeof target, "%s.%d.tmp", path, MyProcPid);
-  unlink(target);
+  int level = fix_settings(schema);
   SPI_connect();
-  status = hv_pushed_copy(&feed, pg_server_to_any(schema, (int)strlen(schema), PG_UTF8), target,
-                          &version);
-  check_copy(status, &source, schema);
+  status = hv_pushed_copy(&feed, pg_server_to_any(schema, (int)strlen(schema), PG_UTF8),
+                          pg_server_to_any(path, (int)strlen(path), PG_UTF8), &copied);
   SPI_finish();
-  if (rename(target, path) != 0) {
-    unlink(target);
-    ereport(ERROR, (errcode_for_file_access(),
-                    errmsg("hvcalendar: cannot rename \"%s\": %m", target)));
+  AtEOXact_GUC(true, level);
+  check_copy(status, &source, schema);
+  /* One snapshot for the version asked and the copy: they differ only if that broke. */
+  if (copied.number != version->number || copied.pushed_at != version->pushed_at) {
+    unlink(path);
+    ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR),
+                    errmsg("hvcalendar: schema \"%s\" changed its version during the copy",
+                           schema)));
   }
-  return path;
 }

@@ -347,7 +347,16 @@ HV_API hv_status hv_db_push(const char* path, const char* password, const char* 
 ** PostgreSQL extension, through SPI): the library runs its own queries through the host's
 ** source and writes the holiday database file hv_db_open then reads. Every value is asked
 ** for in a text no session setting changes, and kept as the server holds it: a number as
-** that number, a value that is no finite number (NaN, Infinity) as its text. */
+** that number, a value that is no finite number (NaN, Infinity) as its text. Every name
+** and operator the queries use is schema-qualified.
+**
+** The source runs hv_pushed_copy's queries under settings of the copy's own, for the copy
+** alone (SET LOCAL, or saved as a function's own settings are): search_path
+** 'pg_catalog, "SCHEMA", pg_temp' (the schema quoted, any " doubled), DateStyle 'ISO, MDY',
+** TimeZone 'UTC', IntervalStyle 'postgres', extra_float_digits '3', bytea_output 'hex',
+** standard_conforming_strings 'on', quote_all_identifiers 'off', lc_monetary 'C' and
+** row_security 'off' (a row a policy would hide fails the copy). The copy reads them first
+** and fails with HV_E_STORE, naming the one that differs, under any other value. */
 
 /* One row of a query: cells[i] is column i's value as UTF-8 text of lengths[i] bytes, NULL
 ** for an SQL null, valid during the call only. Returns 0 to go on; else the copy has failed

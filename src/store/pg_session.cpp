@@ -112,7 +112,8 @@ PgSession::PgSession(const std::string& uri, const std::string& password,
   // cannot, so the client waits that long and a margin more, then gives the connection up.
   try {
     std::vector<std::string> timeout =
-        Run("SELECT setting FROM pg_catalog.pg_settings WHERE name = 'statement_timeout'");
+        Run("SELECT setting FROM pg_catalog.pg_settings"
+            " WHERE name OPERATOR(pg_catalog.=) 'statement_timeout'");
     if (!timeout.empty()) replyWaitMs_ = std::stoll(timeout[0]);
   } catch (const std::exception&) {
     PQfinish(conn_);

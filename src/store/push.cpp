@@ -108,15 +108,17 @@ void AppendCopyValue(std::string& line, sqlite3_stmt* row, int i) {
 void PrepareTable(PgSession& pg, const std::string& qualified, const std::vector<Column>& columns) {
   std::string have, want;
   for (const std::string& c : pg.Run(
-           "SELECT attname || ' ' || format_type(atttypid, atttypmod) FROM pg_attribute"
-           " WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped ORDER BY attnum",
+           "SELECT pg_catalog.concat_ws(' ', a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod))"
+           " FROM pg_catalog.pg_attribute a WHERE a.attrelid OPERATOR(pg_catalog.=) pg_catalog.to_regclass($1)"
+           " AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped ORDER BY a.attnum",
            {qualified})) {
     have += c + ",";
   }
   std::string create = "CREATE TABLE " + qualified + " (";
   for (size_t i = 0; i < columns.size(); i++) {
     want += columns[i].name + " " + columns[i].type + ",";
-    create += (i ? ", " : "") + QuoteIdent(columns[i].name) + " " + columns[i].type;
+    create += (i ? ", " : "") + QuoteIdent(columns[i].name) + " " +
+              (columns[i].type == "text" ? "pg_catalog.text" : columns[i].type);
   }
   if (have == want) {
     pg.Run("DELETE FROM " + qualified);
@@ -169,8 +171,11 @@ void CopyIndexes(Connection& db, PgSession& pg, const std::string& schema, const
 PushReport Push(Connection& db, PgSession& pg, const std::string& file, const std::string& schemaName) {
   const std::string schema = QuoteIdent(schemaName);
   pg.Run("BEGIN");
+  // The push's names are the catalog's, whatever the role's search_path holds; and each
+  // statement names them whole besides.
+  pg.Run("SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', true)");
   // One push at a time per database; readers are never blocked.
-  pg.Run("SELECT pg_advisory_xact_lock(hashtext('hvcalendar push'))");
+  pg.Run("SELECT pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext('hvcalendar push'))");
   pg.Run("CREATE SCHEMA IF NOT EXISTS " + schema);
   PushReport report;
   const std::vector<std::string> tables =
@@ -188,13 +193,16 @@ PushReport Push(Connection& db, PgSession& pg, const std::string& file, const st
   if (!Names(db, "SELECT name FROM sqlite_master WHERE type = 'view' AND name = 'HD_HolidaysNotes'").empty()) {
     pg.Run("CREATE OR REPLACE VIEW " + schema + ".hd_holidaysnotes AS SELECT r.ref_other AS ref_other,"
            " t.lang AS lang, t.caption AS caption FROM " + schema + ".hd_noterefs r JOIN " + schema +
-           ".hd_notetexts t ON t.text_id = r.text_id");
+           ".hd_notetexts t ON t.text_id OPERATOR(pg_catalog.=) r.text_id");
   }
   pg.Run("CREATE TABLE IF NOT EXISTS " + schema +
-         ".hd_version (version bigint NOT NULL, pushed_at timestamptz NOT NULL, source text)");
-  const std::string version = pg.Run("SELECT coalesce(max(version), 0) + 1 FROM " + schema + ".hd_version").at(0);
+         ".hd_version (version bigint NOT NULL, pushed_at pg_catalog.timestamptz NOT NULL,"
+         " source pg_catalog.text)");
+  const std::string version =
+      pg.Run("SELECT COALESCE(pg_catalog.max(version), 0) OPERATOR(pg_catalog.+) 1 FROM " + schema +
+             ".hd_version").at(0);
   pg.Run("DELETE FROM " + schema + ".hd_version");
-  pg.Run("INSERT INTO " + schema + ".hd_version VALUES ($1::bigint, clock_timestamp(), $2)",
+  pg.Run("INSERT INTO " + schema + ".hd_version VALUES ($1::pg_catalog.int8, pg_catalog.clock_timestamp(), $2)",
          {version, std::filesystem::path(file).filename().string()});
   pg.Run("COMMIT");
   std::from_chars(version.data(), version.data() + version.size(), report.version);

@@ -297,7 +297,29 @@ bool CreateView(PushedSource& source, CopyFile& copy, const std::string& relatio
   return readable;
 }
 
+// The copy's settings as the source runs it: any other value would change what is copied.
+void CheckSettings(PushedSource& source, const std::string& schema) {
+  std::string names = "{search_path";
+  for (const CopySetting& s : kCopySettings) names += std::string(",") + s.name;
+  names += "}";
+  std::map<std::string, std::string> want{{"search_path", CopySearchPath(schema)}};
+  for (const CopySetting& s : kCopySettings) want[s.name] = s.value;
+  for (const auto& row : Rows(source,
+                              "SELECT s.name, pg_catalog.current_setting(s.name)"
+                              " FROM pg_catalog.unnest($1::pg_catalog.text[]) s(name)",
+                              {names})) {
+    if (want.at(row.at(0)) != row.at(1)) {
+      Fail(ErrorKind::Store, "the copy runs with " + row.at(0) + " = '" + row.at(1) + "', not '" +
+                                 want.at(row.at(0)) + "' (the host sets it for the copy alone)");
+    }
+  }
+}
+
 }  // namespace
+
+std::string CopySearchPath(const std::string& schema) {
+  return "pg_catalog, " + QuoteIdent(schema) + ", pg_temp";
+}
 
 std::string QuoteIdent(const std::string& name) {
   std::string out = "\"";
@@ -328,6 +350,7 @@ PushedVersion ReadPushedVersion(PushedSource& source, const std::string& schema)
 
 PushedVersion CopyPushedSchema(PushedSource& source, const std::string& schema,
                                const std::string& path) {
+  CheckSettings(source, schema);
   CopyFile copy(path);
   copy.Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
   const PushedVersion version = ReadPushedVersion(source, schema);

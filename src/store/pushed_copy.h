@@ -41,6 +41,26 @@ struct PushedVersion {
   bool operator==(const PushedVersion&) const = default;
 };
 
+// The settings every query of a copy runs under, whatever the session set: the texts the
+// server prints for times, intervals, floats, byte strings and money, and the view
+// definitions it writes, follow them; a row a policy hides is an error, not a smaller copy.
+// The host sets them for the copy alone (SET LOCAL in its own transaction, or the saved
+// settings of a function call); the copy checks them first and refuses to run under others.
+struct CopySetting {
+  const char* name;
+  const char* value;
+};
+inline constexpr CopySetting kCopySettings[] = {
+    {"DateStyle", "ISO, MDY"},      {"TimeZone", "UTC"},
+    {"IntervalStyle", "postgres"},  {"extra_float_digits", "3"},
+    {"bytea_output", "hex"},        {"standard_conforming_strings", "on"},
+    {"quote_all_identifiers", "off"}, {"lc_monetary", "C"},
+    {"row_security", "off"},
+};
+// And search_path: the catalog, then the schema, so that a view's definition names the
+// schema's tables as SQLite reads them; temporary tables last, never in the way.
+std::string CopySearchPath(const std::string& schema);
+
 // The schema's version. HV_ERR_NOT_FOUND when the schema holds no version table (no push
 // went there); HV_ERR_STORE when it holds no single version.
 PushedVersion ReadPushedVersion(PushedSource& source, const std::string& schema);

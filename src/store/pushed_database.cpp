@@ -137,7 +137,15 @@ PushedVersion PushedDatabase::CopyTo(const std::string& path) {
   // No reconnecting inside it: a new connection has no snapshot.
   try {
     session_->Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    session_->Run("SELECT pg_catalog.set_config('search_path', $1, true)", {QuoteIdent(schema_)});
+    // The copy's own settings, whatever the role or the URI set; the transaction's alone.
+    std::string set = "SELECT pg_catalog.set_config('search_path', $1, true)";
+    std::vector<std::string> values{CopySearchPath(schema_)};
+    for (const CopySetting& setting : kCopySettings) {
+      set += ", pg_catalog.set_config($" + std::to_string(values.size() + 1) + ", $" +
+             std::to_string(values.size() + 2) + ", true)";
+      values.insert(values.end(), {setting.name, setting.value});
+    }
+    session_->Run(set, values);
     SessionSource source(*session_);
     const PushedVersion version = CopyPushedSchema(source, schema_, path);
     session_->Run("COMMIT");

@@ -2,7 +2,7 @@
 # The extension inside a throwaway cluster: the SQL functions against the C interface's
 # answers on random periods, a table of bad inputs, and hvcal db push with a reader running
 # through the push, and the C interface reading the pushed tables by their URI; the copies
-# of a hostile schema through SPI and libpq alike.
+# of a hostile schema through SPI and libpq alike, and a role's hostile sessions.
 #   postgres_test.sh BUILD_DIR REFERENCE_ANSWERS HVCAL FIXTURE_DB PUSHED_READER_CHECK PUSHED_COPY_CHECK
 set -euo pipefail
 build=$1 reference=$2 hvcal=$3 fixture_db=$4 pushed_reader=$5 copy_check=$6
@@ -110,6 +110,7 @@ source "$here/setting_checks.sh"
 source "$here/push_checks.sh"
 source "$here/hostile_copy_checks.sh"
 source "$here/serve_push_checks.sh"
+source "$here/hostile_session_checks.sh"
 
 echo "== a path to the server that stops forwarding"
 mkdir "$work/proxy"

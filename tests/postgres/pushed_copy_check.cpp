@@ -1,6 +1,8 @@
 // The copy of a pushed schema as the library makes it over libpq, and an exact listing of a
 // copy, so that the extension's copy (through SPI) can be compared with it cell by cell.
 //   pushed_copy_check copy URI PASSWORD OUT    writes the URI's schema as the file OUT
+//   pushed_copy_check unfixed URI PASSWORD OUT the same copy over a session whose settings
+//                                              are left as they are, which it refuses
 //   pushed_copy_check dump FILE                every relation: its columns' declared types,
 //                                              its rows (sorted) with each value's SQLite
 //                                              type, numbers exactly; then the indexes
@@ -9,10 +11,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
+#include "store/pg_session.h"
 #include "store/pushed_database.h"
 
 namespace {
@@ -101,6 +105,37 @@ int Dump(const char* file) {
   return 0;
 }
 
+// The copier's queries on a session as it stands, without the copy's own settings.
+class UnfixedSource : public hv::store::PushedSource {
+ public:
+  explicit UnfixedSource(hv::store::PgSession& session) : session_(session) {}
+  void Query(const std::string& sql, const std::vector<std::string>& params,
+             const Row& row) override {
+    const hv::store::PgRows rows = session_.Query(sql, params);
+    std::vector<const char*> cells(static_cast<size_t>(rows.Columns()));
+    std::vector<size_t> lengths(cells.size());
+    for (int r = 0; r < rows.Count(); ++r) {
+      for (int c = 0; c < rows.Columns(); ++c) {
+        cells[c] = rows.IsNull(r, c) ? nullptr : rows.Text(r, c);
+        lengths[c] = rows.Length(r, c);
+      }
+      row(cells.size(), cells.data(), lengths.data());
+    }
+  }
+
+ private:
+  hv::store::PgSession& session_;
+};
+
+int CopyUnfixed(const std::string& uri, const std::string& password, const std::string& out) {
+  std::optional<std::string> schema;
+  hv::store::PgSession session(hv::store::UriWithoutSchema(uri, &schema), password);
+  session.Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  UnfixedSource source(session);
+  hv::store::CopyPushedSchema(source, schema.value_or("hvcalendar"), out);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +150,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::fprintf(stderr, "usage: pushed_copy_check copy URI PASSWORD OUT | dump FILE\n");
+  if (mode == "unfixed" && argc == 5) {
+    try {
+      return CopyUnfixed(argv[2], argv[3], argv[4]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  }
+  std::fprintf(stderr, "usage: pushed_copy_check copy|unfixed URI PASSWORD OUT | dump FILE\n");
   return 2;
 }
