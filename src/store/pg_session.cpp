@@ -196,14 +196,62 @@ void PgSession::CopyBegin(const std::string& sql) {
   AwaitReply();
   std::unique_ptr<PGresult, decltype(&PQclear)> result(PQgetResult(conn_), &PQclear);
   if (PQresultStatus(result.get()) != PGRES_COPY_IN) Fail("the database refused the copy");
+  // Non-blocking while the rows go, so that a send that cannot go on waits in poll.
+  if (PQsetnonblocking(conn_, 1) != 0) Fail("copy");
+  copyData_.clear();
 }
 
 void PgSession::CopyRow(const std::string& line) {
-  if (PQputCopyData(conn_, line.data(), static_cast<int>(line.size())) != 1) Fail("copy");
+  copyData_ += line;
+  if (copyData_.size() >= kCopyChunkBytes) SendCopyData();
+}
+
+void PgSession::SendCopyData() {
+  if (!copyData_.empty()) {
+    // Non-blocking, libpq queues the data whole (or fails): it never returns 0 for it.
+    if (PQputCopyData(conn_, copyData_.data(), static_cast<int>(copyData_.size())) != 1) Fail("copy");
+    copyData_.clear();
+  }
+  for (;;) {
+    const int left = PQflush(conn_);
+    if (left == 0) return;
+    if (left < 0) Fail("copy");
+    AwaitSending(replyWaitMs_);
+  }
+}
+
+void PgSession::AwaitSending(long long waitMs) {
+  using Clock = std::chrono::steady_clock;
+  const bool bounded = waitMs > 0;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs + kReplyMarginMs);
+  for (;;) {
+    int pollMs = -1;
+    if (bounded) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      pollMs = static_cast<int>(std::max<long long>(0, left.count()));
+    }
+    pollfd fd{PQsocket(conn_), POLLIN | POLLOUT, 0};
+    const int ready = poll(&fd, 1, pollMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      abandoned_ = true;
+      throw std::runtime_error("the database did not take the rows in time");
+    }
+    if (ready < 0 || ((fd.revents & POLLIN) && PQconsumeInput(conn_) == 0)) Fail("copy");
+    if (fd.revents & (POLLOUT | POLLERR | POLLHUP)) return;
+  }
 }
 
 void PgSession::CopyEnd() {
-  if (PQputCopyEnd(conn_, nullptr) != 1) Fail("copy");
+  SendCopyData();
+  for (;;) {
+    const int ended = PQputCopyEnd(conn_, nullptr);
+    if (ended == 1) break;
+    if (ended < 0) Fail("copy");
+    AwaitSending(replyWaitMs_);
+  }
+  SendCopyData();
+  if (PQsetnonblocking(conn_, 0) != 0) Fail("copy");
   AwaitReply();
   std::unique_ptr<PGresult, decltype(&PQclear)> result(PQgetResult(conn_), &PQclear);
   if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) Fail("the database refused the rows");

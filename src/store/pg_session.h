@@ -53,7 +53,9 @@ class PgSession {
   bool Lost() const { return abandoned_ || PQstatus(conn_) != CONNECTION_OK; }
   // Connects again when the connection was lost; false when that failed too.
   bool Reconnect();
-  // COPY ... FROM STDIN: each call to Row sends one line of the text format.
+  // COPY ... FROM STDIN: each call to Row sends one line of the text format. The rows go
+  // in chunks, each waited for no longer than a reply is: a server that stops reading ends
+  // the copy instead of holding it.
   void CopyBegin(const std::string& sql);
   void CopyRow(const std::string& line);
   void CopyEnd();
@@ -63,10 +65,17 @@ class PgSession {
   PGresult* Execute(const std::string& sql, const std::vector<std::string>& params);
   // Waits for the reply under way; throws and gives the connection up past the deadline.
   void AwaitReply();
+  // Hands the pending rows to the connection and waits, as long as for a reply, until
+  // they are sent.
+  void SendCopyData();
+  // Waits until the connection can send, reading what the server sends meanwhile.
+  void AwaitSending(long long deadlineMs);
   static constexpr long long kReplyMarginMs = 5000;
+  static constexpr size_t kCopyChunkBytes = 64 * 1024;
   PGconn* conn_ = nullptr;
   long long replyWaitMs_ = 0;  // the server's statement timeout; 0 waits without end
   bool abandoned_ = false;
+  std::string copyData_;  // rows not yet handed to libpq
   std::vector<std::string> secrets_;
 };
 

@@ -36,7 +36,7 @@ ru_2024="SELECT hv_working_days('RU', '2024-01-01', '2024-12-31')"
 hostile_asks() {  # PGOPTIONS...: one session of the reader's each; each must answer 248
   local options got
   for options in "$@"; do
-    got=$(PGOPTIONS=$options as_reader -c "$ru_2024" 2>&1)
+    got=$(PGOPTIONS=$options as_reader -c "$ru_2024" 2>&1) || true
     [ "$got" = 248 ] || fail "the reader with $options: '$got', not 248"
   done
 }
@@ -46,13 +46,13 @@ odd_settings=("" "-c TimeZone=ABC-00:02 -c DateStyle=SQL,DMY"
 
 reader_push || fail "a push under the reader's settings"
 hostile_asks "${odd_settings[@]}"
-[ "$(psql_q -d hvhostile -c "$ru_2024")" = 248 ] || fail "a default session after the reader's"
+[ "$(psql_q -d hvhostile -c "$ru_2024" 2>&1)" = 248 ] || fail "a default session after the reader's"
 made=$(copies)
 [ "$(echo "$made" | wc -w)" -eq 1 ] || fail "one version, copies: '$made'"
 [ -z "$made" ] || [ "$(sqlite3 "$spill/$made" "SELECT type FROM sqlite_master WHERE name = 'hd_holidaysnotes'")" = view ] ||
   fail "the copy holds the names' view as rows"
 # The library's copy of the URI under the same role settings.
-out=$(PGPASSWORD=reader-pw "$hvcal" count RU 2024-01-01 2024-12-31 --format csv --db "$reader_uri" 2>&1)
+out=$(PGPASSWORD=reader-pw "$hvcal" count RU 2024-01-01 2024-12-31 --format csv --db "$reader_uri" 2>&1) || true
 [ "$(echo "$out" | tail -1 | cut -d, -f5)" = 248 ] || fail "the library under the reader's settings: $out"
 # A copy whose host leaves the session's settings is refused, naming the setting.
 out=$("$copy_check" unfixed "$reader_uri" reader-pw "$work/unfixed.hdb" 2>&1) && fail "a copy under the session's settings"

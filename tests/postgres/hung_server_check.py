@@ -2,8 +2,9 @@
 """A calendar read from a pushed database through a path that stops forwarding: the
 handle answers from the version it holds once the URI's short timeouts pass, a refresh
 fails with a clear error, a first open fails with one, and the handle reads the server
-again once the path forwards again.
-  hung_server_check.py LIBHVCALENDAR SERVER_SOCKET PROXY_DIR URI_OF_PROXY
+again once the path forwards again. Then a push whose path stops forwarding in the middle
+of its rows fails once the timeouts pass rather than waiting to send them.
+  hung_server_check.py LIBHVCALENDAR SERVER_SOCKET PROXY_DIR URI_OF_PROXY DATABASE_FILE
 """
 import ctypes
 import os
@@ -12,9 +13,11 @@ import socket
 import sys
 import threading
 
-lib_path, server_socket, proxy_dir, uri = sys.argv[1:5]
+lib_path, server_socket, proxy_dir, uri, database_file = sys.argv[1:6]
 forwarding = threading.Event()
 forwarding.set()
+# Forwarding stops once the clients have sent this many bytes more, when set.
+sent = {"bytes": 0, "stop_at": None}
 
 
 def pump(client):
@@ -34,6 +37,11 @@ def pump(client):
                 data = s.recv(65536)
                 if not data:
                     return
+                if s is client:
+                    sent["bytes"] += len(data)
+                    if sent["stop_at"] is not None and sent["bytes"] > sent["stop_at"]:
+                        forwarding.clear()
+                        break
                 peers[s].sendall(data)
     except OSError:
         pass
@@ -64,6 +72,15 @@ lib.hv_calendar_open.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void
 lib.hv_calendar_close.argtypes = [ctypes.c_void_p]
 lib.hv_db_refresh.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int32)]
 lib.hv_db_close.argtypes = [ctypes.c_void_p]
+
+
+class PushReport(ctypes.Structure):
+    _fields_ = [("version", ctypes.c_int64), ("tables", ctypes.c_int64),
+                ("rows", ctypes.c_int64), ("schema", ctypes.c_char * 64)]
+
+
+lib.hv_db_push.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p,
+                           ctypes.c_char_p, ctypes.POINTER(PushReport)]
 failures = 0
 
 
@@ -106,4 +123,27 @@ if lib.hv_db_refresh(db, ctypes.byref(changed)) < 0:
     fail("a refresh once the path forwards again")
 open_calendar(db, "a calendar once the path forwards again")
 lib.hv_db_close(db)
+
+# A push: the path stops a megabyte into the rows (the file holds many more).
+sent["bytes"], sent["stop_at"] = 0, 1 << 20
+pushed = {}
+
+
+def push():
+    pushed["status"] = lib.hv_db_push(database_file.encode(), None, uri.encode(), None,
+                                      b"hung_push", ctypes.byref(PushReport()))
+    pushed["error"] = lib.hv_last_error()  # the thread's own
+
+
+pusher = threading.Thread(target=push, daemon=True)
+pusher.start()
+pusher.join(120)  # the timeouts are a few seconds: this margin only ends a push that hangs
+if pusher.is_alive():
+    print("FAIL: a push through a path that stops in its rows still waits after 120 s")
+    os._exit(1)
+if pushed["status"] >= 0 or b"in time" not in pushed["error"]:
+    print("FAIL: a push through a path that stops in its rows:", pushed["status"],
+          pushed["error"].decode(errors="replace"))
+    failures += 1
+forwarding.set()
 sys.exit(1 if failures else 0)

@@ -116,7 +116,7 @@ echo "== a path to the server that stops forwarding"
 mkdir "$work/proxy"
 "$here/hung_server_check.py" "$build/lib/libhvcalendar.so" "$cluster_dir/.s.PGSQL.$PGPORT" "$work/proxy" \
   "postgresql://hvadmin:$PGPASSWORD@/hvtest?host=$work/proxy&port=5432&connect_timeout=2&options=-c%20statement_timeout%3D1000" \
-  || fail "a calendar through a path that hangs"
+  "$shipped" || fail "a calendar through a path that hangs"
 
 [ "$(system_files)" = "$system_before" ] ||
   fail "the run changed the system's PostgreSQL directories"
