@@ -2,8 +2,10 @@
 ** starts), shared by the backends of the cluster. A copy's name is its database, its schema
 ** (in hex) and its version's number and push time as the server stores them, so no session
 ** setting names another file. One backend at a time makes, opens or removes the copies of
-** a schema, under a lock of the extension's own that waits like any lock of the server
-** (cancel, lock_timeout): the first to ask copies, the others wait and open that file. A
+** a schema, holding a lock on a file of the schema's (flock: the workers of one parallel
+** query take turns too, which the server's own locks would let through together): the
+** first to ask copies, the others wait, a cancel or a statement timeout ending the wait,
+** and open that file. A
 ** copy comes to its name whole (written beside it, then renamed) and is checked whole
 ** before it is opened. Once a newer version's copy is in place the older ones are
 ** removed: a backend that still reads one keeps its open file, and one whose snapshot still
@@ -12,23 +14,23 @@
 
 #include <fcntl.h>
 #include <inttypes.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/hashfn.h"
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
 #include "storage/fd.h"
-#include "storage/lock.h"
+#include "storage/latch.h"
+#include "utils/wait_event.h"
 
 #include "pushed_copies.h"
 #include "sql_source.h"
 #include "status.h"
 
 #define COPY_DIR "base/" PG_TEMP_FILES_DIR
-/* The lock's fourth field, apart from those of pg_advisory_lock (1 and 2): no SQL can take
-** or hold it. */
-#define COPY_LOCK_FIELD 0x6876
+/* How often a backend waiting for the lock tries it again. */
+#define LOCK_POLL_MS 10
 
 /* pgsql_tmphvcalendar_copy1_DATABASE_SCHEMAHEX_ : every copy of the schema begins so. */
 static void schema_prefix(const char* schema, char* out, size_t size) {
@@ -51,10 +53,27 @@ static void copy_path(const char* schema, const hv_pushed_version* version, char
            version->pushed_at);
 }
 
-static void lock_copies(const char* schema, LOCKTAG* tag) {
-  uint64 hash = hash_bytes_extended((const unsigned char*)schema, (int)strlen(schema), 0);
-  SET_LOCKTAG_ADVISORY(*tag, MyDatabaseId, (uint32)(hash >> 32), (uint32)hash, COPY_LOCK_FIELD);
-  (void)LockAcquire(tag, ExclusiveLock, false, false);
+/* The schema's lock file, opened as a transient file: the server closes it, and so
+** releases the lock, at the end of the transaction whatever happens. */
+static int lock_copies(const char* schema) {
+  char prefix[256], path[MAXPGPATH];
+  int fd;
+  schema_prefix(schema, prefix, sizeof prefix);
+  snprintf(path, sizeof path, "%s/%slock", COPY_DIR, prefix);
+  fd = OpenTransientFile(path, O_RDWR | O_CREAT | PG_BINARY);
+  if (fd < 0) {
+    ereport(ERROR, (errcode_for_file_access(), errmsg("hvcalendar: cannot open \"%s\": %m", path)));
+  }
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      ereport(ERROR, (errcode_for_file_access(), errmsg("hvcalendar: cannot lock \"%s\": %m", path)));
+    }
+    (void)WaitLatch(MyLatch, WL_LATCH_SET | WL_TIMEOUT | WL_EXIT_ON_PM_DEATH, LOCK_POLL_MS,
+                    PG_WAIT_EXTENSION);
+    ResetLatch(MyLatch);
+    CHECK_FOR_INTERRUPTS();
+  }
+  return fd;
 }
 
 static uint32 big_endian(const unsigned char* p) {
@@ -139,11 +158,11 @@ static hv_db* open_copy(const char* path) {
 
 hv_db* hvpg_open_pushed(const char* schema, const hv_pushed_version* version) {
   char path[MAXPGPATH], temporary[MAXPGPATH + 32];
-  LOCKTAG tag;
+  int lock;
   hv_db* db;
   copy_path(schema, version, path, sizeof path);
   MakePGDirectory(COPY_DIR);
-  lock_copies(schema, &tag);
+  lock = lock_copies(schema);
   if (!whole_copy(path)) {
     /* Nothing else writes this name meanwhile: what is there is no copy to keep. */
     unlink(path);
@@ -170,6 +189,6 @@ hv_db* hvpg_open_pushed(const char* schema, const hv_pushed_version* version) {
     PG_RE_THROW();
   }
   PG_END_TRY();
-  LockRelease(&tag, ExclusiveLock, false);
+  CloseTransientFile(lock);
   return db;
 }

@@ -23,6 +23,9 @@ CREATE FUNCTION public.always(pg_catalog.text, pg_catalog.text) RETURNS boolean 
 CREATE OPERATOR public.= (LEFTARG = pg_catalog.text, RIGHTARG = pg_catalog.text, FUNCTION = public.always);
 -- A table declared with columns of "text" would hold this.
 CREATE TYPE public.text AS (x pg_catalog.int4);
+CREATE TABLE public.days AS SELECT pg_catalog.generate_series('2003-01-01'::date, '2039-12-31', '1 day')::date d
+  FROM pg_catalog.generate_series(1, 4);
+ANALYZE public.days;
 ALTER ROLE hvreader IN DATABASE hvhostile SET search_path = public, pg_catalog;
 ALTER ROLE hvreader IN DATABASE hvhostile SET extra_float_digits = -15;
 ALTER ROLE hvreader IN DATABASE hvhostile SET TimeZone = 'ABC-00:01';
@@ -80,4 +83,14 @@ made=$(copies)
 times=$(grep -c "copied version 3 of schema \"hvcalendar\" to \"[^\"]*_${db_oid}_" "$cluster_dir/server.log" || true)
 [ "$times" = 1 ] || fail "six sessions at once made $times copies of one version"
 echo "$times copy of version 3 for six sessions at once: $made"
+# The workers of a parallel query take turns too: one of them copies.
+reader_push || fail "the fourth push"
+parallel="SET max_parallel_workers_per_gather = 4; SET parallel_setup_cost = 0;
+  SET parallel_tuple_cost = 0; SET min_parallel_table_scan_size = 0;
+  SELECT count(*) FILTER (WHERE hv_is_working_day('RU', d)) FROM days"
+got=$(as_reader -c "$parallel" 2>&1) || true
+[ "$got" = "$(psql_q -d hvhostile -c "SELECT count(*) FILTER (WHERE hv_is_working_day('RU', d)) FROM public.days")" ] ||
+  fail "a parallel query: '$got'"
+times=$(grep -c "copied version 4 of schema \"hvcalendar\" to \"[^\"]*_${db_oid}_" "$cluster_dir/server.log" || true)
+[ "$times" = 1 ] || fail "a parallel query made $times copies of one version"
 ! ls "$spill" | grep -q '\.tmp$' || fail "a copy left its temporary file: $(ls "$spill")"
