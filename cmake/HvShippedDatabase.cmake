@@ -3,7 +3,7 @@
 # part of `all`; rebuilt when any CSV file under data/ changes or appears. With no
 # sources yet nothing is built and nothing installed.
 set(HV_DATA_SOURCE_DIRS)
-foreach(name production holidays world)
+foreach(name production holidays world markets)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/data/${name})
     list(APPEND HV_DATA_SOURCE_DIRS ${PROJECT_SOURCE_DIR}/data/${name})
   endif()

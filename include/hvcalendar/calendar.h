@@ -107,8 +107,8 @@ HV_API void hv_db_close(hv_db* db);
 ** `holidaysdb` and CMake's hvcalendar_DATABASE name the same file. */
 HV_API const char* hv_default_db_path(void);
 
-/* A key of the database: a country ("DE") or region ("DE-BY"), with its parent key ("" for
-** a country), display name, first day of the week (1 Monday .. 7 Sunday) and week. The
+/* A key of the database: a country ("DE"), region ("DE-BY") or market ("XNYS"), with its
+** parent key ("" for a country, "market" for a market), display name, first day of the week (1 Monday .. 7 Sunday) and week. The
 ** texts live as long as the database handle. */
 typedef struct hv_key_info {
   const char* key;
@@ -309,6 +309,104 @@ typedef struct hv_norm {
 **  RU 2024, 40 -> 1979 h; 36 -> 1780.6 h; 24 -> 1185.4 h */
 HV_API hv_status hv_norm_get(const hv_calendar* cal, hv_day first, hv_day last, double week_hours,
                              hv_norm* out);
+
+/* ---- Markets and their sessions -------------------------------------------------------- */
+
+/* A market is a key named by its ISO 10383 MIC ("XNYS", "XHKG"), whose days are its
+** trading days: every day question above answers for it as for any key, joint calendars
+** too ("XNYS+XETR"). A market also has sessions: the hours it trades on each trading day,
+** in its own time zone, with a break (Hong Kong's and Tokyo's lunch), early closes and
+** late opens. Instants are seconds since 1970-01-01 UTC. The database holds each market's
+** UTC offsets for its covered years, read from the tz database when it was built (its
+** version: hv_db_tzdata_version), so every host and platform answers alike and no
+** setting of the process's time zone changes an answer.
+**
+**   hv_db* db;  hv_calendar* nyse;  hv_day d;  hv_session s;
+**   hv_db_open(hv_default_db_path(), NULL, 0, &db);
+**   hv_calendar_open(db, "XNYS", NULL, &nyse);
+**   hv_day_from_ymd(2024, 7, 3, &d);
+**   hv_session_get(nyse, d, &s);   // s.close == 1720026000 (13:00 New York), early close
+**   printf("closes at %lld, flags %d\n", (long long)s.close, s.flags);
+**   hv_calendar_close(nyse);  hv_db_close(db);
+*/
+typedef int64_t hv_instant;
+
+typedef struct hv_market_info {
+  const char* key;        /* "XNYS" */
+  const char* name;       /* "New York Stock Exchange" */
+  const char* country;    /* the country key, "US" ("EU" for the euro area) */
+  const char* time_zone;  /* the IANA zone, "America/New_York" */
+} hv_market_info;
+
+/* The markets of the database, sorted by key; texts live as long as the database handle. */
+HV_API hv_status hv_db_market_count(hv_db* db, size_t* count);
+HV_API hv_status hv_db_market_at(hv_db* db, size_t index, hv_market_info* out);
+/* The tz database version the offsets were read from ("2025b"); "" without markets. */
+HV_API hv_status hv_db_tzdata_version(hv_db* db, const char** version);
+
+enum {
+  HV_SESSION_TRADING = 1,     /* a trading day: open, close (and a break) are set */
+  HV_SESSION_EARLY_CLOSE = 2, /* closes before its regular time */
+  HV_SESSION_LATE_OPEN = 4,   /* opens after its regular time */
+  HV_SESSION_BREAK = 8        /* trading stops from break_start to break_end */
+};
+
+/* The session of one trading day. On a day without trading only `day`, `flags` (0) and
+** the offsets are set, and open = close = the day's local midnight. Local times are minutes
+** from the day's local midnight: an open below 0 lies on the evening before (CME's Globex
+** opens at 17:00 Chicago time of the day before: -420). Without a break, break_start =
+** break_end = close and the local ones are -1. The local time of an instant is the instant
+** plus its offset (open_offset at the open, close_offset at the close). */
+typedef struct hv_session {
+  hv_day day;
+  int32_t flags;
+  hv_instant open, close, break_start, break_end; /* UTC */
+  int32_t open_offset, close_offset;              /* seconds east of UTC */
+  int32_t local_open, local_close, local_break_start, local_break_end;
+} hv_session;
+
+/* The session of day d. HV_E_ARGUMENT for a calendar that is no single market; HV_E_LIMIT
+** for a day outside the market's covered years (there no hours are known). */
+HV_API hv_status hv_session_get(const hv_calendar* cal, hv_day d, hv_session* out);
+/* The sessions of first .. last, both included, into out[0 .. last - first] (a capacity of
+** at least last - first + 1); *count the number written (0 when last < first). */
+HV_API hv_status hv_sessions(const hv_calendar* cal, hv_day first, hv_day last, hv_session* out,
+                             size_t capacity, size_t* count);
+
+typedef int32_t hv_market_state;
+enum {
+  HV_MARKET_OPEN = 0,
+  HV_MARKET_BREAK = 1,        /* a trading day, in its break */
+  HV_MARKET_BEFORE_OPEN = 2,  /* a trading day, before its open */
+  HV_MARKET_AFTER_CLOSE = 3,  /* after a trading day's close, before the next day's open */
+  HV_MARKET_CLOSED_DAY = 4,   /* a day without trading (weekend, holiday) */
+  HV_MARKET_OUTSIDE_DATA = 5  /* outside the covered years */
+};
+/* Whether the market is open at instant t, and if not, why. *state: an HV_MARKET_* value;
+** *day the trading day the instant belongs to (the day whose session is next to end). */
+HV_API hv_status hv_market_state_at(const hv_calendar* cal, hv_instant t, hv_market_state* state,
+                                    hv_day* day);
+/* 1 when open at t (not in a break), else 0. */
+HV_API hv_status hv_is_open(const hv_calendar* cal, hv_instant t, int32_t* open);
+/* The first session open (close) strictly after t, and the last strictly before; a
+** break's end is no open, its start no close. HV_E_LIMIT when none lies in the covered years. */
+HV_API hv_status hv_next_open(const hv_calendar* cal, hv_instant t, hv_instant* out);
+HV_API hv_status hv_next_close(const hv_calendar* cal, hv_instant t, hv_instant* out);
+HV_API hv_status hv_prev_open(const hv_calendar* cal, hv_instant t, hv_instant* out);
+HV_API hv_status hv_prev_close(const hv_calendar* cal, hv_instant t, hv_instant* out);
+/* Trading seconds from `from` to `to` (negative when to < from), breaks and closed days
+** left out; instants outside the covered years count up to their edge. O(1). */
+HV_API hv_status hv_trading_seconds(const hv_calendar* cal, hv_instant from, hv_instant to,
+                                    int64_t* seconds);
+/* The early-close days of a year, in order, into out[0 .. capacity); *count how many
+** there are (more than capacity when out was too short; a capacity of 0 measures). */
+HV_API hv_status hv_early_closes(const hv_calendar* cal, int32_t year, hv_day* out,
+                                 size_t capacity, size_t* count);
+/* The market's UTC offset at instant t, in seconds east of UTC (New York in July: -14400). */
+HV_API hv_status hv_market_utc_offset(const hv_calendar* cal, hv_instant t, int32_t* offset);
+/* The name of a state ("open", "break", "before_open", "after_close", "closed_day",
+** "outside_data"); NULL for a value that names none. Leaves the thread's message alone. */
+HV_API const char* hv_market_state_name(hv_market_state state);
 
 /* ---- Day counts of the 30/360 conventions --------------------------------------------- */
 

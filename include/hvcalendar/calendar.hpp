@@ -219,8 +219,50 @@ inline std::vector<DayKind> DayKinds() {
 inline hv_day DayNumber(Day d) { return detail::ToC(d); }
 inline Day FromDayNumber(hv_day d) { return detail::FromC(d); }
 
+// ---- Markets -------------------------------------------------------------------------------
+//
+// A market (a key named by its MIC: "XNYS") answers every day question as any key does,
+// and has sessions: instants are std::chrono::sys_seconds (UTC), local times minutes from
+// the trading day's local midnight.
+//
+//   using namespace std::chrono;
+//   hvcalendar::Database db(hvcalendar::DefaultDatabasePath());
+//   hvcalendar::Calendar nyse(db, "XNYS");
+//   const hvcalendar::Session s = nyse.SessionOf(2024y / July / 3);   // s.early_close
+//   nyse.IsOpen(sys_days{2024y / July / 3} + 17h);                    // false: closed at 13:00 New York
+//   const auto week = nyse.TradingTime(sys_days{2024y / July / 1}, sys_days{2024y / July / 6});
+//   std::cout << s.early_close << " " << duration_cast<minutes>(week).count() << "\n";  // 1 1380
+
+using Instant = std::chrono::sys_seconds;
+
+struct MarketInfo {
+  std::string key, name, country, time_zone;  // "XNYS", ..., "US", "America/New_York"
+};
+
+struct Session {
+  Day day;
+  bool trading = false, early_close = false, late_open = false, has_break = false;
+  Instant open, close, break_start, break_end;  // UTC; break_* = close without a break
+  std::chrono::seconds open_offset{0}, close_offset{0};  // east of UTC, at open and close
+  std::chrono::minutes local_open{0}, local_close{0}, local_break_start{-1}, local_break_end{-1};
+};
+
+enum class MarketState : int32_t {
+  open = HV_MARKET_OPEN,
+  in_break = HV_MARKET_BREAK,
+  before_open = HV_MARKET_BEFORE_OPEN,
+  after_close = HV_MARKET_AFTER_CLOSE,
+  closed_day = HV_MARKET_CLOSED_DAY,
+  outside_data = HV_MARKET_OUTSIDE_DATA
+};
+// "open", "break", "before_open", ...
+inline std::string Name(MarketState state) {
+  const char* name = hv_market_state_name(static_cast<hv_market_state>(state));
+  return name ? name : "";
+}
+
 struct KeyInfo {
-  std::string key, name, parent;  // parent "" for a country
+  std::string key, name, parent;  // parent "" for a country, "market" for a market
   int first_day_of_week = 1;      // 1 Monday .. 7 Sunday
   std::array<bool, 7> week{};     // [0] Monday; true = a working day
 };
@@ -300,6 +342,26 @@ class Database {
       codes.push_back(detail::Text(code));
     }
     return codes;
+  }
+
+  // Every market, sorted by key.
+  std::vector<MarketInfo> Markets() const {
+    size_t n = 0;
+    detail::Check(hv_db_market_count(db_, &n));
+    std::vector<MarketInfo> out;
+    for (size_t i = 0; i < n; ++i) {
+      hv_market_info m{};
+      detail::Check(hv_db_market_at(db_, i, &m));
+      out.push_back({detail::Text(m.key), detail::Text(m.name), detail::Text(m.country),
+                     detail::Text(m.time_zone)});
+    }
+    return out;
+  }
+  // The tz database version the markets' offsets come from ("2025b"); "" without markets.
+  std::string TzdataVersion() const {
+    const char* version = nullptr;
+    detail::Check(hv_db_tzdata_version(db_, &version));
+    return detail::Text(version);
   }
 
   hv_db* get() const { return db_; }
@@ -461,9 +523,93 @@ class Calendar {
     return NormOf(YearStart(year), YearEnd(year), week_hours);
   }
 
+  // ---- A market's sessions (Error{Status::argument} for a key that is no market) ----
+
+  Session SessionOf(Day d) const {
+    hv_session s{};
+    Checked(hv_session_get(cal_, detail::ToC(d), &s));
+    return SessionFromC(s);
+  }
+  // The sessions of [first, last], both included.
+  std::vector<Session> Sessions(Day first, Day last) const {
+    const hv_day a = detail::ToC(first), b = detail::ToC(last);
+    std::vector<hv_session> raw(b >= a ? static_cast<size_t>(b - a) + 1 : 0);
+    size_t n = 0;
+    Checked(hv_sessions(cal_, a, b, raw.data(), raw.size(), &n));
+    std::vector<Session> out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) out.push_back(SessionFromC(raw[i]));
+    return out;
+  }
+  bool IsOpen(Instant t) const {
+    int32_t open = 0;
+    Checked(hv_is_open(cal_, t.time_since_epoch().count(), &open));
+    return open != 0;
+  }
+  // Whether open at t, and if not why; `day` gets the trading day the instant belongs to.
+  MarketState StateAt(Instant t, Day* day = nullptr) const {
+    hv_market_state state = 0;
+    hv_day d = 0;
+    Checked(hv_market_state_at(cal_, t.time_since_epoch().count(), &state, &d));
+    if (day) *day = detail::FromC(d);
+    return static_cast<MarketState>(state);
+  }
+  // Strictly after or before t; Error{Status::limit} when none lies in the covered years.
+  Instant NextOpen(Instant t) const { return Step(hv_next_open, t); }
+  Instant NextClose(Instant t) const { return Step(hv_next_close, t); }
+  Instant PrevOpen(Instant t) const { return Step(hv_prev_open, t); }
+  Instant PrevClose(Instant t) const { return Step(hv_prev_close, t); }
+  // Trading time from `from` to `to`, breaks and closed days left out.
+  std::chrono::seconds TradingTime(Instant from, Instant to) const {
+    int64_t seconds = 0;
+    Checked(hv_trading_seconds(cal_, from.time_since_epoch().count(), to.time_since_epoch().count(),
+                               &seconds));
+    return std::chrono::seconds{seconds};
+  }
+  // The market's offset from UTC at t (east positive).
+  std::chrono::seconds UtcOffset(Instant t) const {
+    int32_t offset = 0;
+    Checked(hv_market_utc_offset(cal_, t.time_since_epoch().count(), &offset));
+    return std::chrono::seconds{offset};
+  }
+  std::vector<Day> EarlyCloses(int year) const {
+    size_t n = 0;
+    Checked(hv_early_closes(cal_, year, nullptr, 0, &n));
+    std::vector<hv_day> raw(n);
+    Checked(hv_early_closes(cal_, year, raw.data(), raw.size(), &n));
+    std::vector<Day> out;
+    for (size_t i = 0; i < n && i < raw.size(); ++i) out.push_back(detail::FromC(raw[i]));
+    return out;
+  }
+
   hv_calendar* get() const { return cal_; }
 
  private:
+  static Session SessionFromC(const hv_session& s) {
+    Session out;
+    out.day = detail::FromC(s.day);
+    out.trading = s.flags & HV_SESSION_TRADING;
+    out.early_close = s.flags & HV_SESSION_EARLY_CLOSE;
+    out.late_open = s.flags & HV_SESSION_LATE_OPEN;
+    out.has_break = s.flags & HV_SESSION_BREAK;
+    out.open = Instant{std::chrono::seconds{s.open}};
+    out.close = Instant{std::chrono::seconds{s.close}};
+    out.break_start = Instant{std::chrono::seconds{s.break_start}};
+    out.break_end = Instant{std::chrono::seconds{s.break_end}};
+    out.open_offset = std::chrono::seconds{s.open_offset};
+    out.close_offset = std::chrono::seconds{s.close_offset};
+    out.local_open = std::chrono::minutes{s.local_open};
+    out.local_close = std::chrono::minutes{s.local_close};
+    out.local_break_start = std::chrono::minutes{s.local_break_start};
+    out.local_break_end = std::chrono::minutes{s.local_break_end};
+    return out;
+  }
+  Instant Step(hv_status (*call)(const hv_calendar*, hv_instant, hv_instant*), Instant t) const {
+    hv_instant out = 0;
+    Checked(call(cal_, t.time_since_epoch().count(), &out));
+    return Instant{std::chrono::seconds{out}};
+  }
+
   using ListCall = hv_status (*)(const hv_calendar*, hv_day, hv_day, const char*, hv_day_list**);
 
   static Day YearStart(int year) {

@@ -17,6 +17,7 @@ void AddHolidaysCommand(CLI::App& app);
 void AddNormCommand(CLI::App& app);
 void AddDbCommand(CLI::App& app);
 void AddCatalogCommands(CLI::App& app);
+void AddMarketCommands(CLI::App& app);  // markets, sessions, open
 #ifdef HV_HAVE_SERVE
 void AddServeCommand(CLI::App& app);  // Linux
 #endif

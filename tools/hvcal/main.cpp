@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   AddShiftCommand(app);
   AddPeriodCommand(app);
   AddCatalogCommands(app);
+  AddMarketCommands(app);
   AddDbCommand(app);
 #ifdef HV_HAVE_SERVE
   AddServeCommand(app);

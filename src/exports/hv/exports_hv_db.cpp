@@ -65,6 +65,8 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
       db->current->module = std::make_shared<hv::store::Module>(0, file, password ? password : "");
       if (db->current->module->OpenError()) hv::Fail(hv::ErrorKind::Store, *db->current->module->OpenError());
       db->current->keys = hv::store::ReadKeys(*db->current->module);
+      db->current->markets = hv::store::ReadMarkets(*db->current->module);
+      db->current->tzVersion = hv::store::ReadTzVersion(*db->current->module);
     }
     if (flags & HV_OPEN_CHECK) {  // HV_DB_CHECK=1 has the module check every open itself
       hv::store::Module& module = *db->current->module;

@@ -19,6 +19,8 @@ bool hv_db::Refresh() {
   hv::store::PushedVersion version;
   contents->module = pushed->Load(0, &version);
   contents->keys = hv::store::ReadKeys(*contents->module);
+  contents->markets = hv::store::ReadMarkets(*contents->module);
+  contents->tzVersion = hv::store::ReadTzVersion(*contents->module);
   if (current) replaced.push_back(std::move(current));
   current = std::move(contents);
   pushedVersion = version;

@@ -14,7 +14,9 @@
 #include "core/civil.h"
 #include "exports/error_boundary.h"
 #include "hvcalendar/calendar.h"
+#include "core/market_sessions.h"
 #include "store/key_catalog.h"
+#include "store/market_rows.h"
 #include "store/module.h"
 #include "store/pushed_database.h"
 
@@ -24,6 +26,8 @@ namespace hv::exports {
 struct DbContents {
   std::shared_ptr<store::Module> module;
   std::vector<store::KeyRow> keys;  // sorted by key
+  std::vector<store::MarketInfo> markets;  // sorted by key
+  std::string tzVersion;
   // Read on first use: the query scans every name, and most hosts never ask for it.
   std::once_flag languagesOnce;
   std::vector<std::string> languages;
@@ -60,6 +64,13 @@ struct hv_calendar {
   std::vector<std::unique_ptr<hv_calendar>> members;  // of a joint calendar
   std::shared_ptr<const hv::core::CalendarView> shared;
   const hv::core::CalendarView& view;
+
+  // A market's sessions over the covered years, compiled on first use; HV_ERR_ARGUMENT
+  // for a key that is no market (or a joint calendar).
+  const hv::core::MarketSessions& Sessions() const;
+  mutable std::once_flag sessionsOnce;
+  mutable std::shared_ptr<const hv::core::MarketSessions> sessions;
+  mutable std::optional<hv::Error> sessionsError;
 };
 
 namespace hv::exports {

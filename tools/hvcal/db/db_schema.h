@@ -27,6 +27,18 @@ inline constexpr const char* kCreateTables =
     // database opens, so without an index.
     "CREATE TABLE HD_KeyNames (NameCountry TEXT NOT NULL, NameLang TEXT, NameText TEXT,"
     " NameOwn INTEGER);"
+    // Markets: country and time zone, regular hours in local minutes from midnight (an open
+    // below 0 lies on the evening before; a break -1 when none; from/to 0 when open-ended),
+    // days with other hours, the UTC offsets of the zone over the covered years (seconds
+    // since 1970, seconds east of UTC) and the tz database they were read from.
+    "CREATE TABLE HD_Markets (MarketKey TEXT NOT NULL, MarketCountry TEXT, MarketTimeZone TEXT);"
+    "CREATE TABLE HD_Sessions (SessionMarket TEXT NOT NULL, SessionFrom REAL, SessionTo REAL,"
+    " SessionWeekdays TEXT, SessionOpen INTEGER, SessionClose INTEGER,"
+    " SessionBreakStart INTEGER, SessionBreakEnd INTEGER, SessionSource TEXT);"
+    "CREATE TABLE HD_SessionDays (DayMarket TEXT NOT NULL, DayDate REAL, DayKind TEXT,"
+    " DayMinutes INTEGER, DayName TEXT);"
+    "CREATE TABLE HD_TzOffsets (TzMarket TEXT NOT NULL, TzFrom INTEGER, TzOffset INTEGER);"
+    "CREATE TABLE HD_TzVersion (TzVersion TEXT);"
     "CREATE TABLE HD_NoteTexts (text_id INTEGER NOT NULL, Lang TEXT NOT NULL, Caption TEXT);"
     "CREATE TABLE HD_NoteRefs (ref_other TEXT NOT NULL, text_id INTEGER NOT NULL);"
     "CREATE VIEW HD_HolidaysNotes AS"
@@ -49,6 +61,8 @@ inline constexpr const char* kCreateIndexes =
     "CREATE INDEX Country_Parent ON Country (CounrtyRefGuid);"
     "CREATE INDEX Country_Key ON Country (Sguid);"
     "CREATE INDEX HD_ShortDays_Country ON HD_ShortDays (ShortCountry, ShortDay);"
-    "CREATE UNIQUE INDEX HD_Coverage_Country ON HD_Coverage (CoverCountry);";
+    "CREATE UNIQUE INDEX HD_Coverage_Country ON HD_Coverage (CoverCountry);"
+    "CREATE INDEX HD_SessionDays_Market ON HD_SessionDays (DayMarket, DayDate);"
+    "CREATE INDEX HD_TzOffsets_Market ON HD_TzOffsets (TzMarket, TzFrom);";
 
 }  // namespace hvcal::db

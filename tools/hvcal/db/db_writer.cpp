@@ -10,6 +10,7 @@
 #include "db_schema.h"
 #include "guarded_temp_file.h"
 #include "sqlite_handle.h"
+#include "tz_offsets.h"
 
 namespace hvcal::db {
 namespace fs = std::filesystem;
@@ -32,6 +33,10 @@ class Inserter {
         coverage_(c, "INSERT INTO HD_Coverage VALUES (?, ?, ?, ?)"),
         week_(c, "INSERT INTO HD_Weeks VALUES (?, ?, ?, ?)"),
         keyName_(c, "INSERT INTO HD_KeyNames VALUES (?, ?, ?, ?)"),
+        market_(c, "INSERT INTO HD_Markets VALUES (?, ?, ?)"),
+        session_(c, "INSERT INTO HD_Sessions VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        sessionDay_(c, "INSERT INTO HD_SessionDays VALUES (?, ?, ?, ?, ?)"),
+        offset_(c, "INSERT INTO HD_TzOffsets VALUES (?, ?, ?)"),
         text_(c, "INSERT INTO HD_NoteTexts VALUES (?, ?, ?)"),
         ref_(c, "INSERT INTO HD_NoteRefs VALUES (?, ?)") {}
 
@@ -93,6 +98,7 @@ class Inserter {
       keyName_.Int(4, k.own);
       keyName_.Run();
     }
+    if (region.hasMarket) Market(region);
     if (region.hasCoverage) {
       const CoverageRow& v = region.coverage;
       coverage_.Text(1, c.key);
@@ -108,6 +114,44 @@ class Inserter {
   }
 
  private:
+  // The market's rows, and its zone's offsets over its covered years and one on each side
+  // (a session may open the evening before a year starts).
+  void Market(const hvcal::db::Region& region) {
+    const std::string& key = region.country.key;
+    market_.Text(1, key);
+    market_.Text(2, region.market.country);
+    market_.Text(3, region.market.timeZone);
+    market_.Run();
+    for (const SessionRow& s : region.sessions) {
+      session_.Text(1, key);
+      session_.Real(2, s.from);
+      session_.Real(3, s.to);
+      session_.Text(4, s.weekdays);
+      session_.Int(5, s.open);
+      session_.Int(6, s.close);
+      session_.Int(7, s.breakStart);
+      session_.Int(8, s.breakEnd);
+      session_.Text(9, s.source);
+      session_.Run();
+    }
+    for (const SessionDayRow& d : region.sessionDays) {
+      sessionDay_.Text(1, key);
+      sessionDay_.Real(2, d.date);
+      sessionDay_.Text(3, d.lateOpen ? kLateOpen : kEarlyClose);
+      sessionDay_.Int(4, d.minutes);
+      sessionDay_.Text(5, d.name);
+      sessionDay_.Run();
+    }
+    const int first = region.hasCoverage ? region.coverage.first : 2000;
+    const int last = region.hasCoverage ? region.coverage.last : 2040;
+    for (const OffsetFrom& o : ZoneOffsets(region.market.timeZone, first - 1, last + 1)) {
+      offset_.Text(1, key);
+      offset_.Int64(2, o.from);
+      offset_.Int(3, o.offset);
+      offset_.Run();
+    }
+  }
+
   void Refer(std::map<std::string, Name>& names, const std::string& rowId,
              const std::string& name) {
     if (name.empty()) return;
@@ -133,7 +177,8 @@ class Inserter {
   }
 
   std::map<Texts, int> textIds_;
-  Statement country_, holiday_, exception_, shortDay_, coverage_, week_, keyName_, text_, ref_;
+  Statement country_, holiday_, exception_, shortDay_, coverage_, week_, keyName_, market_, session_,
+      sessionDay_, offset_, text_, ref_;
 };
 
 // Fills the temporary `file`; a failure is reported as one of `target` (a full disk as
@@ -148,7 +193,16 @@ void Fill(const Source& source, const std::string& file, const std::string& pass
     c.Exec("BEGIN");
     {
       Inserter insert(c);
-      for (const auto& region : source.regions) insert.Region(region);
+      bool markets = false;
+      for (const auto& region : source.regions) {
+        insert.Region(region);
+        markets = markets || region.hasMarket;
+      }
+      if (markets) {
+        Statement version(c, "INSERT INTO HD_TzVersion VALUES (?)");
+        version.Text(1, TzdataVersion());
+        version.Run();
+      }
     }
     c.Exec(kCreateIndexes);
     c.Exec("COMMIT");

@@ -72,6 +72,32 @@ struct KeyNameRow {
   int own = 0;
 };
 
+// A market's country and IANA time zone (market.csv); its country row's parent is "market".
+struct MarketRow {
+  std::string at;
+  std::string country;
+  std::string timeZone;  // "America/New_York"
+};
+
+// Regular hours in local time, minutes from the trading day's midnight; an open before
+// 0 lies on the evening before (CME's 17:00 of the day before is -420). No break: -1.
+struct SessionRow {
+  std::string at;
+  double from = 0, to = 0;  // TDateTime, midnight; 0 for open-ended
+  std::string weekdays;     // ISO weekdays the hours hold on, "12345"
+  int open = 0, close = 0, breakStart = -1, breakEnd = -1;
+  std::string source;       // where the hours come from (a page, or "provisional")
+};
+
+// A day with other hours than its regular ones: an early close or a late open.
+struct SessionDayRow {
+  std::string at;
+  double date = 0;      // TDateTime, midnight
+  bool lateOpen = false;  // false: closes at `minutes`; true: opens at `minutes`
+  int minutes = 0;
+  std::string name;
+};
+
 struct NameRow {
   std::string at;
   std::string name;
@@ -92,6 +118,10 @@ struct Region {
   CoverageRow coverage;
   std::vector<WeekRow> weeks;
   std::vector<KeyNameRow> keyNames;
+  bool hasMarket = false;
+  MarketRow market;
+  std::vector<SessionRow> sessions;
+  std::vector<SessionDayRow> sessionDays;
   std::vector<NameRow> names;
 };
 
@@ -103,5 +133,8 @@ struct Source {
 inline const char* const kWeekDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
 inline constexpr const char* kShortened = "shortened";
 inline constexpr const char* kPartDay = "part-day";
+inline constexpr const char* kMarketParent = "market";  // the parent of every market key
+inline constexpr const char* kEarlyClose = "early-close";
+inline constexpr const char* kLateOpen = "late-open";
 
 }  // namespace hvcal::db

@@ -9,16 +9,12 @@
 #include "day_math.h"
 #include "input_file.h"
 #include "source_io.h"
+#include "source_csv.h"
 #include "utf8.h"
 
 namespace hvcal::db {
 namespace fs = std::filesystem;
-namespace {
 
-using Fields = std::vector<std::string>;  // in the order of the columns asked for
-
-// Reads one CSV file of a region; calls `row` with each record's fields in the order of
-// `columns`. A missing file has no rows.
 void ReadFile(const fs::path& path, const std::vector<std::string>& columns,
               Problems& problems, const std::function<void(const std::string&, Fields)>& row) {
   std::string file = path.string();
@@ -74,6 +70,8 @@ void ReadFile(const fs::path& path, const std::vector<std::string>& columns,
     row(at, std::move(fields));
   }
 }
+
+namespace {
 
 int Number(const std::string& at, const std::string& column, const std::string& text,
            Problems& problems) {
@@ -222,6 +220,7 @@ void ReadRegion(const fs::path& dir, Region& region, Problems& problems) {
              const int own = f[2].empty() ? 0 : Number(at, "own", f[2], problems);
              if (own >= 0) region.keyNames.push_back({at, f[0], f[1], own});
            });
+  ReadMarketFiles(dir, region, problems);
   ReadFile(dir / "names.csv", {"name", "lang", "text"}, problems,
            [&](const std::string& at, Fields f) {
              region.names.push_back({at, f[0], f[1], f[2]});

@@ -99,14 +99,18 @@ class Validator {
 
   void CheckCountry(const Region& region) {
     const CountryRow& c = region.country;
-    if (std::string fault = CountryKeyFault(c.key); !fault.empty()) {
+    if (c.parent == kMarketParent) {
+      if (!IsMarketKey(c.key)) Report(c.at, "key " + Shown(c.key) + " is no market code (an ISO 10383 MIC: four upper-case letters or digits)");
+    } else if (std::string fault = CountryKeyFault(c.key); !fault.empty()) {
       Report(c.at, "key " + Shown(c.key) + " " + fault);
     }
     if (c.key != region.key) {
       Report(c.at, "key " + Shown(c.key) + " differs from its directory " + Shown(region.key));
     }
     bool known = keys_.count(c.parent) || (!options_.parentsInSource && IsCountryKey(c.parent));
-    if (c.parent != "root" && (c.parent == c.key || !known)) {
+    // A market's row stands under "market", out of the catalog of countries.
+    const bool top = c.parent == "root" || c.parent == kMarketParent;
+    if (!top && (c.parent == c.key || !known)) {
       Report(c.at, "parent " + Shown(c.parent) + " is no country (give root or another key)");
     } else if (auto loop = loops_.find(c.key); loop != loops_.end()) {
       Report(c.at, "parent " + Shown(c.parent) + " leads back to " + Shown(c.key) + " (" +
@@ -230,6 +234,10 @@ bool IsCountryKey(const std::string& key) {
     if (i == start) return false;
   }
   return true;
+}
+
+bool IsMarketKey(const std::string& key) {
+  return key.size() == 4 && std::all_of(key.begin(), key.end(), [](char c) { return IsUpper(c) || IsDigit(c); });
 }
 
 bool IsLanguageCode(const std::string& code) {

@@ -22,6 +22,8 @@ inline constexpr size_t kMaxKeyLength = 40;
 inline constexpr size_t kMaxLanguageLength = 35;  // what a language tag needs at the most
 
 bool IsCountryKey(const std::string& key);
+// A market's key: an ISO 10383 MIC, four upper-case letters or digits ("XNYS").
+bool IsMarketKey(const std::string& key);
 bool IsLanguageCode(const std::string& code);
 
 // Why `key` is no country key (empty when it is one); likewise for a language code.

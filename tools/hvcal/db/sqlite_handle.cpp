@@ -49,6 +49,7 @@ void Statement::Text(int index, const std::string& value) {
   sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
 }
 void Statement::Int(int index, int value) { sqlite3_bind_int(stmt_, index, value); }
+void Statement::Int64(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
 void Statement::Real(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
 void Statement::Null(int index) { sqlite3_bind_null(stmt_, index); }
 

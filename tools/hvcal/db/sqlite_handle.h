@@ -46,6 +46,7 @@ class Statement {
   sqlite3_stmt* get() const { return stmt_; }
   void Text(int index, const std::string& value);
   void Int(int index, int value);
+  void Int64(int index, int64_t value);
   void Real(int index, double value);
   void Null(int index);
   bool Step();  // true while a row stands

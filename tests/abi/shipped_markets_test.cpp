@@ -1,0 +1,350 @@
+// The shipped markets through the C interface: their trading days against python-holidays'
+// (tests/data/market_days.csv, written from python-holidays 0.102 by
+// tools/holidaysgen/markets.py), worked examples of sessions, and the sessions against a
+// reference built here from the text sources (data/markets/*/sessions.csv and
+// session_days.csv), the trading days of the snapshot and the tz database read through
+// Hinnant's date/tz: it shares no code with the library's offsets, days or sessions.
+#include <date/tz.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hvcalendar/calendar.h"
+
+namespace {
+
+hv_day Day(int y, int m, int d) {
+  return static_cast<hv_day>(date::sys_days{date::year{y} / m / d}.time_since_epoch().count());
+}
+
+hv_day DayOfText(const std::string& text) {  // "20240704" or "2024-07-04"
+  std::string digits;
+  for (char c : text) {
+    if (c != '-') digits += c;
+  }
+  return Day(std::stoi(digits.substr(0, 4)), std::stoi(digits.substr(4, 2)), std::stoi(digits.substr(6, 2)));
+}
+
+std::vector<std::string> Split(const std::string& line, char by, size_t most = 0) {
+  std::vector<std::string> out;
+  std::string field;
+  for (char c : line) {
+    if (c == by && (most == 0 || out.size() + 1 < most)) {
+      out.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  out.push_back(field);
+  return out;
+}
+
+// python-holidays' days of one market.
+struct Snapshot {
+  int first = 0, last = 0;
+  std::string week;
+  std::set<hv_day> off, work;
+  bool Trading(hv_day d) const {
+    if (off.count(d)) return false;
+    if (work.count(d)) return true;
+    const int iso = static_cast<int>((((d % 7) + 7 + 3) % 7));  // 0 Monday
+    return week[iso] == '1';
+  }
+};
+
+std::map<std::string, Snapshot> ReadSnapshot() {
+  std::ifstream in(HV_MARKET_DAYS);
+  std::string line;
+  std::getline(in, line);
+  std::map<std::string, Snapshot> out;
+  while (std::getline(in, line)) {
+    const auto f = Split(line, ',');
+    if (f.size() != 6) continue;
+    Snapshot& s = out[f[0]];
+    s.first = std::stoi(f[1]);
+    s.last = std::stoi(f[2]);
+    s.week = f[3];
+    for (const auto& d : Split(f[4], ' ')) if (!d.empty()) s.off.insert(DayOfText(d));
+    for (const auto& d : Split(f[5], ' ')) if (!d.empty()) s.work.insert(DayOfText(d));
+  }
+  return out;
+}
+
+class ShippedMarkets : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(hv_db_open(HV_SHIPPED_DB, nullptr, 0, &db_), HV_OK) << hv_last_error();
+  }
+  static void TearDownTestSuite() { hv_db_close(db_); }
+  static hv_calendar* Open(const std::string& key) {
+    hv_calendar* cal = nullptr;
+    EXPECT_EQ(hv_calendar_open(db_, key.c_str(), nullptr, &cal), HV_OK) << key << ": " << hv_last_error();
+    return cal;
+  }
+  static hv_db* db_;
+};
+hv_db* ShippedMarkets::db_ = nullptr;
+
+TEST_F(ShippedMarkets, TradingDaysArePythonHolidaysToTheDay) {
+  const auto snapshot = ReadSnapshot();
+  ASSERT_EQ(snapshot.size(), 17u);
+  for (const auto& [key, s] : snapshot) {
+    hv_calendar* cal = Open(key);
+    ASSERT_TRUE(cal);
+    hv_calendar_info info{};
+    ASSERT_EQ(hv_calendar_info_get(cal, &info), HV_OK);
+    EXPECT_EQ(info.first_year, s.first) << key;
+    EXPECT_EQ(info.last_year, s.last) << key;
+    int differ = 0;
+    for (hv_day d = Day(s.first, 1, 1); d <= Day(s.last, 12, 31); ++d) {
+      int32_t working = -1;
+      ASSERT_EQ(hv_is_working_day(cal, d, &working), HV_OK);
+      if ((working == 1) != s.Trading(d) && ++differ <= 5) {
+        ADD_FAILURE() << key << " day " << d << ": library " << working << ", python-holidays " << s.Trading(d);
+      }
+    }
+    EXPECT_EQ(differ, 0) << key;
+    hv_calendar_close(cal);
+  }
+}
+
+TEST_F(ShippedMarkets, ListedWithCountryAndTimeZoneAndKeptOutOfTheCountries) {
+  size_t n = 0;
+  ASSERT_EQ(hv_db_market_count(db_, &n), HV_OK);
+  EXPECT_EQ(n, 17u);
+  std::map<std::string, std::string> zones;
+  for (size_t i = 0; i < n; ++i) {
+    hv_market_info m{};
+    ASSERT_EQ(hv_db_market_at(db_, i, &m), HV_OK);
+    zones[m.key] = m.time_zone;
+    EXPECT_STRNE(m.name, "") << m.key;
+  }
+  EXPECT_EQ(zones["XNYS"], "America/New_York");
+  EXPECT_EQ(zones["XHKG"], "Asia/Hong_Kong");
+  const char* version = nullptr;
+  ASSERT_EQ(hv_db_tzdata_version(db_, &version), HV_OK);
+  EXPECT_STRNE(version, "");
+  EXPECT_STRNE(version, "unknown");
+  size_t keys = 0;
+  ASSERT_EQ(hv_db_key_count(db_, &keys), HV_OK);
+  for (size_t i = 0; i < keys; ++i) {
+    hv_key_info k{};
+    ASSERT_EQ(hv_db_key_at(db_, i, &k), HV_OK);
+    if (zones.count(k.key)) {
+      EXPECT_STREQ(k.parent, "market") << k.key;
+    }
+  }
+  // A country is no market; a joint calendar has no sessions of its own.
+  hv_session s{};
+  hv_calendar* us = Open("US");
+  EXPECT_EQ(hv_session_get(us, Day(2024, 7, 3), &s), HV_E_ARGUMENT);
+  hv_calendar_close(us);
+  hv_calendar* joint = Open("XNYS+XETR");
+  EXPECT_EQ(hv_session_get(joint, Day(2024, 7, 3), &s), HV_E_ARGUMENT);
+  hv_calendar_close(joint);
+}
+
+// Instants of a UTC clock.
+int64_t At(int y, int m, int d, int h, int mi) {
+  return static_cast<int64_t>(Day(y, m, d)) * 86400 + h * 3600 + mi * 60;
+}
+
+TEST_F(ShippedMarkets, WorkedSessions) {
+  struct Case {
+    const char* key;
+    hv_day day;
+    int32_t flags;
+    int64_t open, close, breakStart, breakEnd;  // 0: the close (no break); all 0: closed
+  } cases[] = {
+      // New York: 13:00 on the day before Independence Day, closed on it; the DST change
+      // moves the UTC open by an hour between two Fridays and Mondays.
+      {"XNYS", Day(2024, 7, 3), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 7, 3, 13, 30), At(2024, 7, 3, 17, 0), 0, 0},
+      {"XNYS", Day(2024, 7, 4), 0, 0, 0, 0, 0},
+      {"XNYS", Day(2024, 3, 8), HV_SESSION_TRADING, At(2024, 3, 8, 14, 30), At(2024, 3, 8, 21, 0), 0, 0},
+      {"XNYS", Day(2024, 3, 11), HV_SESSION_TRADING, At(2024, 3, 11, 13, 30), At(2024, 3, 11, 20, 0), 0, 0},
+      {"XNYS", Day(2024, 11, 29), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 11, 29, 14, 30), At(2024, 11, 29, 18, 0), 0, 0},
+      // Hong Kong's lunch, and its half day on Christmas Eve (no afternoon).
+      {"XHKG", Day(2025, 1, 2), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2025, 1, 2, 1, 30), At(2025, 1, 2, 8, 0), At(2025, 1, 2, 4, 0), At(2025, 1, 2, 5, 0)},
+      {"XHKG", Day(2024, 12, 24), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 12, 24, 1, 30), At(2024, 12, 24, 4, 0), 0, 0},
+      // Tokyo closes at 15:30 from 5 November 2024, at 15:00 before.
+      {"XJPX", Day(2024, 11, 1), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2024, 11, 1, 0, 0), At(2024, 11, 1, 6, 0), At(2024, 11, 1, 2, 30), At(2024, 11, 1, 3, 30)},
+      {"XJPX", Day(2024, 11, 5), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2024, 11, 5, 0, 0), At(2024, 11, 5, 6, 30), At(2024, 11, 5, 2, 30), At(2024, 11, 5, 3, 30)},
+      // CME's Monday opens on Sunday evening, Chicago time.
+      {"XCME", Day(2024, 1, 8), HV_SESSION_TRADING, At(2024, 1, 7, 23, 0), At(2024, 1, 8, 22, 0), 0, 0},
+      {"XCME", Day(2024, 7, 8), HV_SESSION_TRADING, At(2024, 7, 7, 22, 0), At(2024, 7, 8, 21, 0), 0, 0},
+  };
+  for (const Case& c : cases) {
+    hv_calendar* cal = Open(c.key);
+    hv_session s{};
+    ASSERT_EQ(hv_session_get(cal, c.day, &s), HV_OK) << c.key << " " << c.day << ": " << hv_last_error();
+    EXPECT_EQ(s.flags, c.flags) << c.key << " " << c.day;
+    if (c.flags) {
+      EXPECT_EQ(s.open, c.open) << c.key << " " << c.day;
+      EXPECT_EQ(s.close, c.close) << c.key << " " << c.day;
+      EXPECT_EQ(s.break_start, c.breakStart ? c.breakStart : c.close) << c.key << " " << c.day;
+      EXPECT_EQ(s.break_end, c.breakEnd ? c.breakEnd : c.close) << c.key << " " << c.day;
+    }
+    hv_calendar_close(cal);
+  }
+  // At 12:30 in Hong Kong on 2 January 2025 the market is at lunch.
+  hv_calendar* hk = Open("XHKG");
+  hv_market_state state = -1;
+  hv_day day = 0;
+  ASSERT_EQ(hv_market_state_at(hk, At(2025, 1, 2, 4, 30), &state, &day), HV_OK);
+  EXPECT_EQ(state, HV_MARKET_BREAK);
+  EXPECT_EQ(day, Day(2025, 1, 2));
+  size_t n = 0;
+  hv_day early[8];
+  ASSERT_EQ(hv_early_closes(hk, 2024, early, 8, &n), HV_OK);
+  EXPECT_EQ(n, 3u);  // Lunar New Year's eve, Christmas Eve, New Year's Eve
+  hv_calendar_close(hk);
+  hv_calendar* nyse = Open("XNYS");
+  int64_t seconds = 0;
+  // 1-5 July 2024: four days of 6.5 h but the 3rd's 3.5 h, the 4th closed.
+  ASSERT_EQ(hv_trading_seconds(nyse, At(2024, 7, 1, 0, 0), At(2024, 7, 6, 0, 0), &seconds), HV_OK);
+  EXPECT_EQ(seconds, (3 * 390 + 210) * 60);
+  ASSERT_EQ(hv_early_closes(nyse, 2024, early, 8, &n), HV_OK);
+  ASSERT_EQ(n, 3u);
+  EXPECT_EQ(early[0], Day(2024, 7, 3));
+  hv_calendar_close(nyse);
+}
+
+// ---- The reference: the text sources, the snapshot's days and date/tz ----
+
+struct Hours {
+  hv_day from = INT32_MIN, to = INT32_MAX;
+  std::string weekdays;
+  int open = 0, close = 0, breakStart = -1, breakEnd = -1;
+};
+
+int Minutes(const std::string& text) { return std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2)); }
+
+struct RefMarket {
+  const date::time_zone* zone = nullptr;
+  std::vector<Hours> hours;
+  std::map<hv_day, int> earlyClose;
+  Snapshot days;
+
+  int64_t Utc(hv_day d, int minutes) const {
+    const auto local = date::local_seconds{std::chrono::seconds{static_cast<int64_t>(d) * 86400 + minutes * 60}};
+    return zone->to_sys(local, date::choose::earliest).time_since_epoch().count();
+  }
+  // open, close, break start, break end of a trading day; false on a day without trading.
+  bool Session(hv_day d, int64_t out[4]) const {
+    if (d < Day(days.first, 1, 1) || d > Day(days.last, 12, 31) || !days.Trading(d)) return false;
+    const int iso = static_cast<int>((((d % 7) + 7 + 3) % 7)) + 1;
+    const Hours* h = nullptr;
+    for (const Hours& x : hours) {
+      if (d >= x.from && d <= x.to && x.weekdays.find(char('0' + iso)) != std::string::npos) h = &x;
+    }
+    if (!h) return false;
+    int open = h->open >= h->close ? h->open - 1440 : h->open, close = h->close;
+    int bs = h->breakStart, be = h->breakEnd;
+    if (auto e = earlyClose.find(d); e != earlyClose.end()) close = std::min(close, e->second);
+    if (bs >= close) bs = be = -1;
+    if (be > close) be = close;
+    out[0] = Utc(d, open);
+    out[1] = Utc(d, close);
+    out[2] = bs >= 0 ? Utc(d, bs) : out[1];
+    out[3] = bs >= 0 ? Utc(d, be) : out[1];
+    return true;
+  }
+};
+
+RefMarket ReadRef(const std::string& key, const Snapshot& days, const std::string& zone) {
+  RefMarket m;
+  m.days = days;
+  m.zone = date::locate_zone(zone);
+  const std::string dir = std::string(HV_MARKETS_DIR) + "/" + key + "/";
+  std::ifstream hours(dir + "sessions.csv");
+  std::string line;
+  std::getline(hours, line);
+  while (std::getline(hours, line)) {
+    const auto f = Split(line, ',', 8);
+    Hours h;
+    if (!f[0].empty()) h.from = DayOfText(f[0]);
+    if (!f[1].empty()) h.to = DayOfText(f[1]);
+    h.weekdays = f[2];
+    h.open = Minutes(f[3]);
+    h.close = Minutes(f[4]);
+    if (!f[5].empty()) h.breakStart = Minutes(f[5]), h.breakEnd = Minutes(f[6]);
+    m.hours.push_back(h);
+  }
+  std::ifstream special(dir + "session_days.csv");
+  std::getline(special, line);
+  while (std::getline(special, line)) {
+    const auto f = Split(line, ',', 4);
+    if (f.size() >= 3 && f[1] == "early-close") m.earlyClose[DayOfText(f[0])] = Minutes(f[2]);
+  }
+  return m;
+}
+
+TEST_F(ShippedMarkets, SessionsAgreeWithTheReferenceAtRandomInstants) {
+  const auto snapshot = ReadSnapshot();
+  std::mt19937_64 random(20241105);
+  size_t n = 0;
+  ASSERT_EQ(hv_db_market_count(db_, &n), HV_OK);
+  for (size_t i = 0; i < n; ++i) {
+    hv_market_info info{};
+    ASSERT_EQ(hv_db_market_at(db_, i, &info), HV_OK);
+    const std::string key = info.key;
+    const RefMarket ref = ReadRef(key, snapshot.at(key), info.time_zone);
+    hv_calendar* cal = Open(key);
+    const int64_t lo = At(ref.days.first, 1, 10, 0, 0), hi = At(ref.days.last, 12, 20, 0, 0);
+    std::uniform_int_distribution<int64_t> anywhere(lo, hi), span(0, 40 * 86400);
+    for (int k = 0; k < 3000; ++k) {
+      // Half the instants near a session's edge, where faults hide.
+      int64_t t = anywhere(random);
+      const hv_day near = static_cast<hv_day>(t / 86400);
+      int64_t edge[4];
+      if (k % 2 && ref.Session(near, edge)) t = edge[k / 2 % 4] + static_cast<int64_t>(k % 3) - 1;
+      // The reference: the session that holds t among the days around it.
+      bool open = false;
+      int64_t nextOpen = INT64_MAX, nextClose = INT64_MAX;
+      for (hv_day d = near - 3; d <= near + 12; ++d) {
+        int64_t s[4];
+        if (!ref.Session(d, s)) continue;
+        if (t >= s[0] && t < s[1] && !(t >= s[2] && t < s[3])) open = true;
+        if (s[0] > t) nextOpen = std::min(nextOpen, s[0]);
+        if (s[1] > t) nextClose = std::min(nextClose, s[1]);
+      }
+      int32_t got = -1;
+      ASSERT_EQ(hv_is_open(cal, t, &got), HV_OK);
+      EXPECT_EQ(got, open ? 1 : 0) << key << " at " << t;
+      int64_t out = 0;
+      if (nextOpen != INT64_MAX) {
+        ASSERT_EQ(hv_next_open(cal, t, &out), HV_OK);
+        EXPECT_EQ(out, nextOpen) << key << " next open after " << t;
+      }
+      if (nextClose != INT64_MAX) {
+        ASSERT_EQ(hv_next_close(cal, t, &out), HV_OK);
+        EXPECT_EQ(out, nextClose) << key << " next close after " << t;
+      }
+      // Trading seconds to an instant up to 40 days later, summed day by day.
+      const int64_t b = std::min(hi, t + span(random));
+      int64_t expected = 0;
+      for (hv_day d = static_cast<hv_day>(t / 86400) - 3; d <= static_cast<hv_day>(b / 86400) + 3; ++d) {
+        int64_t s[4];
+        if (!ref.Session(d, s)) continue;
+        auto overlap = [&](int64_t x, int64_t y) { return std::max<int64_t>(0, std::min(y, b) - std::max(x, t)); };
+        expected += overlap(s[0], s[1]) - overlap(s[2], s[3]);
+      }
+      int64_t seconds = 0;
+      ASSERT_EQ(hv_trading_seconds(cal, t, b, &seconds), HV_OK);
+      EXPECT_EQ(seconds, expected) << key << " from " << t << " to " << b;
+      ASSERT_EQ(hv_trading_seconds(cal, b, t, &seconds), HV_OK);
+      EXPECT_EQ(seconds, -expected) << key;
+      if (HasFailure()) break;
+    }
+    hv_calendar_close(cal);
+  }
+}
+
+}  // namespace

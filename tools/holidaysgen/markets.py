@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""Writes data/markets/: the trading days of the markets listed in markets.csv, from
+python-holidays' financial calendars (pinned: the vendored copy named by VENDOR_DIR), one
+directory per market keyed by its ISO 10383 MIC, with the market's country and time zone
+(market.csv), its early closes as python-holidays names them (session_days.csv), and the
+regular hours kept by hand in market_hours.csv (sessions.csv).
+
+Also writes the days python-holidays closes each market on, for the test that checks the
+shipped data against them where python-holidays is not at hand (--snapshot).
+
+Runs only when the data is regenerated, never in the build. See README.md beside this file.
+
+Usage: markets.py VENDOR_DIR DATA_DIR [--snapshot OUT_CSV]
+"""
+import csv
+import datetime as dt
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from generate import FIRST, LAST, MOVED, PINNED, lang_code, load_vendor  # noqa: E402
+from rows import Calendar, Day, read_csv, write_calendar  # noqa: E402
+
+# "(markets close at 1:00pm)", "(markets close at 14:00 CET)", "(markets close at 1:00 p.m. ET)",
+# "(markets pause at 12:00pm CT)"; Hong Kong's "(Half-Day Trading Day)" closes at noon.
+CLOSE_AT = re.compile(r"markets (?:close|pause) at (\d{1,2}):(\d{2}) ?([ap])?\.?m?\.?", re.I)
+HALF_DAY_NOON = re.compile(r"half-day trading day", re.I)
+
+
+def early_close(name):
+    """The local close time "HH:MM" an early-close day's English name gives, else None."""
+    m = CLOSE_AT.search(name)
+    if m:
+        hour, minute, half = int(m.group(1)), int(m.group(2)), (m.group(3) or "").lower()
+        if half == "p" and hour < 12:
+            hour += 12
+        if half == "a" and hour == 12:
+            hour = 0
+        return f"{hour:02d}:{minute:02d}"
+    if HALF_DAY_NOON.search(name):
+        return "12:00"
+    return None
+
+
+def market_days(holidays, mic, first, categories=("public",)):
+    """date -> {lang: name}: English and the market's own language."""
+    years = range(first, LAST + 1)
+    probe = holidays.financial_holidays(mic, years=first)
+    langs = [l for l in (probe.supported_languages or ()) if l]
+    english = "en_US" if "en_US" in langs else None
+    base = holidays.financial_holidays(mic, years=years, language=english, categories=categories)
+    days = {d: {"en": name} for d, name in base.items()}
+    own = probe.default_language
+    if own and not own.startswith("en") and own in langs:
+        for d, name in holidays.financial_holidays(mic, years=years, language=own, categories=categories).items():
+            if d in days:
+                days[d][lang_code(own)] = name
+    return days
+
+
+def first_year(holidays, mic):
+    cls = holidays.financial_holidays(mic, years=FIRST)
+    return max(FIRST, getattr(cls, "start_year", FIRST) or FIRST)
+
+
+def market(holidays, row, data_dir):
+    mic = row["mic"]
+    first = first_year(holidays, mic)
+    weekend = holidays.financial_holidays(mic, years=(first + LAST) // 2).weekend
+    week = "".join("0" if i in weekend else "1" for i in range(7))
+    country_dir = os.path.join(data_dir, "holidays", row["country"], "country.csv")
+    first_day = read_csv(country_dir)[0]["first_day"] if os.path.exists(country_dir) else "mon"
+    cal = Calendar(mic, "market", row["name"], first_day, week)
+    for d, names in sorted(market_days(holidays, mic, first).items()):
+        cal.days[d] = Day("off" if MOVED.search(names["en"]) else "holiday", names)
+    cal.coverage = (first, LAST, "")
+    early = []
+    if "half_day" in (holidays.financial_holidays(mic, years=first).supported_categories or ()):
+        for d, names in sorted(market_days(holidays, mic, first, ("half_day",)).items()):
+            close = early_close(names["en"])
+            if close is None:
+                sys.exit(f"{mic} {d}: no close time in {names['en']!r}")
+            if cal.is_working(d):
+                early.append((d, close, names["en"]))
+    return cal, early
+
+
+def write_extra(directory, row, early, hours):
+    def write(file, header, rows):
+        if rows:
+            with open(os.path.join(directory, file), "w", encoding="utf-8", newline="") as f:
+                w = csv.writer(f, lineterminator="\n")
+                w.writerow(header)
+                w.writerows(rows)
+
+    write("market.csv", ["country", "time_zone"], [[row["country"], row["time_zone"]]])
+    write("sessions.csv", ["from", "to", "weekdays", "open", "close", "break_start", "break_end", "source"],
+          [[h["from"], h["to"], h["weekdays"], h["open"], h["close"], h["break_start"], h["break_end"], h["source"]]
+           for h in hours])
+    write("session_days.csv", ["date", "kind", "time", "name"],
+          [[d.isoformat(), "early-close", close, name] for d, close, name in early])
+
+
+def snapshot(holidays, rows, path):
+    """One row per market: its first year to LAST, python-holidays' week (seven 0/1,
+    Monday first), the days off on days that week works and the days worked that it does
+    not (YYYYMMDD, space-separated)."""
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        w = csv.writer(f, lineterminator="\n")
+        w.writerow(["mic", "first", "last", "week", "off", "work"])
+        for row in rows:
+            mic = row["mic"]
+            first = first_year(holidays, mic)
+            ph = holidays.financial_holidays(mic, years=range(first, LAST + 1))
+            week = "".join("0" if i in ph.weekend else "1" for i in range(7))
+            d, off, work = dt.date(first, 1, 1), [], []
+            while d <= dt.date(LAST, 12, 31):
+                working, by_week = ph.is_working_day(d), week[d.weekday()] == "1"
+                if working != by_week:
+                    (work if working else off).append(d.strftime("%Y%m%d"))
+                d += dt.timedelta(1)
+            w.writerow([mic, first, LAST, week, " ".join(off), " ".join(work)])
+
+
+def main():
+    args = sys.argv[1:]
+    snap = None
+    if "--snapshot" in args:
+        i = args.index("--snapshot")
+        snap = args[i + 1]
+        del args[i:i + 2]
+    if len(args) != 2:
+        sys.exit(__doc__)
+    vendor, data_dir = args
+    holidays, scratch = load_vendor(vendor)
+    rows = read_csv(os.path.join(HERE, "markets.csv"))
+    hours = {}
+    for h in read_csv(os.path.join(HERE, "market_hours.csv")):
+        hours.setdefault(h["mic"], []).append(h)
+    target = os.path.join(data_dir, "markets")
+    fresh = tempfile.mkdtemp(prefix=".markets.", dir=data_dir)
+    try:
+        for row in rows:
+            cal, early = market(holidays, row, data_dir)
+            write_calendar(cal, fresh)
+            write_extra(os.path.join(fresh, row["mic"]), row, early, hours.get(row["mic"], ()))
+        shutil.copy(os.path.join(vendor, "LICENSE"), os.path.join(fresh, "LICENSE"))
+        shutil.copy(os.path.join(HERE, "markets_README.md"), os.path.join(fresh, "README.md"))
+        os.chmod(fresh, 0o755)
+        if os.path.exists(target):
+            shutil.rmtree(target)
+        os.rename(fresh, target)
+        if snap:
+            snapshot(holidays, rows, snap)
+    finally:
+        shutil.rmtree(fresh, ignore_errors=True)
+        shutil.rmtree(scratch, ignore_errors=True)
+    print(f"{target}: {len(rows)} markets from python-holidays {PINNED}")
+
+
+if __name__ == "__main__":
+    main()

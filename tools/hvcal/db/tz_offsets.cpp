@@ -1,0 +1,45 @@
+#include "tz_offsets.h"
+
+#include <date/tz.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+
+namespace hvcal::db {
+
+std::vector<OffsetFrom> ZoneOffsets(const std::string& zone, int firstYear, int lastYear) {
+  const date::time_zone* tz = nullptr;
+  try {
+    tz = date::locate_zone(zone);
+  } catch (const std::exception&) {
+    throw std::runtime_error("time zone '" + zone + "' is not in the tz database");
+  }
+  const auto start = date::sys_days{date::year{firstYear} / 1 / 1};
+  const auto end = date::sys_days{date::year{lastYear + 1} / 1 / 1};
+  std::vector<OffsetFrom> out;
+  for (auto at = std::chrono::time_point_cast<std::chrono::seconds>(start); at < end;) {
+    const date::sys_info info = tz->get_info(at);
+    const int32_t offset = static_cast<int32_t>(info.offset.count());
+    if (out.empty() || out.back().offset != offset) {
+      out.push_back({at.time_since_epoch().count(), offset});
+    }
+    if (info.end <= at) break;
+    at = info.end;
+  }
+  return out;
+}
+
+// date/tz reads the version from the zone files' +VERSION, which Debian does not ship;
+// Debian's tzdata.zi names it on its first line ("# version 2025b").
+std::string TzdataVersion() {
+  std::string version = date::get_tzdb().version;
+  if (!version.empty() && version != "unknown") return version;
+  std::ifstream zi("/usr/share/zoneinfo/tzdata.zi");
+  std::string line;
+  const std::string prefix = "# version ";
+  if (std::getline(zi, line) && line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  return "unknown";
+}
+
+}  // namespace hvcal::db
