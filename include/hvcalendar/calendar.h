@@ -383,7 +383,7 @@ enum {
   HV_MARKET_OUTSIDE_DATA = 5  /* outside the covered years */
 };
 /* Whether the market is open at instant t, and if not, why. *state: an HV_MARKET_* value;
-** *day the trading day the instant belongs to (the day whose session is next to end). */
+** *day the day of the session that holds t, else the market's local day at t. */
 HV_API hv_status hv_market_state_at(const hv_calendar* cal, hv_instant t, hv_market_state* state,
                                     hv_day* day);
 /* 1 when open at t (not in a break), else 0. */

@@ -84,20 +84,23 @@ MarketSessions::MarketSessions(const MarketRows& rows, int32_t firstDay, int32_t
   if (n) end_ = std::max(end_, days_.back().close);
 }
 
-MarketState MarketSessions::StateAt(int64_t t) const {
-  if (t < start_ || t >= end_) return MarketState::kOutsideData;
-  const size_t i = Locate(t);
-  if (i == days_.size()) return MarketState::kOutsideData;
-  const Session& s = days_[i];
-  if (!s.Trading()) return MarketState::kClosedDay;
-  if (t < s.open) {
-    // Before today's open: after the previous session's close, or on a day off before it.
-    return i > 0 && days_[i - 1].Trading() && days_[i - 1].close > s.open - 86400
-               ? MarketState::kAfterClose
-               : MarketState::kBeforeOpen;
+MarketState MarketSessions::StateAt(int64_t t, int32_t* day) const {
+  const size_t i = t < start_ || t >= end_ ? days_.size() : Locate(t);
+  if (i == days_.size()) {
+    if (day) *day = static_cast<int32_t>((t >= 0 ? t : t - 86399) / 86400);
+    return MarketState::kOutsideData;
   }
-  if (t >= s.breakStart && t < s.breakEnd) return MarketState::kBreak;
-  return MarketState::kOpen;
+  const Session& s = days_[i];
+  if (day) *day = first_ + static_cast<int32_t>(i);
+  if (s.Trading() && t >= s.open) {
+    return t >= s.breakStart && t < s.breakEnd ? MarketState::kBreak : MarketState::kOpen;
+  }
+  // Before the local midnight of day i: on the day before, after its session.
+  if (t < LocalToUtc((static_cast<int64_t>(first_) + static_cast<int64_t>(i)) * 86400)) {
+    if (day && i > 0) *day = first_ + static_cast<int32_t>(i) - 1;
+    return i > 0 && days_[i - 1].Trading() ? MarketState::kAfterClose : MarketState::kClosedDay;
+  }
+  return s.Trading() ? MarketState::kBeforeOpen : MarketState::kClosedDay;
 }
 
 bool MarketSessions::NextOpen(int64_t t, int64_t& out) const {

@@ -7,6 +7,7 @@
 // stores; no tz library is involved.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -69,13 +70,16 @@ class MarketSessions {
   int64_t End() const { return end_; }
   const Session& Of(int32_t day) const { return days_[static_cast<size_t>(day - first_)]; }
 
-  MarketState StateAt(int64_t t) const;
-  // The day whose session is next to end at t (the last day after the covered ones).
-  int32_t DayAt(int64_t t) const {
+  // Why the market is open or closed at t; `day` gets the local day t falls on, or the
+  // trading day whose session holds it (the evening open of CME's next day).
+  MarketState StateAt(int64_t t, int32_t* day = nullptr) const;
+  bool IsOpen(int64_t t) const {
+    if (t < start_ || t >= end_) return false;
     const size_t i = Locate(t);
-    return first_ + static_cast<int32_t>(i < days_.size() ? i : days_.size() - (days_.empty() ? 0 : 1));
+    if (i == days_.size()) return false;
+    const Session& s = days_[i];  // a closed day's session is empty: open == close > t
+    return t >= s.open && !(t >= s.breakStart && t < s.breakEnd);
   }
-  bool IsOpen(int64_t t) const { return StateAt(t) == MarketState::kOpen; }
   // The first session open (close) strictly after t, the last strictly before; false when
   // none lies in the covered days.
   bool NextOpen(int64_t t, int64_t& out) const;
@@ -91,7 +95,7 @@ class MarketSessions {
   // The first day whose close lies after t (days_.size() when none).
   size_t Locate(int64_t t) const {
     const int64_t day = (t >= 0 ? t : t - 86399) / 86400 - first_ - 2;
-    size_t i = day < 0 ? 0 : static_cast<size_t>(day);
+    size_t i = day < 0 ? 0 : std::min(static_cast<size_t>(day), days_.size());
     while (i < days_.size() && days_[i].close <= t) ++i;
     return i;
   }

@@ -143,8 +143,9 @@ HV_API hv_status hv_market_state_at(const hv_calendar* cal, hv_instant t, hv_mar
     const hv::core::MarketSessions& m = Need(cal, "calendar").Sessions();
     hv_market_state& s = Need(state, "state");
     hv_day& d = Need(day, "day");
-    s = static_cast<hv_market_state>(m.StateAt(t));
-    d = m.DayAt(t);
+    int32_t on = 0;
+    s = static_cast<hv_market_state>(m.StateAt(t, &on));
+    d = on;
     return HV_OK;
   });
 }
