@@ -12,8 +12,8 @@
 
 from ._busday import busday_count, busday_offset, is_busday
 from ._calendar import (CONVENTIONS, DAY_KINDS, Calendar, Counts, Coverage, DateLike, DayInfo,
-                        DayNames, Holidays, Norm)
-from ._database import Database, KeyInfo, default_database, default_database_path
+                        DayNames, Holidays, MarketState, Norm, Sessions)
+from ._database import Database, KeyInfo, MarketInfo, default_database, default_database_path
 from ._errors import (
     ArgumentError,
     DatabaseNotFoundError,
@@ -32,7 +32,7 @@ __version__ = _library_version()
 __all__ = [
     "CONVENTIONS", "DAY_KINDS", "ArgumentError", "Calendar", "Counts", "Coverage", "DataError", "Database",
     "DatabaseNotFoundError", "DateLike", "DayInfo", "DayNames", "Error", "Holidays",
-    "InternalError", "KeyInfo", "LimitError", "Norm", "OutsideDataWarning", "StoreError",
-    "UnknownKeyError", "busday_count", "busday_offset", "default_database",
+    "InternalError", "KeyInfo", "LimitError", "MarketInfo", "MarketState", "Norm", "OutsideDataWarning", "StoreError",
+    "Sessions", "UnknownKeyError", "busday_count", "busday_offset", "default_database",
     "default_database_path", "is_busday",
 ]

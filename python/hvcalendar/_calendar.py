@@ -217,3 +217,103 @@ class Calendar(_native.CalendarBase):
         elif end is None:
             raise TypeError("norm(start, end): the end is missing")
         return Norm(*self._norm(year_or_start, end, float(hours)))
+
+    # ---- A market's sessions (a key that is no market raises ArgumentError) ----
+
+    def sessions(self, start: DateLike, end: DateLike) -> "Sessions":
+        """The sessions of start .. end, both included, as numpy arrays: ``day``
+        (datetime64[D]), ``open``, ``close``, ``break_start``, ``break_end`` (datetime64[s],
+        UTC; NaT on a day without trading, the break's NaT when there is none),
+        ``early_close`` and ``late_open`` (bool)."""
+        day, open_, close, break_start, break_end, flags = self._sessions(start, end)
+        seconds = "datetime64[s]"
+        return Sessions(day.astype("datetime64[D]"), open_.view(seconds), close.view(seconds),
+                        break_start.view(seconds), break_end.view(seconds),
+                        (flags & 2).astype(bool), (flags & 4).astype(bool))
+
+    def is_open(self, t):
+        """Whether the market is open (not in a break) at t: a datetime64, a datetime with a
+        time zone, or an array of datetime64; an array answers with an array of bool."""
+        instants, scalar = _instants(t)
+        out = self._is_open(instants)
+        return bool(out[()]) if scalar else out
+
+    def market_state(self, t) -> "MarketState":
+        """Why the market is open or closed at instant t: ``state`` is "open", "break",
+        "before_open", "after_close", "closed_day" or "outside_data"; ``day`` the trading day
+        whose session holds t, else the market's local day."""
+        instants, _ = _instants(t)
+        state, day = self._state(int(instants.reshape(-1)[0]))
+        return MarketState(state, _native.date_of_day_number(day))
+
+    def next_open(self, t):
+        """The first session open strictly after t (arrays elementwise), datetime64[s] UTC."""
+        return self._instant_step("next_open", t)
+
+    def next_close(self, t):
+        return self._instant_step("next_close", t)
+
+    def prev_open(self, t):
+        return self._instant_step("prev_open", t)
+
+    def prev_close(self, t):
+        return self._instant_step("prev_close", t)
+
+    def trading_time(self, start, end):
+        """The trading time from start to end (breaks and closed days left out) as
+        timedelta64[s]; arrays elementwise."""
+        import numpy as np
+
+        a, scalar = _instants(start)
+        b, _ = _instants(end)
+        a, b = np.broadcast_arrays(a, b)
+        out = self._trading_seconds(np.ascontiguousarray(a), np.ascontiguousarray(b)).view("timedelta64[s]")
+        return out[()] if scalar and out.ndim == 0 else out
+
+    def early_closes(self, year: int) -> List[datetime.date]:
+        """The days of a year the market closes early."""
+        return self._early_closes(int(year))
+
+    def _instant_step(self, which: str, t):
+        instants, scalar = _instants(t)
+        out = self._step(which, instants).view("datetime64[s]")
+        return out[()] if scalar else out
+
+
+class Sessions(NamedTuple):
+    """A market's sessions day by day, as numpy arrays of one length."""
+
+    day: "numpy.ndarray"  # noqa: F821
+    open: "numpy.ndarray"  # noqa: F821
+    close: "numpy.ndarray"  # noqa: F821
+    break_start: "numpy.ndarray"  # noqa: F821
+    break_end: "numpy.ndarray"  # noqa: F821
+    early_close: "numpy.ndarray"  # noqa: F821
+    late_open: "numpy.ndarray"  # noqa: F821
+
+
+class MarketState(NamedTuple):
+    state: str
+    day: datetime.date
+
+
+def _instants(t):
+    """Instants as an int64 array of seconds since 1970 UTC, and whether one was given: a
+    datetime64 (any unit, read as UTC), a datetime with a time zone, "2025-01-02T04:30Z" or
+    an array of them. A naive datetime is refused: its zone is unknown."""
+    import numpy as np
+
+    if isinstance(t, datetime.datetime):
+        if t.tzinfo is None or t.utcoffset() is None:
+            raise ValueError("a datetime without a time zone names no instant: give tzinfo, or a datetime64 (UTC)")
+        t = np.datetime64(t.astimezone(datetime.timezone.utc).replace(tzinfo=None), "s")
+    elif isinstance(t, str):
+        text = t[:-1] if t.endswith(("Z", "z")) else t
+        if len(text) > 16 and text[-6] in "+-" and text[-3] == ":":
+            t = datetime.datetime.fromisoformat(text)
+            return _instants(t)
+        t = np.datetime64(text, "s")
+    array = np.asarray(t)
+    if array.dtype.kind != "M":
+        raise TypeError(f"an instant is a datetime64 or a datetime with a time zone, not {array.dtype}")
+    return np.ascontiguousarray(array.astype("datetime64[s]").view("int64")), array.ndim == 0

@@ -14,6 +14,15 @@ DB_FILE_NAME = "holidays.hdb"
 PathLike = Union[str, "os.PathLike[str]"]
 
 
+class MarketInfo(NamedTuple):
+    """A market of a database, keyed by its MIC ("XNYS")."""
+
+    key: str
+    name: str
+    country: str  # "US"
+    time_zone: str  # "America/New_York"
+
+
 class KeyInfo(NamedTuple):
     """A key of a database: a country ("DE") or a region ("DE-BY")."""
 
@@ -81,6 +90,15 @@ class Database:
     def keys(self) -> List[KeyInfo]:
         """Every key of the database, sorted."""
         return [KeyInfo(*k) for k in self._native.keys()]
+
+    def markets(self) -> List[MarketInfo]:
+        """Every market of the database (keys by MIC: "XNYS"), sorted, with its country and
+        time zone."""
+        return [MarketInfo(*m) for m in self._native.markets()]
+
+    def tzdata_version(self) -> str:
+        """The tz database version the markets' UTC offsets were read from ("2025b")."""
+        return self._native.tzdata_version()
 
     def find_key(self, text: str) -> str:
         """The key ``text`` means: a key in any case ("de-by"), or a country's or region's

@@ -34,5 +34,6 @@ void BindBatches(py::module_& m, CalendarClass& calendar);
 // count, is_working_day, is_day_off, add and next/prev_working_day, without pybind11's
 // dispatch.
 void BindFastCalls(CalendarClass& calendar);
+void BindSessions(py::module_& m, CalendarClass& calendar);
 
 }  // namespace hvpy

@@ -43,6 +43,14 @@ void BindDatabase(py::module_& m) {
         }
         return out;
       })
+      .def("markets", [](const Database& self) {
+        py::list out;
+        for (const hvcalendar::MarketInfo& m : self.Markets()) {
+          out.append(py::make_tuple(m.key, m.name, m.country, m.time_zone));
+        }
+        return out;
+      })
+      .def("tzdata_version", &Database::TzdataVersion)
       .def("languages", &Database::Languages)
       .def("find_key", &Database::FindKey, py::arg("text"))
       .def("refresh", &Database::Refresh);

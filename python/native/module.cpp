@@ -13,4 +13,5 @@ PYBIND11_MODULE(_native, m) {
   hvpy::CalendarClass calendar = hvpy::BindCalendar(m);
   hvpy::BindBatches(m, calendar);
   hvpy::BindFastCalls(calendar);
+  hvpy::BindSessions(m, calendar);
 }

@@ -34,7 +34,6 @@ MarketSessions::MarketSessions(const MarketRows& rows, int32_t firstDay, int32_t
     : first_(firstDay), offsets_(rows.offsets) {
   const size_t n = lastDay >= firstDay ? static_cast<size_t>(lastDay - firstDay) + 1 : 0;
   days_.resize(n);
-  before_.assign(n + 1, 0);
   auto special = rows.days.begin();
   for (size_t i = 0; i < n; ++i) {
     const int32_t day = firstDay + static_cast<int32_t>(i);
@@ -66,10 +65,10 @@ MarketSessions::MarketSessions(const MarketRows& rows, int32_t firstDay, int32_t
         breakEnd = std::min(breakEnd, close);
         s.flags |= Session::kBreak;
       }
-      s.localOpen = open;
-      s.localClose = close;
-      s.localBreakStart = breakStart;
-      s.localBreakEnd = breakEnd;
+      s.localOpen = static_cast<int16_t>(open);
+      s.localClose = static_cast<int16_t>(close);
+      s.localBreakStart = static_cast<int16_t>(breakStart);
+      s.localBreakEnd = static_cast<int16_t>(breakEnd);
       s.open = LocalToUtc(midnight + open * 60);
       s.close = LocalToUtc(midnight + close * 60);
       s.breakStart = breakStart >= 0 ? LocalToUtc(midnight + breakStart * 60) : s.close;
@@ -77,8 +76,11 @@ MarketSessions::MarketSessions(const MarketRows& rows, int32_t firstDay, int32_t
       s.openOffset = OffsetAt(s.open);
       s.closeOffset = OffsetAt(s.close);
     }
-    before_[i + 1] = before_[i] + (s.close - s.open) - (s.breakEnd - s.breakStart);
+    s.before = total_;
+    total_ += (s.close - s.open) - (s.breakEnd - s.breakStart);
   }
+  closes_.reserve(n);
+  for (const Session& s : days_) closes_.push_back(s.close);
   start_ = n ? std::min(days_.front().open, LocalToUtc(static_cast<int64_t>(firstDay) * 86400)) : 0;
   end_ = n ? LocalToUtc(static_cast<int64_t>(lastDay + 1) * 86400) : 0;
   if (n) end_ = std::max(end_, days_.back().close);
@@ -147,9 +149,9 @@ bool MarketSessions::PrevClose(int64_t t, int64_t& out) const {
 
 int64_t MarketSessions::Before(int64_t t) const {
   const size_t i = Locate(t);
-  if (i == days_.size()) return before_.back();
+  if (i == days_.size()) return total_;
   const Session& s = days_[i];
-  return before_[i] + Overlap(s.open, s.close, t) - Overlap(s.breakStart, s.breakEnd, t);
+  return s.before + Overlap(s.open, s.close, t) - Overlap(s.breakStart, s.breakEnd, t);
 }
 
 }  // namespace hv::core

@@ -44,9 +44,10 @@ struct Session {
   enum : uint8_t { kTrading = 1, kEarlyClose = 2, kLateOpen = 4, kBreak = 8 };
   int64_t open = 0, close = 0;            // UTC; equal on a closed day
   int64_t breakStart = 0, breakEnd = 0;   // UTC; both the close when there is no break
+  int64_t before = 0;                     // trading seconds of the days before
   int32_t openOffset = 0, closeOffset = 0;  // the UTC offsets at open and at close
-  int32_t localOpen = 0, localClose = 0;    // minutes from the day's local midnight
-  int32_t localBreakStart = -1, localBreakEnd = -1;
+  int16_t localOpen = 0, localClose = 0;    // minutes from the day's local midnight
+  int16_t localBreakStart = -1, localBreakEnd = -1;
   uint8_t flags = 0;
   bool Trading() const { return flags & kTrading; }
 };
@@ -92,11 +93,12 @@ class MarketSessions {
   int32_t OffsetAt(int64_t t) const;
 
  private:
-  // The first day whose close lies after t (days_.size() when none).
+  // The first day whose close lies after t (days_.size() when none): at most four steps
+  // from two days before t's UTC day, over the closes alone (a few cache lines).
   size_t Locate(int64_t t) const {
     const int64_t day = (t >= 0 ? t : t - 86399) / 86400 - first_ - 2;
-    size_t i = day < 0 ? 0 : std::min(static_cast<size_t>(day), days_.size());
-    while (i < days_.size() && days_[i].close <= t) ++i;
+    size_t i = day < 0 ? 0 : std::min(static_cast<size_t>(day), closes_.size());
+    while (i < closes_.size() && closes_[i] <= t) ++i;
     return i;
   }
   // Trading seconds from the first day's start to t.
@@ -107,7 +109,8 @@ class MarketSessions {
   int64_t start_ = 0, end_ = 0;
   std::vector<UtcOffset> offsets_;
   std::vector<Session> days_;
-  std::vector<int64_t> before_;  // trading seconds before each day; one more at the end
+  std::vector<int64_t> closes_;  // days_[i].close, for Locate
+  int64_t total_ = 0;             // trading seconds of every day
 };
 
 }  // namespace hv::core

@@ -92,4 +92,23 @@ done
 check "country" "Years of data      2002 to 2040" "$hvcal" country RU "${db[@]}"
 check "country json" '"first_day_of_week": "Sunday"' "$hvcal" country US --format json "${db[@]}"
 check "langs" "pt-PT" "$hvcal" langs "${db[@]}"
+# Markets: their list, a week of sessions, open or closed at an instant.
+check "markets" "XNYS  US       America/New_York" "$hvcal" markets "${db[@]}"
+check "NYSE closes at 13:00 on 3 July" "2024-07-03  Wed  09:30-13:00 -04:00  (13:30-17:00 UTC)  early close" \
+  "$hvcal" sessions XNYS 2024-07-01 2024-07-05 "${db[@]}"
+check "and is closed on the 4th" "2024-07-04  Thu  closed  Independence Day" \
+  "$hvcal" sessions XNYS 2024-07-01 2024-07-05 "${db[@]}"
+check "Tokyo in UTC" "2024-11-05  Tue  00:00-02:30 03:30-06:30 UTC" "$hvcal" sessions XJPX 2024-11-05 --tz UTC "${db[@]}"
+check "Hong Kong's hours in New York's zone" "2025-01-02  Thu  2025-01-01 20:30-2025-01-01 23:00 00:00-03:00 -05:00" \
+  "$hvcal" sessions XHKG 2025-01-02 --tz XNYS "${db[@]}"
+expect 1 "Hong Kong at lunch" "closed: in the break; opens 2025-01-02T13:00+08:00" \
+  "$hvcal" open XHKG 2025-01-02T12:30+08:00 "${db[@]}"
+check "open in the afternoon" "XHKG at 2025-01-02T13:30+08:00: open; closes 2025-01-02T16:00+08:00" \
+  "$hvcal" open XHKG 2025-01-02T05:30Z "${db[@]}"
+expect 1 "closed after the close" "closed: after the close" "$hvcal" open XNYS 2024-07-05T18:00-04:00 "${db[@]}"
+expect 1 "closed on a holiday" "closed: no trading that day (Independence Day)" "$hvcal" open XNYS 2024-07-04T12:00 "${db[@]}"
+check "open json" '"state": "open"' "$hvcal" open XNYS 2024-07-05T12:00-04:00 --format json "${db[@]}"
+fails 2 "an instant that is none" "is no time of day" "$hvcal" open XNYS 2024-07-05T25:00Z "${db[@]}"
+fails 2 "sessions of a country" "is no market" "$hvcal" sessions US 2024-07-01 "${db[@]}"
+check "a joint calendar of markets" "working days           247" "$hvcal" count XNYS+XETR 2024-01-01 2024-12-31 "${db[@]}"
 exit $fail

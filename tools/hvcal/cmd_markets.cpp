@@ -28,7 +28,7 @@ struct Zone {
 
 std::string Offset(std::chrono::seconds offset) {
   const long long s = offset.count(), a = s < 0 ? -s : s;
-  char text[16];
+  char text[48];
   std::snprintf(text, sizeof text, "%c%02lld:%02lld", s < 0 ? '-' : '+', a / 3600, a / 60 % 60);
   return text;
 }
