@@ -235,8 +235,8 @@ class Calendar(_native.CalendarBase):
         """Whether the market is open (not in a break) at t: a datetime64, a datetime with a
         time zone, or an array of datetime64; an array answers with an array of bool."""
         instants, scalar = _instants(t)
-        out = self._is_open(instants)
-        return bool(out[()]) if scalar else out
+        out = self._is_open(instants).reshape(instants.shape)
+        return bool(out.reshape(-1)[0]) if scalar else out
 
     def market_state(self, t) -> "MarketState":
         """Why the market is open or closed at instant t: ``state`` is "open", "break",
@@ -268,7 +268,7 @@ class Calendar(_native.CalendarBase):
         b, _ = _instants(end)
         a, b = np.broadcast_arrays(a, b)
         out = self._trading_seconds(np.ascontiguousarray(a), np.ascontiguousarray(b)).view("timedelta64[s]")
-        return out[()] if scalar and out.ndim == 0 else out
+        return out.reshape(-1)[0] if scalar and a.ndim == 0 else out.reshape(a.shape)
 
     def early_closes(self, year: int) -> List[datetime.date]:
         """The days of a year the market closes early."""
@@ -277,7 +277,7 @@ class Calendar(_native.CalendarBase):
     def _instant_step(self, which: str, t):
         instants, scalar = _instants(t)
         out = self._step(which, instants).view("datetime64[s]")
-        return out[()] if scalar else out
+        return out.reshape(-1)[0] if scalar else out.reshape(instants.shape)
 
 
 class Sessions(NamedTuple):
@@ -316,4 +316,5 @@ def _instants(t):
     array = np.asarray(t)
     if array.dtype.kind != "M":
         raise TypeError(f"an instant is a datetime64 or a datetime with a time zone, not {array.dtype}")
-    return np.ascontiguousarray(array.astype("datetime64[s]").view("int64")), array.ndim == 0
+    # A copy: C-ordered, and a scalar stays 0-dimensional.
+    return array.astype("datetime64[s]").view("int64").copy(order="C"), array.ndim == 0

@@ -28,7 +28,10 @@ def test_instants_scalars_and_arrays(nyse):
     lunch = datetime.datetime(2025, 1, 2, 12, 30, tzinfo=datetime.timezone(datetime.timedelta(hours=8)))
     assert hk.is_open(lunch) is False
     assert hk.market_state(lunch) == ("break", datetime.date(2025, 1, 2))
-    assert hk.next_open(lunch) == np.datetime64("2025-01-02T05:00:00")
+    # The end of a break is no open: the next is the next day's.
+    assert hk.next_open(lunch) == np.datetime64("2025-01-03T01:30:00")
+    assert hk.next_close(lunch) == np.datetime64("2025-01-02T08:00:00")
+    assert isinstance(hk.next_close(lunch), np.datetime64)
     assert hk.is_open("2025-01-02T13:30+08:00") is True
     t = np.array(["2024-07-03T16:59:59", "2024-07-03T17:00:00", "NaT"], dtype="datetime64[s]")
     assert list(nyse.is_open(t)) == [True, False, False]
