@@ -1,13 +1,21 @@
 #include "abi/options.h"
 
-#include "base/text.h"
+#include <string>
+
+namespace {
+
+std::u16string_view ViewOf(const char16_t* text) {
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
+
+}  // namespace
 
 namespace hv::abi {
 
 CalcOptions CalcOptions::FromHost(const HVCalcOptions& o) {
   CalcOptions c;
-  c.country = hv::FromHost(o.country);
-  c.counrysub = hv::FromHost(o.counrysub);
+  c.country = ViewOf(o.country);
+  c.counrysub = ViewOf(o.counrysub);
   c.CalcFirstDay = o.CalcFirstDay != 0;
   c.CalcType = o.CalcType;
   c.FirstDayOfWeek = o.FirstDayOfWeek;
@@ -15,7 +23,7 @@ CalcOptions CalcOptions::FromHost(const HVCalcOptions& o) {
   c.CalcLastWD = o.CalcLastWD != 0;
   c.CalcTypeHoliDays = o.CalcTypeHoliDays;
   c.GetHolidaysInfo = o.GetHolidaysInfo != 0;
-  c.HolidaysInfoLang = hv::FromHost(o.HolidaysInfoLang);
+  c.HolidaysInfoLang = ViewOf(o.HolidaysInfoLang);
   return c;
 }
 

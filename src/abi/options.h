@@ -1,8 +1,9 @@
-// Private copies of the options and the week mask a host passes by value.
+// The options and the week mask a host passes by value, read once. The texts are views of
+// the host's: they stay valid for the call, and a call keeps nothing of them after.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "core/week_mask.h"
 #include "hvcalendar/hvcalendar.h"
@@ -10,8 +11,8 @@
 namespace hv::abi {
 
 struct CalcOptions {
-  std::u16string country;
-  std::u16string counrysub;
+  std::u16string_view country;
+  std::u16string_view counrysub;
   bool CalcFirstDay = true;
   int32_t CalcType = HV_CALC_CALENDAR;
   uint8_t FirstDayOfWeek = 2;
@@ -19,7 +20,7 @@ struct CalcOptions {
   bool CalcLastWD = false;
   HVHolidays CalcTypeHoliDays{};
   bool GetHolidaysInfo = false;
-  std::u16string HolidaysInfoLang;
+  std::u16string_view HolidaysInfoLang;
 
   static CalcOptions FromHost(const HVCalcOptions& options);
 };

@@ -109,6 +109,8 @@ class Calendar {
   // The first holiday row, in the store's order, that fails when the statistics (or the
   // day list) read it for the years yearFirst..yearLast; the row count when none does.
   size_t FirstFailingCountingRow(int64_t yearFirst, int64_t yearLast) const;
+  // False when no holiday row fails the statistics in any year: the common case, one test.
+  bool AnyCountingRowMayFail() const { return !badCounting_.empty(); }
   size_t FirstFailingListingRow(int64_t yearFirst, int64_t yearLast) const;
 
   // The names of the rows in a language, loaded on first use and kept unless a key's name

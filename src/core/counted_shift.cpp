@@ -1,6 +1,7 @@
 #include "core/counted_shift.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace hv::core {
@@ -10,6 +11,35 @@ namespace {
 // without working days and no transfer ahead, or holidays over every working day.
 constexpr int64_t kNoProgressDays = 3653;
 
+// The search's answer read off the calendar, for working days: the candidate is the first
+// at whose period the amount-th working day, counted from the start, has been reached, and
+// at least one day away. None when the stepwise search is needed to meet what it meets on
+// the way: a day beyond `farthest` (its errors), ten years or more (where it may stop for
+// want of progress first), a period whose statistics may fail, or days off.
+std::optional<int64_t> DirectShift(const Calendar& c, const CountedShift& s, int64_t farthest) {
+  if (!s.workingDays) return std::nullopt;
+  // The amount-th working day of the period's days from the start on (back): the start is
+  // one of them, but forward only when the first day counts.
+  const Day origin = AddDays(s.start, s.backward ? 1 : (s.countFirstDay ? -1 : 0));
+  const int64_t n = s.backward ? -int64_t{s.amount} : s.amount;
+  Day found;
+  if (!c.NthWorkingInSpan(origin, n, s.week, found)) {
+    const std::optional<Day> beyond = c.NthWorking(origin, n, s.week);
+    if (!beyond) return std::nullopt;
+    found = *beyond;
+  }
+  const int64_t away = s.backward ? DaysBetween(found, s.start) : DaysBetween(s.start, found);
+  // Forward the period ends on the candidate; backward it starts on it, or a day after it
+  // when the first day is left out.
+  const int64_t k = std::max<int64_t>(1, s.backward && !s.countFirstDay ? away + 1 : away);
+  if (k > farthest || k > kNoProgressDays) return std::nullopt;
+  const Day far = AddDays(s.start, s.backward ? -k : k);
+  if (StatsMayFail(c, std::min(far, s.start), std::max(far, s.start), s.withNames, s.lang)) {
+    return std::nullopt;
+  }
+  return k;
+}
+
 }  // namespace
 
 int64_t DaysToCountedShift(const Calendar& c, const CountedShift& s) {
@@ -18,6 +48,7 @@ int64_t DaysToCountedShift(const Calendar& c, const CountedShift& s) {
   const int64_t calendarEnd = s.backward ? DaysBetween(kFirstSupportedDay, s.start)
                                          : DaysBetween(s.start, kLastSupportedDay);
   const int64_t farthest = std::min(periodEnd, calendarEnd);
+  if (const std::optional<int64_t> k = DirectShift(c, s, farthest)) return *k;
 
   StatsQuery q;
   q.week = s.week;
@@ -31,8 +62,8 @@ int64_t DaysToCountedShift(const Calendar& c, const CountedShift& s) {
   const Day reachFirst = s.backward ? AddDays(s.start, -farthest - 1) : s.start;
   const Day reachLast = s.backward ? s.start : AddDays(s.start, farthest + 1);
   const bool countsAlone =
-      !StatsMayFail(c, YearOf(std::max(reachFirst, kFirstSupportedDay)),
-                    YearOf(std::min(reachLast, kLastSupportedDay)), s.withNames, s.lang);
+      !StatsMayFail(c, std::max(reachFirst, kFirstSupportedDay),
+                    std::min(reachLast, kLastSupportedDay), s.withNames, s.lang);
   auto countAt = [&](int64_t k) -> int64_t {
     const Day candidate = AddDays(s.start, s.backward ? -k : k);
     const Day from = s.backward ? candidate : s.start;

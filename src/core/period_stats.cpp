@@ -118,16 +118,19 @@ class Pass {
 // Whether the pass must move the counts row by row: a row, a query or the names fail on
 // the way, and what was counted before must stand.
 bool MayFailOnTheWay(const Calendar& c, const StatsQuery& q) {
-  return StatsMayFail(c, YearOf(q.first), YearOf(q.last), q.withNames, q.lang);
+  return StatsMayFail(c, q.first, q.last, q.withNames, q.lang);
 }
 
 }  // namespace
 
-bool StatsMayFail(const Calendar& c, int64_t yearFirst, int64_t yearLast, bool withNames,
+bool StatsMayFail(const Calendar& c, Day first, Day last, bool withNames,
                   std::u16string_view lang) {
   const CalendarRows& rows = c.Rows();
   if (rows.holidaysError || rows.transfersError) return true;
-  if (c.FirstFailingCountingRow(yearFirst, yearLast) < rows.holidays.size()) return true;
+  if (c.AnyCountingRowMayFail() &&
+      c.FirstFailingCountingRow(YearOf(first), YearOf(last)) < rows.holidays.size()) {
+    return true;
+  }
   if (withNames) {
     try {
       if (c.Names(lang)->AnyFailure()) return true;

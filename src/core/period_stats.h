@@ -53,9 +53,9 @@ class EntrySink {
 void CountPeriod(const Calendar& calendar, const StatsQuery& query, StatsRecord& out,
                  EntrySink* entries);
 
-// Whether the statistics of some period within the years yearFirst..yearLast could fail on
-// the way (a failed query, a damaged row those years read, names that cannot be read).
-bool StatsMayFail(const Calendar& calendar, int64_t yearFirst, int64_t yearLast, bool withNames,
+// Whether the statistics of some period within the years of first..last could fail on the
+// way (a failed query, a damaged row those years read, names that cannot be read).
+bool StatsMayFail(const Calendar& calendar, Day first, Day last, bool withNames,
                   std::u16string_view lang);
 
 // The working days and days off alone, exactly as CountPeriod writes them, for a period

@@ -71,6 +71,8 @@ TDateTime EndOfDay(TDateTime date) {
 }
 
 TDateTime AddDays(TDateTime date, int64_t n) {
+  // Midnight stays midnight: no time of day to carry.
+  if (date == std::trunc(date)) return static_cast<double>(DayNumber(date) + n);
   return Compose(DayNumber(date) + n, static_cast<double>(MillisOfDay(date)) / kMsPerDay);
 }
 

@@ -53,6 +53,9 @@ class CalcDateTest : public ::testing::Test {
   static void SetUpTestSuite() {
     FixtureDb db("XX");
     db.ForCountry("HOL").Holiday("monday", 11, 3, 2000, 2030);  // Monday 11 March 2024
+    // Working days eleven years apart, for a week without any.
+    db.ForCountry("GAP").Exception("w1", MakeDay(2020, 1, 10), true)
+        .Exception("w2", MakeDay(2031, 1, 10), true);
     module_ = new ModuleOn(db.Write());
   }
   static void TearDownTestSuite() { delete module_; }
@@ -166,6 +169,12 @@ TEST_F(CalcDateTest, BoundedCases) {
        start + 7 * 7999 + 4},
       {"working days in a week without any", {Options(false), kNoWorkingDay, false, 1, 1, start},
        HV_ERR_LIMIT, start},
+      {"a transferred working day in a week without any",
+       {Options(true, u"GAP"), kNoWorkingDay, false, 1, 1, At(2020, 1, 1)}, HV_OK,
+       At(2020, 1, 10)},
+      {"the next one lies more than ten years on",
+       {Options(true, u"GAP"), kNoWorkingDay, false, 1, 2, At(2020, 1, 1)}, HV_ERR_LIMIT,
+       At(2020, 1, 1)},
       {"days off in a week without any, no holidays",
        {Options(false), kAllWorking, true, 2, 1, start}, HV_ERR_LIMIT, start},
       {"a month past 9999", {Options(false), kMonFri, false, 4, 1, At(9999, 12, 1)},

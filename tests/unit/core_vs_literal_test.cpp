@@ -422,6 +422,31 @@ TEST_F(CoreVsLiteral, RandomDatabasesOptionsAndPeriods) {
   }
 }
 
+// CalcDate by working days reads its answer off the calendar when nothing on the way can
+// stop the search, and searches step by step otherwise: both against the reference, on
+// moves of a few days, of months and of about ten years, where the direct answer gives way
+// (a search that long may stop for want of progress first).
+TEST_F(CoreVsLiteral, CalcDateByWorkingDaysShortAndLong) {
+  Rng rng(Seed() + 1);
+  for (int d = 0; d < 4; ++d) {
+    Open(RandomDb(rng));
+    const std::vector<TWorkWeekMask> masks = RandomMasks(rng);
+    for (int c = 0; c < 30; ++c) {
+      Args a = RandomArgs(rng, masks);
+      if (!OneIn(rng, 8)) a.options.CalcType = HV_CALC_CALENDAR;
+      int32_t amount = 0;
+      switch (Pick(rng, 0, 3)) {
+        case 0: amount = Pick(rng, 1, 5); break;
+        case 1: amount = Pick(rng, 6, 300); break;
+        default: amount = Pick(rng, 2400, 2700); break;  // ten years hold about 2600
+      }
+      CompareCalcDate(a, OneIn(rng, 2), HV_UNIT_WORKDAYS, amount, RandomDate(rng));
+      if (HasFailure()) return;
+    }
+    FreeHVModul();
+  }
+}
+
 // A description table whose text column is renamed fails only for the rows that have a
 // description: the days of the rows read before such a row stay marked.
 TEST_F(CoreVsLiteral, NamesFailAtTheFirstRowThatHasOne) {

@@ -48,9 +48,10 @@ bool IsWorkingDay(store::Module& dm, const std::u16string& country, const WeekMa
 
 TDateTime CalcNextWorkDay(store::Module& dm, const CalcOptions& options, const WeekMask& week, TDateTime fromDate) {
   
+  const std::u16string country(options.country);
   TDateTime candidate = fromDate;
   for (int64_t examined = 0; examined < kNextWorkDaySearchDays; ++examined) {
-    if (IsWorkingDay(dm, options.country, week, candidate)) return candidate;
+    if (IsWorkingDay(dm, country, week, candidate)) return candidate;
     candidate = AddDays(candidate, 1);
     if (!InSupportedRange(candidate)) break;
   }
