@@ -49,7 +49,9 @@ char16_t* NewWideString(std::u16string_view text) {
   return AllocWideString(text.data(), static_cast<uint32_t>(text.size()));
 }
 
-void FreeWideString(char16_t* s) { HVSysFreeString(s); }
+void FreeWideString(char16_t* s) {
+  if (s) std::free(reinterpret_cast<char*>(s) - sizeof(uint32_t));
+}
 
 std::u16string_view WideStringView(const char16_t* s) {
   return s ? std::u16string_view(s, HVSysStringLen(s)) : std::u16string_view();
@@ -99,12 +101,28 @@ void DynFree(void** array) {
 void ReleaseResultCalc(HVRResultCalc& res) {
   int64_t n = DynLength(res.InPerExeptionList);
   for (int64_t i = 0; i < n; ++i) {
-    HVSysFreeString(res.InPerExeptionList[i].exname);
+    FreeWideString(res.InPerExeptionList[i].exname);
     res.InPerExeptionList[i].exname = nullptr;
   }
   void* raw = res.InPerExeptionList;
   DynFree(&raw);
   res.InPerExeptionList = nullptr;
+}
+
+void ReleaseResultCalc2(HVRResultCalc2& res) {
+  HVPeriodItem* items = res.PeriodList;
+  for (int64_t i = 0, n = DynLength(items); i < n; ++i) {
+    if (items[i].Name) {  // most days have none
+      FreeWideString(items[i].Name);
+      items[i].Name = nullptr;
+    }
+  }
+  void* lists[] = {res.PeriodList, res.WorkDaysList, res.HoliDaysList, res.PreHoliDaysList};
+  for (void*& list : lists) DynFree(&list);
+  res.PeriodList = nullptr;
+  res.WorkDaysList = nullptr;
+  res.HoliDaysList = nullptr;
+  res.PreHoliDaysList = nullptr;
 }
 
 }  // namespace hv

@@ -25,6 +25,7 @@ void DynFree(void** array);
 
 // Releases every string and array inside a record and leaves its array fields NULL.
 void ReleaseResultCalc(HVRResultCalc& res);
+void ReleaseResultCalc2(HVRResultCalc2& res);
 
 template <class T>
 void DynAppend(T*& array, const T& value) {

@@ -89,16 +89,32 @@ void PeriodListSink::Mark(int32_t index, core::DayReason reason, std::u16string_
 
 void PeriodListSink::Finish(const core::PeriodYMD& split) {
   HVRResultCalc2& res = res_;
+  HVPeriodItem* items = res.PeriodList;
+  // A working day before a day off is the eve of it. The lists are counted first and
+  // grown once each, then filled in the order of the days.
+  int64_t working = 0, eves = 0;
+  bool before = false;  // the day before is a working day
   for (int32_t i = 0; i < res.DaysCount; ++i) {
-    if (res.PeriodList[i].DateType == tdWorkDay) {
-      DynAppend(res.WorkDaysList, i);
+    const bool work = items[i].DateType == tdWorkDay;
+    working += work;
+    eves += before && !work;
+    before = work;
+  }
+  const int64_t off = res.DaysCount - working;
+  int64_t w = DynLength(res.WorkDaysList), h = DynLength(res.HoliDaysList),
+          p = DynLength(res.PreHoliDaysList);
+  DynResize(res.WorkDaysList, w + working);
+  DynResize(res.HoliDaysList, h + off);
+  DynResize(res.PreHoliDaysList, p + eves);
+  for (int32_t i = 0; i < res.DaysCount; ++i) {
+    if (items[i].DateType == tdWorkDay) {
+      res.WorkDaysList[w++] = i;
       continue;
     }
-    DynAppend(res.HoliDaysList, i);
-    // A working day before a day off is the eve of it.
-    if (i > 0 && res.PeriodList[i - 1].DateType == tdWorkDay) {
-      res.PeriodList[i - 1].DateType = tdPreHoliday;
-      DynAppend(res.PreHoliDaysList, i - 1);
+    res.HoliDaysList[h++] = i;
+    if (i > 0 && items[i - 1].DateType == tdWorkDay) {
+      items[i - 1].DateType = tdPreHoliday;
+      res.PreHoliDaysList[p++] = i - 1;
     }
   }
   res.WorkDaysCount = static_cast<int32_t>(DynLength(res.WorkDaysList));

@@ -9,9 +9,7 @@ HV_API char16_t* HVSysAllocStringLen(const char16_t* text, uint32_t length) {
   return hv::Guarded<char16_t*>(nullptr, [&] { return hv::AllocWideString(text, length); });
 }
 
-HV_API void HVSysFreeString(char16_t* s) {
-  if (s) std::free(reinterpret_cast<char*>(s) - sizeof(uint32_t));
-}
+HV_API void HVSysFreeString(char16_t* s) { hv::FreeWideString(s); }
 
 HV_API uint32_t HVSysStringLen(const char16_t* s) {
   if (!s) return 0;
@@ -39,19 +37,7 @@ HV_API void HVFreeResultCalc(HVRResultCalc* Res) {
 
 HV_API void HVFreeResultCalc2(HVRResultCalc2* Res) {
   hv::GuardedVoid([&] {
-    if (!Res) return;
-    int64_t n = hv::DynLength(Res->PeriodList);
-    for (int64_t i = 0; i < n; ++i) {
-      HVSysFreeString(Res->PeriodList[i].Name);
-      Res->PeriodList[i].Name = nullptr;
-    }
-    void* lists[] = {Res->PeriodList, Res->WorkDaysList, Res->HoliDaysList,
-                     Res->PreHoliDaysList};
-    for (void*& list : lists) hv::DynFree(&list);
-    Res->PeriodList = nullptr;
-    Res->WorkDaysList = nullptr;
-    Res->HoliDaysList = nullptr;
-    Res->PreHoliDaysList = nullptr;
+    if (Res) hv::ReleaseResultCalc2(*Res);
   });
 }
 
