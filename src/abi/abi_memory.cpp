@@ -1,5 +1,6 @@
 #include "abi/abi_memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -22,18 +23,29 @@ ArrayHeader* HeaderOf(const void* array) {
                                         sizeof(ArrayHeader));
 }
 
-constexpr uint32_t kMaxStringUnits = (std::numeric_limits<uint32_t>::max() - 16) / 2;
+constexpr uint32_t kMaxStringUnits = kMaxWideStringUnits;
 
-}  // namespace
+// In front of a WideString's first code unit, 8 bytes: where its block starts, in 8-byte
+// steps back from the header (0: the block is its own), then the byte length the host
+// reads in the 32 bits before the text. A block of several strings starts with the count
+// of those not yet freed.
+struct StringHeader {
+  uint32_t blockSteps;
+  uint32_t byteLength;
+};
+static_assert(sizeof(StringHeader) == 8);
+using LiveCount = std::atomic<uint64_t>;
+static_assert(sizeof(LiveCount) == 8 && LiveCount::is_always_lock_free);
 
-char16_t* AllocWideString(const char16_t* text, uint32_t length) {
-  if (length > kMaxStringUnits) Fail(ErrorKind::Argument, "text too long");
-  size_t bytes = sizeof(uint32_t) + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
-  char* block = static_cast<char*>(std::malloc(bytes));
-  if (!block) throw std::bad_alloc();
-  uint32_t byteLength = length * static_cast<uint32_t>(sizeof(char16_t));
-  std::memcpy(block, &byteLength, sizeof byteLength);
-  char16_t* s = reinterpret_cast<char16_t*>(block + sizeof(uint32_t));
+size_t StringBytes(size_t units) {
+  return sizeof(StringHeader) + (units + 1) * sizeof(char16_t);
+}
+
+// Writes the header and the text at `at`; returns the text.
+char16_t* PlaceString(char* at, uint32_t blockSteps, const char16_t* text, uint32_t length) {
+  const StringHeader header{blockSteps, length * static_cast<uint32_t>(sizeof(char16_t))};
+  std::memcpy(at, &header, sizeof header);
+  char16_t* s = reinterpret_cast<char16_t*>(at + sizeof header);
   if (text) {
     std::memcpy(s, text, length * sizeof(char16_t));
   } else {
@@ -43,14 +55,71 @@ char16_t* AllocWideString(const char16_t* text, uint32_t length) {
   return s;
 }
 
+}  // namespace
+
+char16_t* AllocWideString(const char16_t* text, uint32_t length) {
+  if (length > kMaxStringUnits) Fail(ErrorKind::Argument, "text too long");
+  char* block = static_cast<char*>(std::malloc(StringBytes(length)));
+  if (!block) throw std::bad_alloc();
+  return PlaceString(block, 0, text, length);
+}
+
 char16_t* NewWideString(std::u16string_view text) {
   if (text.empty()) return nullptr;
   if (text.size() > kMaxStringUnits) Fail(ErrorKind::Argument, "text too long");
   return AllocWideString(text.data(), static_cast<uint32_t>(text.size()));
 }
 
+namespace {
+
+size_t RoomOf(size_t units) { return (StringBytes(units) + 7) & ~size_t{7}; }
+
+}  // namespace
+
+void WideStringBlock::Allocate() {
+  if (tooLong_) Fail(ErrorKind::Argument, "text too long");
+  if (live_ == 0) return;
+  if (bytes_ / 8 > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
+  block_ = static_cast<char*>(std::malloc(bytes_));
+  if (!block_) throw std::bad_alloc();
+  new (block_) LiveCount(live_);
+}
+
+char16_t* WideStringBlock::Place(std::u16string_view text) {
+  if (text.empty()) return nullptr;
+  const uint32_t length = static_cast<uint32_t>(text.size());
+  char16_t* s = PlaceString(block_ + at_, static_cast<uint32_t>(at_ / 8), text.data(), length);
+  at_ += RoomOf(length);
+  return s;
+}
+
+namespace {
+
+// The shared block a string lies in; NULL when its block is its own (`header` then is it).
+char* SharedBlockOf(char16_t* s, char*& header) {
+  header = reinterpret_cast<char*>(s) - sizeof(StringHeader);
+  uint32_t blockSteps;
+  std::memcpy(&blockSteps, header, sizeof blockSteps);
+  return blockSteps ? header - size_t{blockSteps} * 8 : nullptr;
+}
+
+// Lets go of n strings of a shared block, releasing it with its last.
+void LetGo(char* block, uint64_t n) {
+  if (n && std::launder(reinterpret_cast<LiveCount*>(block))->fetch_sub(n, std::memory_order_acq_rel) == n) {
+    std::free(block);
+  }
+}
+
+}  // namespace
+
 void FreeWideString(char16_t* s) {
-  if (s) std::free(reinterpret_cast<char*>(s) - sizeof(uint32_t));
+  if (!s) return;
+  char* header;
+  if (char* block = SharedBlockOf(s, header)) {
+    LetGo(block, 1);
+  } else {
+    std::free(header);
+  }
 }
 
 std::u16string_view WideStringView(const char16_t* s) {
@@ -99,11 +168,27 @@ void DynFree(void** array) {
 }
 
 void ReleaseResultCalc(HVRResultCalc& res) {
-  int64_t n = DynLength(res.InPerExeptionList);
-  for (int64_t i = 0; i < n; ++i) {
-    FreeWideString(res.InPerExeptionList[i].exname);
+  // The strings of one block one after another, as a call leaves them, are let go at once.
+  char* run = nullptr;
+  uint64_t runLength = 0;
+  for (int64_t i = 0, n = DynLength(res.InPerExeptionList); i < n; ++i) {
+    char16_t* s = res.InPerExeptionList[i].exname;
     res.InPerExeptionList[i].exname = nullptr;
+    if (!s) continue;
+    char* header;
+    char* block = SharedBlockOf(s, header);
+    if (!block) {
+      std::free(header);
+      continue;
+    }
+    if (block != run) {
+      LetGo(run, runLength);
+      run = block;
+      runLength = 0;
+    }
+    ++runLength;
   }
+  LetGo(run, runLength);
   void* raw = res.InPerExeptionList;
   DynFree(&raw);
   res.InPerExeptionList = nullptr;

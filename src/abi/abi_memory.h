@@ -1,7 +1,9 @@
 // The memory of result records that the host releases: WideStrings and dynamic arrays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -10,11 +12,35 @@
 
 namespace hv {
 
+// The longest WideString, in code units: its byte length and a header fit 32 bits.
+inline constexpr uint32_t kMaxWideStringUnits = (uint32_t{0xFFFFFFFF} - 16) / 2;
+
 // A WideString of length code units copied from text (zeroed when text is NULL).
 char16_t* AllocWideString(const char16_t* text, uint32_t length);
 // A WideString holding text; NULL for the empty text. Throws on out of memory.
 char16_t* NewWideString(std::u16string_view text);
 void FreeWideString(char16_t* s);
+// WideStrings made at once, in one block that the last of them to be freed releases; each
+// is freed on its own, as any other. Count each text, Allocate, then Place each in the
+// same order (NULL for an empty text). Allocate throws on out of memory; a block
+// allocated is handed out whole by the places.
+class WideStringBlock {
+ public:
+  void Count(std::u16string_view text) {
+    if (text.empty()) return;
+    // The header, the units and a NUL, in steps of 8 bytes; the length is checked by Allocate.
+    bytes_ += (8 + (std::min<size_t>(text.size(), kMaxWideStringUnits) + 1) * 2 + 7) & ~size_t{7};
+    tooLong_ |= text.size() > kMaxWideStringUnits;
+    ++live_;
+  }
+  void Allocate();
+  char16_t* Place(std::u16string_view text);
+
+ private:
+  size_t bytes_ = 8, live_ = 0, at_ = 8;
+  bool tooLong_ = false;
+  char* block_ = nullptr;
+};
 std::u16string_view WideStringView(const char16_t* s);
 
 // Dynamic arrays. Appending grows the capacity geometrically, so filling a list costs

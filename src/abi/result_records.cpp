@@ -48,6 +48,26 @@ void ExceptionListSink::Add(const core::StatsEntry& e) {
   AppendException(res_, e.kind, e.date, e.name, e.changed);
 }
 
+void ExceptionListSink::AddAll(const core::StatsEntry* e, size_t count) {
+  WideStringBlock names;
+  for (size_t i = 0; i < count; ++i) names.Count(e[i].name);
+  const int64_t old = DynLength(res_.InPerExeptionList);
+  DynResize(res_.InPerExeptionList, old + static_cast<int64_t>(count));
+  try {
+    names.Allocate();
+  } catch (...) {
+    DynResize(res_.InPerExeptionList, old);  // shrinking allocates nothing
+    throw;
+  }
+  HVExceptInfo* list = res_.InPerExeptionList + old;
+  for (size_t i = 0; i < count; ++i) {
+    list[i].extype = e[i].kind;
+    list[i].exdate = e[i].date;
+    list[i].exname = names.Place(e[i].name);
+    list[i].exconsider = e[i].changed ? 1 : 0;
+  }
+}
+
 void PeriodListSink::FillByWeek(core::Day first, int32_t count, core::WeekMask week) {
   for (int64_t i = count; i < DynLength(res_.PeriodList); ++i) {
     FreeWideString(res_.PeriodList[i].Name);

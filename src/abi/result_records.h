@@ -16,6 +16,8 @@ class ExceptionListSink : public core::EntrySink {
  public:
   explicit ExceptionListSink(HVRResultCalc& res) : res_(res) {}
   void Add(const core::StatsEntry& entry) override;
+  // One growth of the list and one block for all the names of the entries.
+  void AddAll(const core::StatsEntry* entries, size_t count) override;
 
  private:
   HVRResultCalc& res_;

@@ -1,6 +1,7 @@
 #include "core/calendar.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 namespace hv::core {
@@ -68,8 +69,15 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names, R
 }
 
 void Calendar::NoteRowsThatMayFail() {
+  countingYears_.reserve(rows_.holidays.size());
   for (size_t i = 0; i < rows_.holidays.size(); ++i) {
     const HolidayRow& h = rows_.holidays[i];
+    if (const auto& r = h.counting.rule) {
+      auto clamp = [](int64_t y) { return static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)); };
+      countingYears_.push_back({clamp(r->fromYear), clamp(r->toYear)});
+    } else {
+      countingYears_.push_back({1, 0});
+    }
     if (!h.counting.rule) {
       badCounting_.push_back({i, true, {}});
     } else if (ValidityOf(*h.counting.rule) != Validity::Always) {
@@ -187,6 +195,17 @@ void Calendar::MarkTransfers() {
       transferDays_.push_back(list[i].day);
     }
     (kind ? workingTransfer_ : offTransfer_) = std::move(bits);
+    // The index's bits cover the rows' days; a few centuries at most keep it small.
+    constexpr int64_t kMostIndexedDays = 200 * 366;
+    TransferIndex& index = transferIndex_[kind];
+    index.usable = transfersInOrder_[kind] && !list.empty() && seen.size() == list.size() &&
+                   DaysBetween(list.front().day, list.back().day) < kMostIndexedDays;
+    if (index.usable) {
+      index.first = list.front().day;
+      index.days = DayBits(static_cast<size_t>(DaysBetween(index.first, list.back().day)) + 1);
+      for (const TransferRow& t : list) index.days.Set(static_cast<size_t>(DaysBetween(index.first, t.day)));
+      index.days.Seal();
+    }
   }
   std::sort(transferDays_.begin(), transferDays_.end());
 }
@@ -400,9 +419,18 @@ std::optional<Day> Calendar::NthWorkingBeyond(Day from, int64_t n, WeekMask week
   return finish(NthByWeek(d, k, week, step));
 }
 
+size_t Calendar::FirstTransferFrom(int kind, Day d) const {
+  const std::vector<TransferRow>& rows = kind ? rows_.workingTransfers : rows_.offTransfers;
+  const TransferIndex& index = transferIndex_[kind];
+  if (!index.usable) return FirstNotBefore(rows, d, [](const TransferRow& t) { return t.day; });
+  if (d <= index.first) return 0;
+  const size_t at = static_cast<size_t>(DaysBetween(index.first, d));
+  return at >= index.days.size() ? rows.size() : index.days.Rank(at);
+}
+
 bool Calendar::AnyTransfer(Day first, Day last) const {
-  auto it = std::lower_bound(transferDays_.begin(), transferDays_.end(), first);
-  return it != transferDays_.end() && *it <= last;
+  const size_t at = FirstNotBefore(transferDays_, first, [](Day d) { return d; });
+  return at < transferDays_.size() && transferDays_[at] <= last;
 }
 
 size_t Calendar::FirstFailing(const std::vector<BadRow>& bad, size_t rowCount,
@@ -445,7 +473,8 @@ std::shared_ptr<const NameTable> Calendar::Names(std::u16string_view lang) const
 size_t Calendar::MemoryBytes() const {
   size_t n = sizeof *this + countingHoliday_.MemoryBytes() + sharedHolidays_.capacity() * sizeof(Day) +
              lookupHoliday_.MemoryBytes() + workingTransfer_.MemoryBytes() +
-             offTransfer_.MemoryBytes();
+             offTransfer_.MemoryBytes() + transferIndex_[0].days.MemoryBytes() +
+             transferIndex_[1].days.MemoryBytes();
   for (const auto& slot : masks_) {
     if (const MaskDays* m = slot.load()) n += m->working.MemoryBytes() + m->lookupWorking.MemoryBytes() +
                                                 m->offOnWeekWorkday.MemoryBytes();

@@ -106,6 +106,14 @@ class Calendar {
   void ForEachTransfer(bool working, Day first, Day last, Visit&& visit) const;
   bool AnyTransfer(Day first, Day last) const;
 
+  // The years each holiday row gives a holiday in, as the statistics read it (none for a
+  // row they cannot read), one pair a row in the store's order: a pass over the rows of a
+  // few years skips the others here.
+  struct YearSpan {
+    int32_t first, last;
+  };
+  const std::vector<YearSpan>& CountingYears() const { return countingYears_; }
+
   // The first holiday row, in the store's order, that fails when the statistics (or the
   // day list) read it for the years yearFirst..yearLast; the row count when none does.
   size_t FirstFailingCountingRow(int64_t yearFirst, int64_t yearLast) const;
@@ -179,13 +187,40 @@ class Calendar {
   DayBits workingTransfer_, offTransfer_;
   std::vector<uint8_t> firstOfDay_[2];  // per transfer row: [0] off, [1] working
   bool transfersInOrder_[2] = {true, true};
+  // For rows in day order, one a day, over a few centuries: a bit a day from the first
+  // row's day on, so that the rows before a day are its rank.
+  struct TransferIndex {
+    bool usable = false;
+    Day first{};
+    DayBits days;
+  };
+  TransferIndex transferIndex_[2];
+  // The first row of a kind whose day is not before d, the rows being in day order.
+  size_t FirstTransferFrom(int kind, Day d) const;
   std::vector<Day> transferDays_;  // of both kinds, sorted
   std::vector<BadRow> badCounting_, badListing_;
+  std::vector<YearSpan> countingYears_;
 
   mutable std::mutex lock_;  // the lazily made parts below
   mutable std::array<std::atomic<const MaskDays*>, 128> masks_{};
   mutable std::map<std::u16string, std::shared_ptr<const NameTable>, std::less<>> names_;
 };
+
+// The first of the sorted items whose day is not before d (the count when none): a search
+// without branches, which random days would mispredict.
+template <class T, class DayOf>
+size_t FirstNotBefore(const std::vector<T>& items, Day d, DayOf dayOf) {
+  size_t n = items.size();
+  if (n == 0) return 0;
+  size_t lo = 0;
+  while (n > 1) {
+    const size_t half = n / 2;
+    // A mask, not a choice: the compiler would make a choice a branch.
+    lo += half & (size_t{0} - static_cast<size_t>(dayOf(items[lo + half - 1]) < d));
+    n -= half;
+  }
+  return lo + static_cast<size_t>(dayOf(items[lo]) < d);
+}
 
 template <class Visit>
 void Calendar::ForEachTransfer(bool working, Day first, Day last, Visit&& visit) const {
@@ -194,11 +229,7 @@ void Calendar::ForEachTransfer(bool working, Day first, Day last, Visit&& visit)
   const std::vector<uint8_t>& firsts = firstOfDay_[working ? 1 : 0];
   size_t i = 0;
   if (transfersInOrder_[working ? 1 : 0]) {
-    size_t lo = 0, hi = rows.size();
-    while (lo < hi) {
-      const size_t mid = (lo + hi) / 2;
-      if (rows[mid].day < first) lo = mid + 1; else hi = mid;
-    }
+    const size_t lo = FirstTransferFrom(working ? 1 : 0, first);
     for (i = lo; i < rows.size() && rows[i].day <= last; ++i) visit(rows[i], firsts[i] != 0);
     return;
   }

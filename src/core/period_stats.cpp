@@ -1,6 +1,7 @@
 #include "core/period_stats.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "core/period_ymd.h"
@@ -9,8 +10,15 @@
 namespace hv::core {
 namespace {
 
-// Counts by the week alone, from the 16-bit day count as it wrapped.
-void CountWeeks(const StatsQuery& q, StatsRecord& r) {
+// The first row from i on (n when none) whose years meet yearFirst..yearLast.
+size_t NextRowIn(const Calendar::YearSpan* years, size_t i, size_t n, int64_t yearFirst,
+                 int64_t yearLast) {
+  while (i < n && (years[i].last < yearFirst || years[i].first > yearLast)) ++i;
+  return i;
+}
+
+// The whole and the aligned weeks, from the 16-bit day count as it wrapped.
+void CountWholeWeeks(const StatsQuery& q, StatsRecord& r) {
   if (r.days < 7) {
     r.weeks = 0;
     r.alignedWeeks = 0;
@@ -20,6 +28,12 @@ void CountWeeks(const StatsQuery& q, StatsRecord& r) {
     r.alignedWeeks = t == 7 ? static_cast<uint16_t>(r.days / 7)
                             : static_cast<uint16_t>((int{r.days} - t) / 7);
   }
+}
+
+// The weeks, and the working days and days off by the week alone, from the 16-bit day count
+// as it wrapped.
+void CountWeeks(const StatsQuery& q, StatsRecord& r) {
+  CountWholeWeeks(q, r);
   const unsigned w = q.week.WorkingDaysPerWeek();
   r.workingDays = static_cast<uint16_t>(r.weeks * w);
   r.daysOff = static_cast<uint16_t>(r.weeks * (7 - w));
@@ -45,10 +59,44 @@ class Pass {
   Pass(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySink* sink, bool applyCounts)
       : c_(c), q_(q), r_(r), sink_(q.listEntries ? sink : nullptr), apply_(applyCounts) {}
 
+  // Each stage hands its entries over when it ends, or where an error ends it.
   void Holidays() {
+    try {
+      HolidaysStage();
+    } catch (...) {
+      Flush();
+      throw;
+    }
+    Flush();
+  }
+
+  // The transfers of one kind; true when the period holds any.
+  bool Transfers(bool working) {
+    bool any;
+    try {
+      any = TransfersStage(working);
+    } catch (...) {
+      Flush();
+      throw;
+    }
+    Flush();
+    return any;
+  }
+
+ private:
+  void HolidaysStage() {
     const int64_t yearFirst = YearOf(q_.first), yearLast = YearOf(q_.last);
     std::vector<Day> seen;  // days shared by several rows, met so far
-    for (const HolidayRow& h : c_.Rows().holidays) {
+    const std::vector<HolidayRow>& rows = c_.Rows().holidays;
+    const std::vector<Calendar::YearSpan>& years = c_.CountingYears();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      // A pass that cannot fail skips the rows of other years: reading them and their
+      // names would change nothing.
+      if (!apply_) {
+        i = NextRowIn(years.data(), i, rows.size(), yearFirst, yearLast);
+        if (i == rows.size()) break;
+      }
+      const HolidayRow& h = rows[i];
       if (h.counting.error) throw *h.counting.error;
       const HolidayRule& rule = *h.counting.rule;
       const int64_t from = std::max(rule.fromYear, yearFirst);
@@ -64,16 +112,13 @@ class Pass {
           if (firstTime) seen.push_back(d);
         }
         const bool changes = q_.week.IsWorking(d) && firstTime;
-        if (q_.withNames && sink_) {
-          sink_->Add({kHolidayEntry, SerialOf(d), name, changes});
-        }
+        if (q_.withNames && sink_) Emit({kHolidayEntry, SerialOf(d), name, changes});
         if (changes && apply_) ToDayOff(r_);
       }
     }
   }
 
-  // The transfers of one kind; true when the period holds any.
-  bool Transfers(bool working) {
+  bool TransfersStage(bool working) {
     bool any = false;
     c_.ForEachTransfer(working, q_.first, q_.last, [&](const TransferRow& t, bool firstOfDay) {
       any = true;
@@ -91,15 +136,23 @@ class Pass {
       } else {
         changes = firstOfDay && (c_.WorkingTransfer(t.day) || (byWeek && !holiday));
       }
-      if (sink_) {
-        sink_->Add({working ? kWorkingTransferEntry : kOffTransferEntry, t.stored, name, changes});
-      }
+      if (sink_) Emit({working ? kWorkingTransferEntry : kOffTransferEntry, t.stored, name, changes});
       if (changes && apply_) working ? ToWorkingDay(r_) : ToDayOff(r_);
     });
     return any;
   }
 
- private:
+  void Emit(const StatsEntry& e) {
+    if (pending_ == std::size(buffer_.at)) Flush();
+    buffer_.at[pending_++] = e;
+  }
+  void Flush() {
+    if (pending_ == 0) return;
+    const size_t n = pending_;
+    pending_ = 0;
+    sink_->AddAll(buffer_.at, n);
+  }
+
   static double SerialOf(Day d) { return static_cast<double>(DayNumberOf(d)); }
 
   std::u16string_view NameOf(uint32_t key) {
@@ -113,6 +166,13 @@ class Pass {
   EntrySink* sink_;
   bool apply_;
   std::shared_ptr<const NameTable> names_;
+  // Entries not yet handed over; their names point into names_ or the calendar. Left
+  // uninitialised: zeroing them would cost the call more than its entries.
+  union Buffer {
+    Buffer() {}
+    StatsEntry at[32];
+  } buffer_;
+  size_t pending_ = 0;
 };
 
 // Whether the pass must move the counts row by row: a row, a query or the names fail on
@@ -162,9 +222,18 @@ void CountPeriod(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySi
   r.workingDays = 0;
   r.weeks = 0;
   r.daysOff = 0;
-  r.days = static_cast<uint16_t>(DaysBetween(q.first, q.last) + 1);
+  const int64_t days = DaysBetween(q.first, q.last) + 1;
+  r.days = static_cast<uint16_t>(days);
   const bool empty = q.last < q.first;
-  if (!empty) {
+  // Counted at once from the calendar when nothing can stop the pass and the day count
+  // has not wrapped (the week's share of a longer period follows the wrapped count).
+  const bool atOnce = !stepwise && !empty && days <= 0xFFFF;
+  if (atOnce) {
+    CountWholeWeeks(q, r);
+    const int64_t working = c.CountWorking(q.first, q.last, q.week);
+    r.workingDays = static_cast<uint16_t>(working);
+    r.daysOff = static_cast<uint16_t>(days - working);
+  } else if (!empty) {
     CountWeeks(q, r);
   } else {
     r.alignedWeeks = 0;
@@ -183,7 +252,7 @@ void CountPeriod(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySi
   } else if (c.AnyTransfer(q.first, q.last)) {
     r.anyTransfer = 1;
   }
-  if (!stepwise && !empty) {
+  if (!stepwise && !empty && !atOnce) {
     const int64_t delta = c.CountWorking(q.first, q.last, q.week) -
                           q.week.CountWorking(q.first, q.last);
     r.workingDays = static_cast<uint16_t>(r.workingDays + delta);

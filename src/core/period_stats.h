@@ -6,6 +6,7 @@
 // the holidays and transfers by the calendar's counts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -43,6 +44,10 @@ class EntrySink {
  public:
   virtual ~EntrySink() = default;
   virtual void Add(const StatsEntry& entry) = 0;
+  // Several entries, in their order: what the statistics hand over, a stage at a time.
+  virtual void AddAll(const StatsEntry* entries, size_t count) {
+    for (size_t i = 0; i < count; ++i) Add(entries[i]);
+  }
 };
 
 // Fills `out` in stages: the week counts, the holidays, whether any transfer lies in the

@@ -39,6 +39,8 @@ std::string WorkedExamplesDb() {
   db.ForCountry("WO").Exception("wo1", kSat, true).Exception("wo2", kSat, false);
   db.ForCountry("WSATM").Exception("wm", kSat, true);
   db.ForCountry("WMON").Exception("wmon", kMon, false).Holiday("hmon", 4, 3, 2024, 2024);
+  db.ForCountry("MANY").Exception("m1", kMon, false).Exception("m2", kTue, false)
+      .Exception("m3", kWed, false).Exception("m4", kSat, true);
   return db.Write();
 }
 
@@ -196,6 +198,23 @@ TEST_F(CalendarMode, AppendsAfterTheCallersEntriesAndKeepsWhatItDoesNotName) {
                         offsetof(HVRResultCalc, InPerExeptionList) -
                             offsetof(HVRResultCalc, NextWorkDay)),
             0);
+}
+
+// The names of one call's entries share their memory, yet each is the host's to free on
+// its own, in any order, before or after the record: the sanitizer build checks it.
+TEST_F(CalendarMode, EachEntryNameIsFreedOnItsOwn) {
+  Case c{"", "MANY", kMon, kSun, true, false, 2, 0, 0, 0, 0, 0, false, {}};
+  HVRResultCalc r{};
+  CalcTwoDays(Options(c), kMonFri, &r, c.first, c.second);
+  ASSERT_EQ(HVLastError(), HV_OK);
+  ASSERT_EQ(HVDynArrayLength(r.InPerExeptionList), 4);
+  char16_t* kept = r.InPerExeptionList[2].exname;
+  r.InPerExeptionList[2].exname = nullptr;
+  HVSysFreeString(r.InPerExeptionList[0].exname);
+  r.InPerExeptionList[0].exname = nullptr;
+  HVFreeResultCalc(&r);
+  EXPECT_EQ(std::u16string(kept, HVSysStringLen(kept)), u"m2");
+  HVSysFreeString(kept);
 }
 
 TEST_F(CalendarMode, EntriesTheCallerLeftDoNotMakeHolidays) {
