@@ -110,33 +110,36 @@ void PeriodListSink::Mark(int32_t index, core::DayReason reason, std::u16string_
 void PeriodListSink::Finish(const core::PeriodYMD& split) {
   HVRResultCalc2& res = res_;
   HVPeriodItem* items = res.PeriodList;
-  // A working day before a day off is the eve of it. The lists are counted first and
-  // grown once each, then filled in the order of the days.
-  int64_t working = 0, eves = 0;
-  bool before = false;  // the day before is a working day
-  for (int32_t i = 0; i < res.DaysCount; ++i) {
-    const bool work = items[i].DateType == tdWorkDay;
-    working += work;
-    eves += before && !work;
-    before = work;
-  }
-  const int64_t off = res.DaysCount - working;
+  const int32_t n = res.DaysCount;
+  // A working day before a day off is the eve of it. Each list is grown once, by the most
+  // days it can take, filled in the order of the days without branches (the kinds of
+  // days follow no pattern a branch could learn), then cut to what it took.
   int64_t w = DynLength(res.WorkDaysList), h = DynLength(res.HoliDaysList),
           p = DynLength(res.PreHoliDaysList);
-  DynResize(res.WorkDaysList, w + working);
-  DynResize(res.HoliDaysList, h + off);
-  DynResize(res.PreHoliDaysList, p + eves);
-  for (int32_t i = 0; i < res.DaysCount; ++i) {
-    if (items[i].DateType == tdWorkDay) {
-      res.WorkDaysList[w++] = i;
-      continue;
+  DynResize(res.WorkDaysList, w + n);
+  DynResize(res.HoliDaysList, h + n);
+  DynResize(res.PreHoliDaysList, p + n);
+  int32_t* work = res.WorkDaysList;
+  int32_t* off = res.HoliDaysList;
+  int32_t* eves = res.PreHoliDaysList;
+  bool before = false;  // the day before is a working day
+  for (int32_t i = 0; i < n; ++i) {
+    const bool working = items[i].DateType == tdWorkDay;
+    work[w] = i;
+    off[h] = i;
+    w += working;
+    h += !working;
+    const bool eve = before && !working;
+    if (i > 0) {
+      eves[p] = i - 1;
+      p += eve;
+      items[i - 1].DateType = eve ? TTypeday{tdPreHoliday} : items[i - 1].DateType;
     }
-    res.HoliDaysList[h++] = i;
-    if (i > 0 && items[i - 1].DateType == tdWorkDay) {
-      items[i - 1].DateType = tdPreHoliday;
-      res.PreHoliDaysList[p++] = i - 1;
-    }
+    before = working;
   }
+  DynResize(res.WorkDaysList, w);
+  DynResize(res.HoliDaysList, h);
+  DynResize(res.PreHoliDaysList, p);
   res.WorkDaysCount = static_cast<int32_t>(DynLength(res.WorkDaysList));
   res.HoliDaysCount = static_cast<int32_t>(DynLength(res.HoliDaysList));
   res.SplitYears = split.years;

@@ -69,15 +69,17 @@ Calendar::Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names, R
 }
 
 void Calendar::NoteRowsThatMayFail() {
+  auto yearsOf = [](const RowReading& reading) -> YearSpan {
+    if (!reading.rule) return {1, 0};
+    auto clamp = [](int64_t y) { return static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)); };
+    return {clamp(reading.rule->fromYear), clamp(reading.rule->toYear)};
+  };
   countingYears_.reserve(rows_.holidays.size());
+  listingYears_.reserve(rows_.holidays.size());
   for (size_t i = 0; i < rows_.holidays.size(); ++i) {
     const HolidayRow& h = rows_.holidays[i];
-    if (const auto& r = h.counting.rule) {
-      auto clamp = [](int64_t y) { return static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)); };
-      countingYears_.push_back({clamp(r->fromYear), clamp(r->toYear)});
-    } else {
-      countingYears_.push_back({1, 0});
-    }
+    countingYears_.push_back(yearsOf(h.counting));
+    listingYears_.push_back(yearsOf(rows_.Listing(h)));
     if (!h.counting.rule) {
       badCounting_.push_back({i, true, {}});
     } else if (ValidityOf(*h.counting.rule) != Validity::Always) {

@@ -113,6 +113,8 @@ class Calendar {
     int32_t first, last;
   };
   const std::vector<YearSpan>& CountingYears() const { return countingYears_; }
+  // The same as the day list reads the rows.
+  const std::vector<YearSpan>& ListingYears() const { return listingYears_; }
 
   // The first holiday row, in the store's order, that fails when the statistics (or the
   // day list) read it for the years yearFirst..yearLast; the row count when none does.
@@ -199,7 +201,7 @@ class Calendar {
   size_t FirstTransferFrom(int kind, Day d) const;
   std::vector<Day> transferDays_;  // of both kinds, sorted
   std::vector<BadRow> badCounting_, badListing_;
-  std::vector<YearSpan> countingYears_;
+  std::vector<YearSpan> countingYears_, listingYears_;
 
   mutable std::mutex lock_;  // the lazily made parts below
   mutable std::array<std::atomic<const MaskDays*>, 128> masks_{};

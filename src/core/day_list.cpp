@@ -24,8 +24,21 @@ void ListDays(const Calendar& c, const ListQuery& q, DayListSink& sink) {
   auto indexOf = [&](Day d) { return DaysBetween(q.first, d); };
 
   // Every row is read, and named, whether or not it falls in the period: a damaged row
-  // fails the list wherever it stands.
-  for (const HolidayRow& h : rows.holidays) {
+  // fails the list wherever it stands. When no row can fail the list in its years and the
+  // names read, the rows of other years are skipped: reading them changes nothing.
+  bool quiet = c.FirstFailingListingRow(q.yearFirst, q.yearLast) == rows.holidays.size();
+  if (quiet && !rows.holidays.empty()) {
+    try {
+      names = c.Names(q.lang);
+      quiet = !names->AnyFailure();
+    } catch (const Error&) {
+      quiet = false;  // the first row's name raises it again
+    }
+  }
+  const std::vector<Calendar::YearSpan>& years = c.ListingYears();
+  for (size_t i = 0; i < rows.holidays.size(); ++i) {
+    if (quiet && (years[i].last < q.yearFirst || years[i].first > q.yearLast)) continue;
+    const HolidayRow& h = rows.holidays[i];
     const RowReading& listing = rows.Listing(h);
     if (listing.error) throw *listing.error;
     const HolidayRule& rule = *listing.rule;
