@@ -7,10 +7,11 @@
 #include "settings.h"
 #include "status.h"
 
-char* hvpg_library_message(void) {
-  const char* utf8 = hv_last_error();
+static char* server_text(const char* utf8) {
   return pg_any_to_server(utf8, (int)strlen(utf8), PG_UTF8);
 }
+
+char* hvpg_library_message(void) { return server_text(hv_last_error()); }
 
 static int error_code(hv_status status) {
   switch (status) {
@@ -25,25 +26,41 @@ static int error_code(hv_status status) {
   }
 }
 
-/* A statement warns once, however many rows reach past the data. */
-static bool warned_in_this_statement(void) {
-  static LocalTransactionId lxid = InvalidLocalTransactionId;
-  static TimestampTz started = 0;
+/* The statement a kind of warning was last given in. */
+typedef struct warned_statement {
+  LocalTransactionId lxid;
+  TimestampTz started;
+} warned_statement;
+
+/* A statement warns once of each kind, however many rows give it. */
+static bool warned_in_this_statement(warned_statement* last) {
   TimestampTz now = GetCurrentStatementStartTimestamp();
-  if (lxid == MyProc->lxid && started == now) return true;
-  lxid = MyProc->lxid;
-  started = now;
+  if (last->lxid == MyProc->lxid && last->started == now) return true;
+  last->lxid = MyProc->lxid;
+  last->started = now;
   return false;
 }
 
 void hvpg_check(hv_status status) {
+  static warned_statement outside = {InvalidLocalTransactionId, 0};
+  static warned_statement provisional = {InvalidLocalTransactionId, 0};
   if (status == HV_OK) return;
-  if (status == HV_OUTSIDE_DATA && hvpg_outside_data == HVPG_OUTSIDE_WARNING) {
-    if (!warned_in_this_statement()) {
-      ereport(WARNING, (errcode(error_code(status)), errmsg("%s", hvpg_library_message()),
+  if (status < HV_OK) {
+    ereport(ERROR, (errcode(error_code(status)), errmsg("%s", hvpg_library_message())));
+  }
+  if (status & HV_OUTSIDE_DATA) {
+    const char* text = hv_last_notice(HV_OUTSIDE_DATA);
+    if (hvpg_outside_data != HVPG_OUTSIDE_WARNING) {
+      ereport(ERROR, (errcode(ERRCODE_DATETIME_VALUE_OUT_OF_RANGE), errmsg("%s", server_text(text))));
+    }
+    if (!warned_in_this_statement(&outside)) {
+      ereport(WARNING, (errcode(ERRCODE_DATETIME_VALUE_OUT_OF_RANGE), errmsg("%s", server_text(text)),
                         errhint("Only the week counts there.")));
     }
-    return;
   }
-  ereport(ERROR, (errcode(error_code(status)), errmsg("%s", hvpg_library_message())));
+  /* A provisional year is never an error, whatever hvcalendar.outside_data says. */
+  if ((status & HV_PROVISIONAL) && !warned_in_this_statement(&provisional)) {
+    ereport(WARNING, (errcode(ERRCODE_WARNING), errmsg("%s", server_text(hv_last_notice(HV_PROVISIONAL))),
+                      errhint("The holidays of such a year may still change.")));
+  }
 }

@@ -39,9 +39,15 @@ extern "C" {
 typedef int32_t hv_status;
 enum {
   /* HV_OK (0, from hvcalendar.h): answered. */
-  /* Answered, but the question reaches outside the years the key's data covers: there
-  ** only the week counts. The results are written as for HV_OK. */
+  /* Answered with notices. A status above HV_OK is a set of these flags, so that one answer
+  ** can carry both (HV_OUTSIDE_DATA | HV_PROVISIONAL == 3); the results are written as for
+  ** HV_OK. Test them with `status & HV_PROVISIONAL`, and failures with `status < HV_OK`. */
+  /* The question reaches outside the years the key's data covers: there only the week
+  ** counts. */
   HV_OUTSIDE_DATA = 1,
+  /* The question touches a year whose data is provisional: projected from rules or not yet
+  ** decreed, so its holidays may still change (hv_calendar_provisional_from). */
+  HV_PROVISIONAL = 2,
 
   HV_E_ARGUMENT = -1, /* a NULL pointer, a day outside 0100-01-01 .. 9999-12-31, a bad code */
   HV_E_NOT_FOUND = -2, /* an unknown key (the message names the closest keys) or file */
@@ -52,9 +58,15 @@ enum {
   HV_E_INTERNAL = -7
 };
 
-/* The UTF-8 message of this thread's last call that returned below HV_OK, or of its last
-** HV_OUTSIDE_DATA; "" after HV_OK. Valid until the thread's next call. */
+/* The UTF-8 message of this thread's last call that returned below HV_OK, or the notices
+** of its last answer above HV_OK (two are joined by "; "); "" after HV_OK. Valid until the
+** thread's next call. */
 HV_API const char* hv_last_error(void);
+/* The text of one notice of this thread's last answer: `flag` HV_OUTSIDE_DATA or
+** HV_PROVISIONAL; "" when the answer did not carry it. Valid until the thread's next call.
+** A count of RU's 2027 gives HV_PROVISIONAL and "the holiday data of RU is provisional from
+** 2027: ...". */
+HV_API const char* hv_last_notice(hv_status flag);
 
 /* The library's version, "3.1.0" (GetVersion() answers 3 whatever this is). */
 HV_API const char* hv_version(void);
@@ -168,6 +180,10 @@ typedef struct hv_calendar_info {
   int32_t has_short_days; /* the database holds shortened and part-day days */
 } hv_calendar_info;
 HV_API hv_status hv_calendar_info_get(const hv_calendar* cal, hv_calendar_info* out);
+/* The first year whose data is provisional (projected from rules, not yet decreed): answers
+** that touch it or a later covered year carry HV_PROVISIONAL. *year = 0 when none is. For a
+** joint calendar, the earliest of its members'. */
+HV_API hv_status hv_calendar_provisional_from(const hv_calendar* cal, int32_t* year);
 
 /* ---- Questions ----------------------------------------------------------------------- */
 

@@ -42,7 +42,9 @@
 // norms and day lists say so in `outside_data`, Calendar::Covers tells it for any period,
 // and a Calendar opened with OutsideData::raise throws Error{Status::outside_data} instead.
 // Calendar::OnOutsideData hands the library's notice of each such answer to the host (a
-// command-line tool prints a warning, Python warns).
+// command-line tool prints a warning, Python warns). An answer that touches a provisional
+// year (projected from rules, not yet decreed: RU from 2027) says so in `provisional`, and
+// Calendar::OnProvisional hands its notice over; it is never an error, whatever the mode.
 #pragma once
 
 #include <array>
@@ -68,6 +70,7 @@ using Day = std::chrono::sys_days;
 enum class Status : int32_t {
   ok = HV_OK,
   outside_data = HV_OUTSIDE_DATA,
+  provisional = HV_PROVISIONAL,
   argument = HV_E_ARGUMENT,  // a bad argument: a day outside 0100-01-01 .. 9999-12-31, ...
   not_found = HV_E_NOT_FOUND,  // an unknown key or file
   store = HV_E_STORE,          // the database cannot be opened or read, a wrong password
@@ -92,10 +95,16 @@ enum class OutsideData { answer, raise };
 
 namespace detail {
 
-// Throws the thread's last error for a failing status; true for HV_OUTSIDE_DATA.
-inline bool Check(hv_status s, OutsideData mode = OutsideData::answer) {
-  if (s == HV_OK) return false;
-  if (s == HV_OUTSIDE_DATA && mode == OutsideData::answer) return true;
+// Throws the thread's last error for a failing status, and for an answer outside the data
+// when the mode raises; else the answer's notice flags (HV_OUTSIDE_DATA, HV_PROVISIONAL).
+inline hv_status Check(hv_status s, OutsideData mode = OutsideData::answer) {
+  if (s == HV_OK) return HV_OK;
+  if (s > HV_OK) {
+    if ((s & HV_OUTSIDE_DATA) && mode == OutsideData::raise) {
+      throw Error(Status::outside_data, hv_last_notice(HV_OUTSIDE_DATA));
+    }
+    return s;
+  }
   throw Error(static_cast<Status>(s), hv_last_error());
 }
 
@@ -127,6 +136,7 @@ struct Counts {
   int64_t holidays = 0;  // holidays and transferred days off on days the week works
   int64_t weeks = 0;     // whole weeks
   bool outside_data = false;
+  bool provisional = false;  // the period touches a provisional year
 };
 
 enum class DayKind {
@@ -151,6 +161,7 @@ struct DayInfo {
 struct DayList {
   std::vector<DayInfo> days;
   bool outside_data = false;
+  bool provisional = false;
   auto begin() const { return days.begin(); }
   auto end() const { return days.end(); }
   size_t size() const { return days.size(); }
@@ -162,6 +173,7 @@ struct Norm {
   double hours = 0;
   bool without_short_days = false;  // the database has no shortened days to subtract
   bool outside_data = false;
+  bool provisional = false;
 };
 
 enum class Convention {
@@ -273,6 +285,7 @@ struct CalendarInfo {
   int first_day_of_week = 1;
   std::array<bool, 7> week{};
   bool has_short_days = false;
+  int provisional_from = 0;  // the first provisional year; 0 when none is
 };
 
 // ---- Databases -----------------------------------------------------------------------------
@@ -391,7 +404,9 @@ class Calendar {
       : cal_(std::exchange(other.cal_, nullptr)),
         mode_(other.mode_),
         info_(other.info_),
-        notice_(std::move(other.notice_)) {}
+        notice_(std::move(other.notice_)),
+        provisionalNotice_(std::move(other.provisionalNotice_)),
+        provisionalFrom_(other.provisionalFrom_) {}
   Calendar& operator=(Calendar&& other) noexcept {
     if (this != &other) {
       hv_calendar_close(cal_);
@@ -399,6 +414,8 @@ class Calendar {
       mode_ = other.mode_;
       info_ = other.info_;
       notice_ = std::move(other.notice_);
+      provisionalNotice_ = std::move(other.provisionalNotice_);
+      provisionalFrom_ = other.provisionalFrom_;
     }
     return *this;
   }
@@ -412,10 +429,16 @@ class Calendar {
   void OnOutsideData(std::function<void(const std::string& message)> notice) {
     notice_ = std::move(notice);
   }
+  // Called with the library's message ("the holiday data of RU is provisional from 2027: ...")
+  // for every answer that touches a provisional year. An empty function stops it.
+  void OnProvisional(std::function<void(const std::string& message)> notice) {
+    provisionalNotice_ = std::move(notice);
+  }
 
   CalendarInfo Info() const {
     return {detail::Text(info_.key), detail::Text(info_.name), info_.first_year, info_.last_year,
-            info_.first_day_of_week, detail::Week(info_.week), info_.has_short_days != 0};
+            info_.first_day_of_week, detail::Week(info_.week), info_.has_short_days != 0,
+            provisionalFrom_};
   }
 
   // Whether the key's data covers every year of [first, last].
@@ -426,6 +449,10 @@ class Calendar {
     return a >= info_.first_year && b <= info_.last_year;
   }
   bool Covers(Day d) const { return Covers(d, d); }
+  // Whether the key's data of `year` is provisional (projected, not yet decreed).
+  bool IsProvisional(int year) const {
+    return provisionalFrom_ != 0 && year >= provisionalFrom_ && year <= info_.last_year;
+  }
 
   bool IsWorkingDay(Day d) const {
     int32_t working = 0;
@@ -436,9 +463,9 @@ class Calendar {
   // [first, last], both included; all zero when last < first.
   Counts Count(Day first, Day last) const {
     hv_counts c{};
-    const bool outside =
-        Checked(hv_count(cal_, detail::ToC(first), detail::ToC(last), &c));
-    return {c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks, outside};
+    const hv_status notes = Checked(hv_count(cal_, detail::ToC(first), detail::ToC(last), &c));
+    return {c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks,
+            (notes & HV_OUTSIDE_DATA) != 0, (notes & HV_PROVISIONAL) != 0};
   }
   Counts CountYear(int year) const { return Count(YearStart(year), YearEnd(year)); }
 
@@ -515,9 +542,10 @@ class Calendar {
   // The working-time norm of [first, last] for a week of week_hours.
   Norm NormOf(Day first, Day last, double week_hours = 40) const {
     hv_norm n{};
-    const bool outside = Checked(
-        hv_norm_get(cal_, detail::ToC(first), detail::ToC(last), week_hours, &n));
-    return {n.working_days, n.shortened_days, n.hours, n.without_short_days != 0, outside};
+    const hv_status notes =
+        Checked(hv_norm_get(cal_, detail::ToC(first), detail::ToC(last), week_hours, &n));
+    return {n.working_days, n.shortened_days, n.hours, n.without_short_days != 0,
+            (notes & HV_OUTSIDE_DATA) != 0, (notes & HV_PROVISIONAL) != 0};
   }
   Norm YearNorm(int year, double week_hours = 40) const {
     return NormOf(YearStart(year), YearEnd(year), week_hours);
@@ -624,12 +652,16 @@ class Calendar {
     return out;
   }
 
-  // A failing status throws; HV_OUTSIDE_DATA gives true (and the notice) or throws, as the
-  // mode says.
-  bool Checked(hv_status status) const {
-    const bool outside = detail::Check(status, mode_);
-    if (outside && notice_) notice_(hv_last_error());
-    return outside;
+  // A failing status throws; HV_OUTSIDE_DATA hands its notice over or throws, as the mode
+  // says; HV_PROVISIONAL hands its notice over. Returns the notice flags.
+  hv_status Checked(hv_status status) const {
+    const hv_status notes = detail::Check(status, mode_);
+    if (notes == HV_OK) [[likely]] return notes;
+    if ((notes & HV_OUTSIDE_DATA) && notice_) notice_(hv_last_notice(HV_OUTSIDE_DATA));
+    if ((notes & HV_PROVISIONAL) && provisionalNotice_) {
+      provisionalNotice_(hv_last_notice(HV_PROVISIONAL));
+    }
+    return notes;
   }
 
   void Open(const Database& db, std::string_view key, const uint8_t* week) {
@@ -643,7 +675,8 @@ class Calendar {
       if (status == HV_OK) status = hv_calendar_open(db.get(), found, week, &cal_);
     }
     detail::Check(status);
-    if (hv_calendar_info_get(cal_, &info_) != HV_OK) {
+    if (hv_calendar_info_get(cal_, &info_) != HV_OK ||
+        hv_calendar_provisional_from(cal_, &provisionalFrom_) != HV_OK) {
       const std::string message = hv_last_error();
       hv_calendar_close(cal_);
       throw Error(Status::internal, message);
@@ -659,7 +692,9 @@ class Calendar {
       ~Free() { hv_day_list_free(l); }
     } hold{list};  // also when OutsideData::raise throws below
     DayList out;
-    out.outside_data = Checked(status);
+    const hv_status notes = Checked(status);
+    out.outside_data = (notes & HV_OUTSIDE_DATA) != 0;
+    out.provisional = (notes & HV_PROVISIONAL) != 0;
     out.days.reserve(list->count);
     for (size_t i = 0; i < list->count; ++i) {
       const hv_day_info& d = list->days[i];
@@ -674,6 +709,8 @@ class Calendar {
   OutsideData mode_ = OutsideData::answer;
   hv_calendar_info info_{};  // its texts live as long as cal_
   std::function<void(const std::string&)> notice_;
+  std::function<void(const std::string&)> provisionalNotice_;
+  int32_t provisionalFrom_ = 0;
 };
 
 // ---- Helpers -------------------------------------------------------------------------------

@@ -22,6 +22,7 @@ from ._errors import (
     InternalError,
     LimitError,
     OutsideDataWarning,
+    ProvisionalWarning,
     StoreError,
     UnknownKeyError,
 )
@@ -32,7 +33,7 @@ __version__ = _library_version()
 __all__ = [
     "CONVENTIONS", "DAY_KINDS", "ArgumentError", "Calendar", "Counts", "Coverage", "DataError", "Database",
     "DatabaseNotFoundError", "DateLike", "DayInfo", "DayNames", "Error", "Holidays",
-    "InternalError", "KeyInfo", "LimitError", "MarketInfo", "MarketState", "Norm", "OutsideDataWarning", "StoreError",
+    "InternalError", "KeyInfo", "LimitError", "MarketInfo", "MarketState", "Norm", "OutsideDataWarning", "ProvisionalWarning", "StoreError",
     "Sessions", "UnknownKeyError", "busday_count", "busday_offset", "default_database",
     "default_database_path", "is_busday",
 ]

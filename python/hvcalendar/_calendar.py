@@ -113,7 +113,8 @@ class Calendar(_native.CalendarBase):
     (default: English, else the country's language). Dates may be datetime.date,
     numpy.datetime64 or "YYYY-MM-DD". An unknown key raises UnknownKeyError (a KeyError)
     naming the closest keys; a question beyond the years of the key's data warns with
-    OutsideDataWarning (once per process for each key). Conventions are named as the library
+    OutsideDataWarning (once per process for each key), and one that touches a provisional
+    year (``provisional_from`` on: projected, not yet decreed) with ProvisionalWarning. Conventions are named as the library
     names them ("modified_following"; see CONVENTIONS), in any case and with '-', '_' or ' '
     between words; "forward" and "backward" are following and preceding.
 
@@ -146,6 +147,8 @@ class Calendar(_native.CalendarBase):
         self.first_day_of_week: int = info[4]
         self.week: str = info[5]
         self.has_short_days: bool = info[6]
+        # The first year whose data is provisional (projected, not yet decreed); 0 for none.
+        self.provisional_from: int = info[7]
 
     def __repr__(self) -> str:
         return f"hvcalendar.Calendar({self.key!r})"

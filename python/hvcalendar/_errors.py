@@ -51,6 +51,12 @@ class OutsideDataWarning(UserWarning):
     error raises on every such question."""
 
 
+class ProvisionalWarning(UserWarning):
+    """The question touches a year whose data is provisional: projected from rules, not yet
+    decreed (Russia from 2027), so its days may still change. The answer stands; given once
+    per process for each key's provisional years, as OutsideDataWarning is."""
+
+
 # The gaps warned of in this process, each a key and the years its data covers ("RU
 # 2002-2040"): a gap warns once however many questions (or Dask partitions) reach it, until
 # the warning filters change (as Python forgets the warnings it showed then).
@@ -61,6 +67,15 @@ _filters_then: List[object] = []
 def _warn_outside_data(notice: str, gap: str) -> None:
     """Called by the native module, which has no Python frame of its own: the warning goes
     to the first caller outside this package."""
+    _warn(OutsideDataWarning, notice, gap)
+
+
+def _warn_provisional(notice: str, years: str) -> None:
+    """As _warn_outside_data, for the provisional years of a key ("RU 2027-2040")."""
+    _warn(ProvisionalWarning, notice, "provisional " + years)
+
+
+def _warn(category: type, notice: str, gap: str) -> None:
     global _filters_then
     if warnings.filters != _filters_then:
         _warned_gaps.clear()
@@ -71,5 +86,5 @@ def _warn_outside_data(notice: str, gap: str) -> None:
     while frame.f_back is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) == _PACKAGE_DIR:
         frame, level = frame.f_back, level + 1
     # A filter that turns the warning into an error raises here, each time: not recorded.
-    warnings.warn(OutsideDataWarning(notice), stacklevel=level)
+    warnings.warn(category(notice), stacklevel=level)
     _warned_gaps.add(gap)

@@ -32,6 +32,10 @@ Calendar Open(const hvcalendar::Database& db, const std::string& key, const py::
                                 std::to_string(info.last_year)](const std::string& message) {
     NoteOutsideData(message, gap);
   });
+  calendar.OnProvisional([years = info.key + " " + std::to_string(info.provisional_from) + "-" +
+                                  std::to_string(info.last_year)](const std::string& message) {
+    NoteProvisional(message, years);
+  });
   return calendar;
 }
 
@@ -85,7 +89,7 @@ CalendarClass BindCalendar(py::module_& m) {
       .def("_info", [](const Calendar& self) {
         const hvcalendar::CalendarInfo i = self.Info();
         return py::make_tuple(i.key, i.name, i.first_year, i.last_year, i.first_day_of_week,
-                              WeekText(i.week), i.has_short_days);
+                              WeekText(i.week), i.has_short_days, i.provisional_from);
       })
       .def("_special_days", &SpecialDays)
       .def("_norm", [](const Calendar& self, py::handle start, py::handle end, double hours) {

@@ -81,7 +81,14 @@ void RegisterErrors() {
 }
 
 void NoteOutsideData(const std::string& message, const std::string& gap) {
-  tOutsideData = {message, gap};
+  tOutsideData.message = message;
+  tOutsideData.gap = gap;
+  tNoticed = true;
+}
+
+void NoteProvisional(const std::string& message, const std::string& years) {
+  tOutsideData.provisional = message;
+  tOutsideData.provisionalYears = years;
   tNoticed = true;
 }
 
@@ -95,10 +102,14 @@ OutsideDataNotice TakeOutsideData() {
 }
 
 void Warn(const OutsideDataNotice& notice) {
-  if (notice.message.empty()) return;
+  if (notice.message.empty() && notice.provisional.empty()) return;
   // hvcalendar._errors keeps the gaps already warned of (one warning per gap and process)
   // and blames the caller's line outside the package.
-  py::module_::import("hvcalendar._errors").attr("_warn_outside_data")(notice.message, notice.gap);
+  py::module_ errors = py::module_::import("hvcalendar._errors");
+  if (!notice.message.empty()) errors.attr("_warn_outside_data")(notice.message, notice.gap);
+  if (!notice.provisional.empty()) {
+    errors.attr("_warn_provisional")(notice.provisional, notice.provisionalYears);
+  }
 }
 
 }  // namespace detail

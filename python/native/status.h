@@ -1,5 +1,5 @@
 // The library's failures as hvcalendar's exceptions, and its notices of answers beyond a
-// key's data as OutsideDataWarning.
+// key's data as OutsideDataWarning, of answers in its provisional years as ProvisionalWarning.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -23,18 +23,22 @@ void SetCurrentError();
 // the GIL, as a question may run without it. `gap` names the key and the years its data
 // covers: the library words its notices in more than one way for one gap.
 void NoteOutsideData(const std::string& message, const std::string& gap);
+// Likewise for a notice of provisional years; `years` names the key and its provisional ones.
+void NoteProvisional(const std::string& message, const std::string& years);
 
 namespace detail {
 struct OutsideDataNotice {
   std::string message, gap;
+  std::string provisional, provisionalYears;
 };
 bool Noticed();
 OutsideDataNotice TakeOutsideData();
 void Warn(const OutsideDataNotice& notice);
 }  // namespace detail
 
-// Runs a question and warns with its notice, if it gave one: an OutsideDataWarning on the
-// first Python line outside the package, once per process for each gap.
+// Runs a question and warns with its notices, if it gave any: an OutsideDataWarning (or a
+// ProvisionalWarning) on the first Python line outside the package, once per process for
+// each gap (or key's provisional years).
 template <class Question>
 auto Ask(Question question) {
   if (detail::Noticed()) detail::TakeOutsideData();  // none left from a question that failed

@@ -1,6 +1,7 @@
 """The methods on the shipped database: worked examples."""
 
 import datetime as dt
+import warnings
 from pathlib import Path
 
 import numpy as np
@@ -110,3 +111,34 @@ def test_coverage_and_info(ru):
 def test_counts(ru):
     c = ru.counts("2024-01-01", "2024-12-31")
     assert (c.calendar_days, c.working_days, c.days_off, c.weeks) == (366, 248, 118, 52)
+
+
+def test_provisional_years_warn_once_and_are_answered(ru):
+    assert ru.provisional_from == 2027 and Calendar("DE").provisional_from == 0
+    with pytest.warns(hvcalendar.ProvisionalWarning, match="RU is provisional from 2027") as caught:
+        assert ru.counts("2027-01-01", "2027-12-31").working_days == 249
+        assert ru.norm(2027).hours == 1987
+        ru.special_days("2026-12-01", "2027-01-31")
+    assert [w.category for w in caught] == [hvcalendar.ProvisionalWarning]  # once per process
+    assert {w.filename for w in caught} == {__file__}
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert ru.counts("2026-01-01", "2026-12-31").working_days == 247
+        assert ru.is_working_day("2026-12-31") is False
+
+
+def test_provisional_and_outside_warn_each(ru):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        ru.counts("2039-01-01", "2041-12-31")
+    assert [w.category for w in caught] == [hvcalendar.OutsideDataWarning, hvcalendar.ProvisionalWarning]
+
+
+def test_joint_calendars_work_where_every_member_works():
+    joint, by, at = Calendar("DE-BY+AT"), Calendar("DE-BY"), Calendar("AT")
+    assert joint.key == "DE-BY+AT"
+    days = np.arange(np.datetime64("2024-01-01"), np.datetime64("2025-01-01"))
+    both = [d for d in days if by.is_working_day(d) and at.is_working_day(d)]
+    assert joint.counts("2024-01-01", "2024-12-31").working_days == len(both)
+    assert hvcalendar.busday_count("2024-01-01", "2025-01-01", calendar=joint) == len(both)
+    assert joint.add("2024-12-24", 1) == dt.date(2024, 12, 27)  # over two holidays of both

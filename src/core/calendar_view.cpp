@@ -114,6 +114,9 @@ void CalendarView::SetCoveredDays() {
     coveredLast_ = sys_days{year{lastYear_} / December / 31};
   }
   if (provisionalFrom_) provisionalFirst_ = sys_days{year{provisionalFrom_} / January / 1};
+  settledLast_ = !HasCoverage()      ? Day::min()
+                 : provisionalFrom_ ? std::min(coveredLast_, AddDays(provisionalFirst_, -1))
+                                    : coveredLast_;
 }
 
 WeekMask CalendarView::WeekOn(Day d) const {

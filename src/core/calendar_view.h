@@ -74,6 +74,11 @@ class CalendarView {
   bool Covers(Day a, Day b) const {
     return HasCoverage() && std::min(a, b) >= coveredFirst_ && std::max(a, b) <= coveredLast_;
   }
+  // Whether every day from a to b lies within the covered years and before any provisional
+  // one: the answer needs no notice. One test on the hot path.
+  bool Settled(Day a, Day b) const {
+    return std::min(a, b) >= coveredFirst_ && std::max(a, b) <= settledLast_;
+  }
 
   // ---- Days ----
   bool IsWorking(Day d) const {
@@ -141,6 +146,7 @@ class CalendarView {
   int32_t firstYear_ = 0, lastYear_ = -1, provisionalFrom_ = 0;
   Day coveredFirst_{}, coveredLast_{};  // the covered years' first and last day, when any
   Day provisionalFirst_{};
+  Day settledLast_{Day::min()};  // the last day of the covered, not provisional years
   std::function<std::u16string()> countryLanguageSource_;
   mutable std::once_flag countryLanguageOnce_;
   mutable std::u16string countryLanguage_;

@@ -15,6 +15,7 @@ struct ThreadError {
   int32_t kind = 0;
   std::string message;
   const char* fixed = nullptr;  // a static text, used when no memory is left for one
+  std::string outside, provisional;  // the notices of an answer, each alone
 };
 
 ThreadError& CurrentError() {
@@ -27,19 +28,29 @@ HV_FAST_THREAD_LOCAL constinit thread_local NoticeParts tNotice;
 
 constexpr const char* kOutOfMemory = "out of memory";
 
-// Writes the pending notice's text, once, when the thread first reads it.
-void WritePendingNotice() {
-  if (detail::tErrorRecorded != kPartsOnly) return;
+// Writes a notice's texts: each alone, and the message that joins them.
+void WriteNotice(const NoticeParts& parts) {
   ThreadError& e = CurrentError();
   e.kind = 0;
   try {
-    e.message = tNotice.text(tNotice);
+    e.outside = parts.text ? parts.text(parts) : std::string();
+    e.provisional = parts.provisionalText ? parts.provisionalText(parts) : std::string();
+    e.message = e.outside.empty() || e.provisional.empty() ? e.outside + e.provisional
+                                                           : e.outside + "; " + e.provisional;
     e.fixed = nullptr;
   } catch (...) {
     e.message.clear();
+    e.outside.clear();
+    e.provisional.clear();
     e.fixed = kOutOfMemory;
   }
   detail::tErrorRecorded = kRecorded;
+}
+
+// Writes the pending notice's text, once, when the thread first reads it.
+void WritePendingNotice() {
+  if (detail::tErrorRecorded != kPartsOnly) return;
+  WriteNotice(tNotice);
 }
 
 }  // namespace
@@ -53,6 +64,8 @@ void ClearRecorded() {
     ThreadError& e = CurrentError();
     e.kind = 0;
     e.message.clear();
+    e.outside.clear();
+    e.provisional.clear();
     e.fixed = nullptr;
   }
   tErrorRecorded = kNothing;
@@ -74,28 +87,46 @@ void SetNotice(const std::string& message) {
 }
 
 void SetNoticeLater(std::string (*text)(const NoticeParts&), std::string_view key,
-                    int32_t first, int32_t last) {
+                    int32_t first, int32_t last,
+                    std::string (*provisionalText)(const NoticeParts&), int32_t provisionalFrom) {
   if (key.empty() || key.size() > sizeof tNotice.key) {
     NoticeParts now;
     now.text = text;
+    now.provisionalText = provisionalText;
     now.first = first;
     now.last = last;
+    now.provisionalFrom = provisionalFrom;
     now.longKey = key;
-    SetNotice(text(now));
+    WriteNotice(now);
     return;
   }
   tNotice.text = text;
+  tNotice.provisionalText = provisionalText;
   tNotice.first = first;
   tNotice.last = last;
+  tNotice.provisionalFrom = provisionalFrom;
   tNotice.keyLength = static_cast<uint8_t>(key.size());
   std::memcpy(tNotice.key, key.data(), key.size());
   detail::tErrorRecorded = kPartsOnly;
+}
+
+const char* LastNotice(int32_t flag) {
+  if (detail::tErrorRecorded == kNothing) return "";
+  WritePendingNotice();
+  const ThreadError& e = CurrentError();
+  if (e.kind != 0) return "";
+  if (e.fixed) return e.fixed;
+  if (flag == HV_OUTSIDE_DATA) return e.outside.c_str();
+  if (flag == HV_PROVISIONAL) return e.provisional.c_str();
+  return "";
 }
 
 void SetLastError(ErrorKind kind, const std::string& message) {
   detail::tErrorRecorded = kRecorded;
   ThreadError& e = CurrentError();
   e.kind = static_cast<int32_t>(kind);
+  e.outside.clear();
+  e.provisional.clear();
   try {
     e.message = message;
     e.fixed = nullptr;
@@ -122,5 +153,7 @@ HV_API const char* HVLastErrorMessage(void) {
 }
 
 HV_API const char* hv_last_error(void) { return HVLastErrorMessage(); }
+
+HV_API const char* hv_last_notice(hv_status flag) { return hv::LastNotice(flag); }
 
 }

@@ -36,19 +36,27 @@ void SetNotice(const std::string& message);
 // Out of memory: recorded without allocating.
 void SetOutOfMemory();
 
-// A notice about a key and two years, kept as those parts: its text is written only when
-// the thread reads it, which most callers never do. A key too long for the room is written
-// at once, from the caller's text.
+// The notices of an answer about a key, kept as their parts: the texts are written only
+// when the thread reads them, which most callers never do. `text` writes the notice of an
+// answer outside the data (the years `first` to `last`), `provisionalText` that of one
+// touching the provisional years from `provisionalFrom`; either may be null. A key too long
+// for the room is written at once, from the caller's text.
 struct NoticeParts {
   std::string (*text)(const NoticeParts&) = nullptr;
-  int32_t first = 0, last = 0;
+  std::string (*provisionalText)(const NoticeParts&) = nullptr;
+  int32_t first = 0, last = 0, provisionalFrom = 0;
   std::string_view longKey;
   uint8_t keyLength = 0;
   char key[31] = {};
   std::string_view Key() const { return keyLength ? std::string_view(key, keyLength) : longKey; }
 };
 void SetNoticeLater(std::string (*text)(const NoticeParts&), std::string_view key,
-                    int32_t first = 0, int32_t last = 0);
+                    int32_t first = 0, int32_t last = 0,
+                    std::string (*provisionalText)(const NoticeParts&) = nullptr,
+                    int32_t provisionalFrom = 0);
+// The text of one notice of the thread's last answer: 1 outside the data, 2 provisional;
+// "" when the answer carried none of that kind.
+const char* LastNotice(int32_t flag);
 
 // Runs body with the thread's error cleared; any exception is recorded as the thread's
 // error and `fallback` is returned instead.

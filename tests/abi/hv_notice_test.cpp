@@ -1,6 +1,7 @@
 // The notice of an answer beyond a key's data: its words for each kind of question, read
 // once or many times, after the calendar that gave it is closed, for keys of any length,
-// cleared by the thread's next call and kept apart from other threads' notices.
+// cleared by the thread's next call and kept apart from other threads' notices; and the
+// notice of provisional years, alone or beside it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,6 +102,112 @@ TEST_F(Notice, EachThreadItsOwn) {
             "the holiday data of ZZ covers 2020 to 2030; outside them only the week counts");
   hv_calendar_close(zz);
   hv_calendar_close(longer);
+}
+
+// ZZ covers 2020 to 2030 with 2027 on provisional; PP 2020 to 2030 with none; joined, the
+// provisional years are ZZ's.
+std::string ProvisionalDb() {
+  FixtureDb db("ZZ");
+  db.Country("ZZ", "Zedland", "root", 2, "1111100").Holiday("h1", 1, 1, 2020, 2030);
+  db.Country("PP", "Pland", "root", 2, "1111100");
+  db.ForCountry("PP").Holiday("h2", 2, 1, 2020, 2030);
+  db.Country(kLongKey, "Longland", "root", 2, "1111100");
+  db.ForCountry(kLongKey).Holiday("h3", 1, 1, 2021, 2022);
+  db.Sql("CREATE TABLE HD_Coverage (CoverCountry TEXT, CoverFirstYear INTEGER,"
+         " CoverLastYear INTEGER, CoverProvisionalFrom INTEGER)");
+  db.Sql("INSERT INTO HD_Coverage VALUES ('ZZ', 2020, 2030, 2027), ('PP', 2020, 2030, NULL),"
+         " ('" + kLongKey + "', 2021, 2022, 2022)");
+  return db.Write() + "holidays.hdb";
+}
+
+TEST(ProvisionalNotice, FlagsAndWordsOfEachAnswer) {
+  hv_db* db = nullptr;
+  ASSERT_EQ(hv_db_open(ProvisionalDb().c_str(), nullptr, 0, &db), HV_OK) << hv_last_error();
+  const std::string provisional =
+      "the holiday data of ZZ is provisional from 2027: projected from rules, not yet decreed, "
+      "so its days may still change";
+  const std::string outside =
+      "the holiday data of ZZ covers 2020 to 2030; outside them only the week counts";
+  struct Case {
+    std::string key;
+    hv_day first, last;
+    hv_status want;
+  };
+  const Case cases[] = {
+      {"ZZ", HvDay(2026, 1, 1), HvDay(2026, 12, 31), HV_OK},
+      {"ZZ", HvDay(2026, 12, 31), HvDay(2027, 1, 1), HV_PROVISIONAL},
+      {"ZZ", HvDay(2030, 12, 31), HvDay(2030, 12, 31), HV_PROVISIONAL},
+      {"ZZ", HvDay(2031, 1, 1), HvDay(2031, 1, 9), HV_OUTSIDE_DATA},
+      {"ZZ", HvDay(2029, 1, 1), HvDay(2031, 1, 9), HV_OUTSIDE_DATA | HV_PROVISIONAL},
+      {"ZZ", HvDay(2019, 1, 1), HvDay(2026, 1, 9), HV_OUTSIDE_DATA},
+      {"PP", HvDay(2029, 1, 1), HvDay(2030, 1, 9), HV_OK},
+      {"PP+ZZ", HvDay(2028, 1, 1), HvDay(2028, 1, 9), HV_PROVISIONAL},
+      {"PP+ZZ", HvDay(2026, 1, 1), HvDay(2026, 1, 9), HV_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + " " + std::to_string(c.first) + " " + std::to_string(c.last));
+    hv_calendar* cal = nullptr;
+    ASSERT_EQ(hv_calendar_open(db, c.key.c_str(), nullptr, &cal), HV_OK) << hv_last_error();
+    const bool prov = c.want & HV_PROVISIONAL, out = c.want & HV_OUTSIDE_DATA;
+    const std::string& key = c.key;
+    const std::string wantProvisional = prov ? std::string(provisional).replace(20, 2, key) : "";
+    auto expectWords = [&](const std::string& outsideWords) {
+      EXPECT_EQ(HVLastError(), 0);
+      EXPECT_EQ(hv_last_notice(HV_PROVISIONAL), wantProvisional);
+      EXPECT_EQ(hv_last_notice(HV_OUTSIDE_DATA), out ? outsideWords : "");
+      const std::string both = out && prov ? outsideWords + "; " + wantProvisional
+                                           : (out ? outsideWords : wantProvisional);
+      EXPECT_EQ(hv_last_error(), both);
+    };
+    hv_counts counts{};
+    EXPECT_EQ(hv_count(cal, c.first, c.last, &counts), c.want);
+    expectWords(outside);
+    hv_norm norm{};
+    EXPECT_EQ(hv_norm_get(cal, c.first, c.last, 40, &norm), c.want);
+    expectWords("the period reaches outside the holiday data of " + key);
+    hv_day_list* list = nullptr;
+    EXPECT_EQ(hv_special_days(cal, c.first, c.last, "en", &list), c.want);
+    hv_day_list_free(list);
+    // A batch carries every flag its elements gave, the first element's and the last's.
+    const hv_day firsts[] = {c.first, c.last}, lasts[] = {c.first, c.last};
+    int64_t working[2];
+    const hv_status batch = hv_count_many(cal, firsts, lasts, 2, working);
+    EXPECT_EQ(batch & c.want, c.want);
+    // A reversed period touches no day.
+    EXPECT_EQ(hv_count(cal, c.last, c.first - 1, &counts), HV_OK);
+    hv_calendar_close(cal);
+  }
+
+  // Two elements, one outside the data and one provisional: both flags, both words.
+  hv_calendar* zz = nullptr;
+  ASSERT_EQ(hv_calendar_open(db, "zz", nullptr, &zz), HV_OK);
+  const hv_day firsts[] = {HvDay(2019, 5, 1), HvDay(2028, 5, 1)};
+  const hv_day lasts[] = {HvDay(2019, 5, 9), HvDay(2028, 5, 9)};
+  int64_t working[2];
+  ASSERT_EQ(hv_count_many(zz, firsts, lasts, 2, working), HV_OUTSIDE_DATA | HV_PROVISIONAL);
+  EXPECT_EQ(hv_last_notice(HV_OUTSIDE_DATA), outside);
+  EXPECT_EQ(hv_last_notice(HV_PROVISIONAL), provisional);
+  int32_t year = -1;
+  ASSERT_EQ(hv_calendar_provisional_from(zz, &year), HV_OK);
+  EXPECT_EQ(year, 2027);
+  hv_calendar_close(zz);
+
+  // A key too long to keep as parts is worded at once, the same way.
+  hv_calendar* longer = nullptr;
+  ASSERT_EQ(hv_calendar_open(db, kLongKey.c_str(), nullptr, &longer), HV_OK);
+  int32_t w = -1;
+  ASSERT_EQ(hv_is_working_day(longer, HvDay(2023, 1, 2), &w), HV_OUTSIDE_DATA);
+  EXPECT_STREQ(hv_last_notice(HV_PROVISIONAL), "");
+  ASSERT_EQ(hv_is_working_day(longer, HvDay(2022, 1, 3), &w), HV_PROVISIONAL);
+  EXPECT_EQ(hv_last_error(), "the holiday data of " + kLongKey +
+                                 " is provisional from 2022: projected from rules, not yet "
+                                 "decreed, so its days may still change");
+  // An error leaves no notice behind.
+  EXPECT_EQ(hv_is_working_day(longer, HV_DAY_MAX + 1, &w), HV_E_ARGUMENT);
+  EXPECT_STREQ(hv_last_notice(HV_PROVISIONAL), "");
+  EXPECT_STREQ(hv_last_notice(HV_OUTSIDE_DATA), "");
+  hv_calendar_close(longer);
+  hv_db_close(db);
 }
 
 }  // namespace

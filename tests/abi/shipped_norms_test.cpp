@@ -52,7 +52,9 @@ TEST_F(ShippedNorms, YearlyFortyHourNormsAreTheGovernments) {
   for (const OfficialNorm& t : cases) {
     hv_calendar* cal = Open(t.key);
     hv_norm n{};
-    ASSERT_EQ(hv_norm_get(cal, HvDay(t.year, 1, 1), HvDay(t.year, 12, 31), 40, &n), HV_OK)
+    // Ukraine's years under martial law are provisional: answered, with that notice.
+    ASSERT_EQ(hv_norm_get(cal, HvDay(t.year, 1, 1), HvDay(t.year, 12, 31), 40, &n) & ~HV_PROVISIONAL,
+              HV_OK)
         << hv_last_error();
     EXPECT_EQ(n.working_days, t.working) << t.key << " " << t.year;
     EXPECT_EQ(n.shortened_days, t.shortened) << t.key << " " << t.year;
@@ -83,7 +85,7 @@ TEST_F(ShippedNorms, TheSaturdayWorkedForAMovedEveIsShort) {
     hv_calendar* cal = Open(t.key);
     hv_day_list* list = nullptr;
     const hv_day d = HvDay(t.year, t.month, t.day);
-    ASSERT_EQ(hv_all_days(cal, d, d, "en", &list), HV_OK) << hv_last_error();
+    ASSERT_EQ(hv_all_days(cal, d, d, "en", &list) & ~HV_PROVISIONAL, HV_OK) << hv_last_error();
     ASSERT_EQ(list->count, 1u);
     EXPECT_EQ(list->days[0].shortened != 0, t.shortened)
         << t.key << " " << t.year << "-" << t.month << "-" << t.day;

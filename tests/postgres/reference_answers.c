@@ -17,8 +17,9 @@ static const char* const conventions[][3] = {
     {"modified_preceding", "modified-preceding", "Modified Preceding"},
     {"nearest", "Nearest", "NEAREST"}};
 
+/* A provisional year is answered as any other (the SQL functions warn of it). */
 static void check(hv_status status, const char* what) {
-  if (status != HV_OK) {
+  if (status != HV_OK && status != HV_PROVISIONAL) {
     fprintf(stderr, "reference_answers: %s: %s\n", what, hv_last_error());
     exit(1);
   }

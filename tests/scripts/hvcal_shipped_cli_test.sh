@@ -38,6 +38,22 @@ check "norm by quarter" "Q1                91       57        34          2     
 check "norm json" '"hours": 1979' "$hvcal" norm RU 2024 --format json "${db[@]}"
 fails 2 "norm of no hours" "--hours" "$hvcal" norm RU 2024 --hours 0 "${db[@]}"
 
+# Years not yet decreed are answered with a warning, and JSON says so; decreed ones are not.
+provisional="warning: the holiday data of RU is provisional from 2027"
+check "a provisional year warns" "$provisional" "$hvcal" count RU 2027-01-01 2027-12-31 "${db[@]}"
+check "and its JSON says so" '"provisional": true' \
+  "$hvcal" count RU 2027-01-01 2027-12-31 --format json "${db[@]}"
+check "so does the norm" "$provisional" "$hvcal" norm RU 2027 "${db[@]}"
+check "and its JSON" '"provisional": true' "$hvcal" norm RU 2027 --format json "${db[@]}"
+check "a day of such a year" '"provisional": true' "$hvcal" is RU 2027-03-09 --format json "${db[@]}"
+check "days of such a year" '"provisional": true' "$hvcal" days RU 2027-03-01 2027-03-09 --format json "${db[@]}"
+for args in "count RU 2026-01-01 2026-12-31" "norm RU 2026" "days RU 2026-03-01 2026-03-09"; do
+  # shellcheck disable=SC2086
+  out=$("$hvcal" $args --format json "${db[@]}" 2>&1)
+  [[ "$out" == *'"provisional": false'* && "$out" != *warning* ]] ||
+    { echo "FAIL a decreed year is no provisional one ($args): ${out:0:400}"; fail=1; }
+done
+
 # Keys: any case, a country's name, a hint for a misspelling.
 expect 1 "lower-case key" "2024-10-03  Thu  day off (holiday)" "$hvcal" is de 2024-10-03 "${db[@]}"
 expect 1 "a country's name" "2024-10-03  Thu  day off (holiday)" "$hvcal" is Germany 2024-10-03 "${db[@]}"

@@ -48,6 +48,15 @@ void WarnOutsideData(const std::string& message) {
   std::cerr << "hvcal: warning: " << message << "\n";
 }
 
+bool gProvisional = false;
+
+// Likewise for the provisional years; the JSON answers say it too.
+void WarnProvisional(const std::string& message) {
+  if (gProvisional) return;
+  gProvisional = true;
+  std::cerr << "hvcal: warning: " << message << "\n";
+}
+
 }  // namespace
 
 void AddDbOption(CLI::App& command, std::string& db) {
@@ -110,8 +119,11 @@ hvcalendar::Calendar OpenCalendar(const hvcalendar::Database& db, const std::str
     return week ? hvcalendar::Calendar(db, key, *week) : hvcalendar::Calendar(db, key);
   });
   cal.OnOutsideData(WarnOutsideData);
+  cal.OnProvisional(WarnProvisional);
   return cal;
 }
+
+bool AnsweredProvisional() { return gProvisional; }
 
 void AddCountryOptions(CLI::App& command, CountryArgs& args, bool withExclude) {
   command.add_option("--week", args.week,

@@ -32,6 +32,10 @@ std::string FindKey(const hvcalendar::Database& db, const std::string& text);
 hvcalendar::Calendar OpenCalendar(const hvcalendar::Database& db, const std::string& key,
                                   const std::optional<std::array<bool, 7>>& week = {});
 
+// Whether an answer of this run touched a provisional year (the data projected from rules,
+// not yet decreed): JSON answers say so in "provisional".
+bool AnsweredProvisional();
+
 // Adds --week, --lang, --first-day-of-week and --db; --exclude-first when withExclude.
 void AddCountryOptions(CLI::App& command, CountryArgs& args, bool withExclude);
 

@@ -81,7 +81,8 @@ void PrintJson(const Country& country, hv_day first, hv_day last) {
       any = true;
     }
   });
-  std::cout << (any ? "\n  ]\n}\n" : "]\n}\n");
+  std::cout << (any ? "\n  ]" : "]") << ",\n  \"provisional\": "
+            << (AnsweredProvisional() ? "true" : "false") << "\n}\n";
 }
 
 void PrintCsv(const Country& country, hv_day first, hv_day last) {

@@ -64,7 +64,8 @@ void Run(const NormArgs& args) {
     }
     nlohmann::ordered_json out{{"country", key},        {"year", year},
                                {"week_hours", args.hours}, {"without_short_days", withoutShort},
-                               {"periods", periods}};
+                               {"periods", periods},
+                               {"provisional", AnsweredProvisional()}};
     std::cout << out.dump(2) << "\n";
     return;
   }

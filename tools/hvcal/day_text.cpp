@@ -45,7 +45,9 @@ nlohmann::ordered_json DayJson(const Country& country, const hvcalendar::DayInfo
           {"hours_cut", d.shortened ? d.hours_cut : 0.0},
           {"part_day", d.part_day > 0 ? d.part_day : 0.0},
           {"name", country.NameOf(d)},
-          {"why", WhyText(d)}};
+          {"why", WhyText(d)},
+          {"provisional", country.calendar->IsProvisional(
+                                     static_cast<int>(std::chrono::year_month_day{d.day}.year()))}};
 }
 
 nlohmann::ordered_json DayListJson(const Country& country, const hvcalendar::DayList& list) {
@@ -62,7 +64,8 @@ nlohmann::ordered_json DayListJson(const Country& country, const hvcalendar::Day
           {"working_days", working},
           {"days_off", n - working},
           {"shortened_days", shortened},
-          {"list", days}};
+          {"list", days},
+          {"provisional", list.provisional}};
 }
 
 const char* const kDayCsvHeader = "date,weekday,kind,working,shortened,name\n";

@@ -25,7 +25,12 @@ std::string Text(const nlohmann::ordered_json& value, bool csv) {
 void PrintFigures(const Figures& figures, Format format) {
   if (format == Format::Json) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const Figure& f : figures) out[NameOf(f)] = f.value;
+    bool ofCountry = false;
+    for (const Figure& f : figures) {
+      out[NameOf(f)] = f.value;
+      ofCountry = ofCountry || f.label == "country";
+    }
+    if (ofCountry) out["provisional"] = AnsweredProvisional();
     std::cout << out.dump(2) << "\n";
     return;
   }

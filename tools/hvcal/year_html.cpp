@@ -177,9 +177,10 @@ void SpecialDays(std::ostream& out, const Country& country, const Words& words, 
 }
 
 // Whether the holidays of the year may still change: the data projects them from rules
-// while no decree has fixed them yet. The calendar's info does not carry that flag yet;
-// until it does every covered year counts as settled.
-bool ProvisionalYear(const Country& /*country*/, int /*year*/) { return false; }
+// while no decree has fixed them yet.
+bool ProvisionalYear(const Country& country, int year) {
+  return country.calendar->IsProvisional(year);
+}
 
 }  // namespace
 

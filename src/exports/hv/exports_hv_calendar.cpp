@@ -25,14 +25,16 @@ std::string CoverageNotice(const hv::NoticeParts& p) {
          std::to_string(p.last) + "; outside them only the week counts";
 }
 
-// Apart, so that the answer within the covered years stays a few instructions.
-[[gnu::noinline, gnu::cold]] hv_status OutsideCoverage(const hv_calendar& cal) {
-  return hv::exports::OutsideData(CoverageNotice, cal, cal.view.FirstYear(), cal.view.LastYear());
+// Apart, so that the answer within the settled years stays a few instructions.
+[[gnu::noinline, gnu::cold]] hv_status Notify(const hv_calendar& cal, hv_status flags) {
+  return hv::exports::Notices(flags, CoverageNotice, cal, cal.view.FirstYear(),
+                              cal.view.LastYear());
 }
 
-// HV_OUTSIDE_DATA when [first, last] reaches past the covered years, else HV_OK.
+// The notices of an answer about [first, last]: outside the covered years, provisional.
 hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
-  return cal.view.Covers(first, last) ? HV_OK : OutsideCoverage(cal);
+  const hv_status flags = hv::exports::NoticeFlags(cal.view, first, last);
+  return flags == HV_OK ? HV_OK : Notify(cal, flags);
 }
 
 // A batch of n elements: no array of 8-byte elements can be longer than this, so a larger
@@ -100,6 +102,14 @@ HV_API hv_status hv_calendar_info_get(const hv_calendar* cal, hv_calendar_info* 
     info.first_day_of_week = hv::exports::IsoFirstDayOfWeek(c.key.firstDayOfWeek);
     std::memcpy(info.week, c.key.week, 7);
     info.has_short_days = c.view.Compiled().Rows().hasShortDays ? 1 : 0;
+    return HV_OK;
+  });
+}
+
+HV_API hv_status hv_calendar_provisional_from(const hv_calendar* cal, int32_t* year) {
+  return HvGuarded([&]() -> hv_status {
+    const hv_calendar& c = Need(cal, "calendar");
+    Need(year, "year") = c.view.ProvisionalFrom();
     return HV_OK;
   });
 }
@@ -190,9 +200,9 @@ HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, cons
     for (size_t i = 0; i < n; ++i) {
       const Day a = DayArg(first[i], "first"), b = DayArg(last[i], "last");
       working[i] = c.view.CountWorking(a, b);
-      if (status == HV_OK && b >= a && Coverage(c, a, b) != HV_OK) status = HV_OUTSIDE_DATA;
+      if (b >= a) status |= hv::exports::NoticeFlags(c.view, a, b);
     }
-    return status;
+    return status == HV_OK ? HV_OK : Notify(c, status);
   });
 }
 
@@ -215,10 +225,10 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
       const Day rolled = c.view.Adjust(start, convention);
       const Day found = offsets[i] == 0 ? rolled : c.view.AddWorking(rolled, offsets[i]);
       moved[i] = DayOut(found);
-      if (status == HV_OK && Coverage(c, start, found) != HV_OK) status = HV_OUTSIDE_DATA;
+      status |= hv::exports::NoticeFlags(c.view, start, found);
     }
     std::copy(moved.begin(), moved.end(), out);
-    return status;
+    return status == HV_OK ? HV_OK : Notify(c, status);
   });
 }
 

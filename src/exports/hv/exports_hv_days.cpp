@@ -72,10 +72,10 @@ std::string PeriodNotice(const hv::NoticeParts& p) {
   return "the period reaches outside the holiday data of " + std::string(p.Key());
 }
 
-// HV_OUTSIDE_DATA when a period that holds days reaches past the covered years.
+// The notices of a period that holds days: past the covered years, provisional.
 hv_status PeriodCoverage(const hv_calendar& c, Day a, Day b) {
-  if (b < a || c.view.Covers(a, b)) return HV_OK;
-  return hv::exports::OutsideData(PeriodNotice, c);
+  if (b < a) return HV_OK;
+  return hv::exports::Notices(hv::exports::NoticeFlags(c.view, a, b), PeriodNotice, c);
 }
 
 hv_status MakeList(const hv_calendar* cal, hv_day first, hv_day last, const char* lang,

@@ -87,10 +87,30 @@ hv_status StatusOf(ErrorKind kind) {
   return HV_E_INTERNAL;
 }
 
-hv_status OutsideData(std::string (*text)(const NoticeParts&), const hv_calendar& cal,
-                      int32_t first, int32_t last) {
-  SetNoticeLater(text, cal.key.key, first, last);
-  return HV_OUTSIDE_DATA;
+hv_status NoticeFlagsApart(const core::CalendarView& view, core::Day a, core::Day b) {
+  hv_status flags = HV_OK;
+  if (!view.Covers(a, b)) flags |= HV_OUTSIDE_DATA;
+  if (view.TouchesProvisional(a, b)) flags |= HV_PROVISIONAL;
+  return flags;
+}
+
+namespace {
+
+std::string ProvisionalNotice(const NoticeParts& p) {
+  return "the holiday data of " + std::string(p.Key()) + " is provisional from " +
+         std::to_string(p.provisionalFrom) +
+         ": projected from rules, not yet decreed, so its days may still change";
+}
+
+}  // namespace
+
+hv_status Notices(hv_status flags, std::string (*outside)(const NoticeParts&),
+                  const hv_calendar& cal, int32_t first, int32_t last) {
+  if (flags == HV_OK) return HV_OK;
+  SetNoticeLater((flags & HV_OUTSIDE_DATA) ? outside : nullptr, cal.key.key, first, last,
+                 (flags & HV_PROVISIONAL) ? ProvisionalNotice : nullptr,
+                 cal.view.ProvisionalFrom());
+  return flags;
 }
 
 void FailDayArg(hv_day d, const char* what) {

@@ -76,10 +76,18 @@ struct hv_calendar {
 namespace hv::exports {
 
 hv_status StatusOf(ErrorKind kind);
-// An answer that reaches past the data: the thread's notice about the key, its text
-// written from the parts when the thread reads it.
-hv_status OutsideData(std::string (*text)(const NoticeParts&), const hv_calendar& cal,
-                      int32_t first = 0, int32_t last = 0);
+// The notice flags of an answer about the days from a to b: HV_OUTSIDE_DATA when they reach
+// past the covered years, HV_PROVISIONAL when they touch a provisional one.
+[[gnu::cold]] hv_status NoticeFlagsApart(const core::CalendarView& view, core::Day a, core::Day b);
+inline hv_status NoticeFlags(const core::CalendarView& view, core::Day a, core::Day b) {
+  if (view.Settled(a, b)) [[likely]] return HV_OK;
+  return NoticeFlagsApart(view, a, b);
+}
+// An answer with notices (`flags`, HV_OK for none): the thread's notices about the key,
+// their texts written from the parts when the thread reads them; `outside` writes the one
+// outside the data from the years `first` to `last`. Returns `flags`.
+hv_status Notices(hv_status flags, std::string (*outside)(const NoticeParts&),
+                  const hv_calendar& cal, int32_t first = 0, int32_t last = 0);
 
 // Runs body (which returns a status) with the thread's message cleared; an exception
 // becomes its status and message.
