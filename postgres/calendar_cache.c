@@ -4,6 +4,8 @@
 ** everything is dropped and opened again. */
 #include "postgres.h"
 
+#include "lib/stringinfo.h"
+
 #include <sys/stat.h>
 
 #include "access/xact.h"
@@ -118,8 +120,28 @@ static const hv_calendar* calendar_of(const char* key) {
   hv_calendar* calendar = NULL;
   const char* found_key = NULL;
   if (entry) return entry->calendar;
-  hvpg_check(hv_db_find_key(open_db, key, &found_key));
-  hvpg_check(hv_calendar_open(open_db, found_key, NULL, &calendar));
+  if (strchr(key, '+')) {
+    /* A joint calendar, KEY+KEY[+KEY...]: each member is a key or a name, as alone. */
+    StringInfoData joint;
+    char* members = pstrdup(key);
+    char* rest = members;
+    bool first = true;
+    initStringInfo(&joint);
+    for (;;) {
+      char* plus = strchr(rest, '+');
+      if (plus) *plus = '\0';
+      found_key = rest; /* an empty member: the library names the fault */
+      if (*rest) hvpg_check(hv_db_find_key(open_db, rest, &found_key));
+      appendStringInfo(&joint, "%s%s", first ? "" : "+", found_key);
+      first = false;
+      if (!plus) break;
+      rest = plus + 1;
+    }
+    hvpg_check(hv_calendar_open(open_db, joint.data, NULL, &calendar));
+  } else {
+    hvpg_check(hv_db_find_key(open_db, key, &found_key));
+    hvpg_check(hv_calendar_open(open_db, found_key, NULL, &calendar));
+  }
   entry = hash_search(calendars, key, HASH_ENTER, &found);
   entry->calendar = calendar;
   return calendar;

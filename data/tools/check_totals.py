@@ -67,10 +67,16 @@ class Country:
         self.holidays = [(int(r["day"]), int(r["month"]), int(r["from"]), int(r["to"]), r["id"], r["name"])
                          for _, r in read_rows(os.path.join(directory, "holidays.csv"))]
         self.exceptions = {}
+        self.paid = set()
         for line, r in read_rows(os.path.join(directory, "exceptions.csv")):
             day = dt.date.fromisoformat(r["date"][:10])
             if day in self.exceptions:
                 self.error("exceptions.csv", line, f"second exception on {day}")
+            if r["kind"] == "paid_non_working":
+                # Days off with pay by decree: the production calendar counts them as worked,
+                # and so do the totals and norms checked here.
+                self.paid.add(day)
+                continue
             if r["kind"] not in ("work", "off"):
                 self.error("exceptions.csv", line, f"unknown kind {r['kind']!r}")
             self.exceptions[day] = (r["kind"], r["id"], r["name"])

@@ -239,7 +239,11 @@ enum {
   HV_KIND_WEEKEND = 1,           /* off by the week */
   HV_KIND_HOLIDAY = 2,
   HV_KIND_TRANSFERRED_OFF = 3,   /* a transferred day off */
-  HV_KIND_TRANSFERRED_WORK = 4   /* a day off by the week worked by transfer */
+  HV_KIND_TRANSFERRED_WORK = 4,  /* a day off by the week worked by transfer */
+  /* A paid non-working day: a working day a decree made a day off with pay (Russia's of
+  ** 2020 and 2021). A day off for counts, moves and lists; the norms of working time
+  ** (hv_norm_get) count it as worked, as the production calendar does. */
+  HV_KIND_PAID_NON_WORKING = 5
 };
 
 typedef struct hv_day_info {
@@ -277,7 +281,7 @@ HV_API void hv_day_list_free(hv_day_list* list);
 **  conventions: unadjusted, following, modified_following, preceding, modified_preceding,
 **    nearest; also read: "forward" (following), "backward" (preceding), and numpy's
 **    "modifiedfollowing" and "modifiedpreceding"
-**  day kinds: working, weekend, holiday, transferred_off, transferred_work
+**  day kinds: working, weekend, holiday, transferred_off, transferred_work, paid_non_working
 **
 **   hv_convention c;
 **   hv_convention_from_name("Modified-Following", &c);   // HV_OK, c == HV_MODIFIED_FOLLOWING
@@ -315,7 +319,7 @@ HV_API size_t hv_utf16_to_utf8(const char16_t* utf16, size_t length, char* out, 
 /* ---- Working-time norms --------------------------------------------------------------- */
 
 typedef struct hv_norm {
-  int64_t working_days;
+  int64_t working_days;     /* of the production calendar: paid non-working days count */
   int64_t shortened_days;
   double hours;             /* working days x week_hours / working days of the week, less cuts */
   int32_t without_short_days; /* 1 when the database has no shortened days to subtract */

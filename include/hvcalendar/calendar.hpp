@@ -144,7 +144,8 @@ enum class DayKind {
   weekend = HV_KIND_WEEKEND,
   holiday = HV_KIND_HOLIDAY,
   transferred_off = HV_KIND_TRANSFERRED_OFF,
-  transferred_work = HV_KIND_TRANSFERRED_WORK
+  transferred_work = HV_KIND_TRANSFERRED_WORK,
+  paid_non_working = HV_KIND_PAID_NON_WORKING  // off with pay by decree; worked for norms
 };
 
 struct DayInfo {

@@ -14,7 +14,7 @@ from ._database import Database, PathLike, default_database
 DateLike = Union[datetime.date, str, "numpy.datetime64"]  # noqa: F821
 
 # The library's names, in its order: "following", "modified_following", ...; "working",
-# "weekend", "holiday", "transferred_off", "transferred_work".
+# "weekend", "holiday", "transferred_off", "transferred_work", "paid_non_working".
 CONVENTIONS = tuple(_native.conventions())
 DAY_KINDS = tuple(_native.day_kinds())
 

@@ -16,7 +16,7 @@ def test_the_names_are_the_librarys_snake_case_ones():
     assert hvcalendar.CONVENTIONS == ("unadjusted", "following", "modified_following", "preceding",
                                       "modified_preceding", "nearest")
     assert hvcalendar.DAY_KINDS == ("working", "weekend", "holiday", "transferred_off",
-                                    "transferred_work")
+                                    "transferred_work", "paid_non_working")
 
 
 # Saturday 31 August 2024 in RU: following leaves the month, modified following does not.

@@ -142,3 +142,12 @@ def test_joint_calendars_work_where_every_member_works():
     assert joint.counts("2024-01-01", "2024-12-31").working_days == len(both)
     assert hvcalendar.busday_count("2024-01-01", "2025-01-01", calendar=joint) == len(both)
     assert joint.add("2024-12-24", 1) == dt.date(2024, 12, 27)  # over two holidays of both
+
+
+def test_paid_non_working_days_are_off_but_worked_for_the_norm(ru):
+    assert ru.counts("2020-01-01", "2020-12-31").working_days == 219
+    assert ru.norm(2020).hours == 1979 and ru.norm(2020).working_days == 248
+    kinds = {d.date: d.kind for d in ru.special_days("2020-04-29", "2020-05-08")}
+    assert kinds[dt.date(2020, 4, 30)] == "paid_non_working"
+    assert kinds[dt.date(2020, 5, 1)] == "holiday" and kinds[dt.date(2020, 5, 6)] == "paid_non_working"
+    assert not ru.is_working_day("2021-11-01") and "paid_non_working" in hvcalendar.DAY_KINDS

@@ -210,6 +210,23 @@ void Calendar::MarkTransfers() {
     }
   }
   std::sort(transferDays_.begin(), transferDays_.end());
+  if (!rows_.paidDays.empty()) {
+    paidDay_ = DayBits(spanDays_);
+    for (const PaidDayRow& p : rows_.paidDays) {
+      if (InSpan(p.day)) paidDay_.Set(Index(p.day));
+    }
+  }
+}
+
+int64_t Calendar::CountPaidOff(Day first, Day last, WeekMask week) const {
+  int64_t n = 0;
+  auto it = std::lower_bound(rows_.paidDays.begin(), rows_.paidDays.end(), first,
+                             [](const PaidDayRow& r, Day d) { return r.day < d; });
+  for (Day seen = Day::min(); it != rows_.paidDays.end() && it->day <= last; ++it) {
+    if (it->day != seen && PaidOff(it->day, week)) ++n;
+    seen = it->day;
+  }
+  return n;
 }
 
 Calendar::~Calendar() {
@@ -241,10 +258,14 @@ const Calendar::MaskDays& Calendar::MakeMask(WeekMask week) const {
   auto& working = days->working.Words();
   auto& lookupWorking = days->lookupWorking.Words();
   auto& offOnWeekWorkday = days->offOnWeekWorkday.Words();
+  const auto& paid = paidDay_.Words();  // empty for most keys
   for (size_t w = 0; w < working.size(); ++w) {
     const uint64_t byWeek = pattern[(firstWeekday + 64 * (w % 7)) % 7];
     working[w] = ((byWeek & ~hol[w]) | work[w]) & ~off[w];
+    // A paid non-working day is off, but no holiday's: it stays out of the days off for
+    // holidays.
     offOnWeekWorkday[w] = byWeek & ~working[w];
+    if (!paid.empty()) working[w] &= ~paid[w];
     lookupWorking[w] = (byWeek & ~(off[w] | look[w])) | (~byWeek & work[w]);
   }
   if (const size_t tail = spanDays_ % 64; tail && !working.empty()) {
@@ -476,7 +497,7 @@ size_t Calendar::MemoryBytes() const {
   size_t n = sizeof *this + countingHoliday_.MemoryBytes() + sharedHolidays_.capacity() * sizeof(Day) +
              lookupHoliday_.MemoryBytes() + workingTransfer_.MemoryBytes() +
              offTransfer_.MemoryBytes() + transferIndex_[0].days.MemoryBytes() +
-             transferIndex_[1].days.MemoryBytes();
+             transferIndex_[1].days.MemoryBytes() + paidDay_.MemoryBytes();
   for (const auto& slot : masks_) {
     if (const MaskDays* m = slot.load()) n += m->working.MemoryBytes() + m->lookupWorking.MemoryBytes() +
                                                 m->offOnWeekWorkday.MemoryBytes();

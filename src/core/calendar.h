@@ -58,6 +58,16 @@ class Calendar {
   bool WorkingTransfer(Day d) const { return Flag(workingTransfer_, d); }
   bool OffTransfer(Day d) const { return Flag(offTransfer_, d); }
   bool LookupHoliday(Day d) const { return Flag(*lookupHolidayBits_, d); }
+  // A paid non-working day's row lies on the day (whatever else the day is).
+  bool PaidDay(Day d) const { return !paidDay_.Words().empty() && Flag(paidDay_, d); }
+  // A day that works by the week and the transfers but is off as a paid non-working day:
+  // a working day for the norms of working time.
+  bool PaidOff(Day d, WeekMask week) const {
+    return PaidDay(d) && !OffTransfer(d) &&
+           ((week.IsWorking(d) && !CountingHoliday(d)) || WorkingTransfer(d));
+  }
+  // The paid non-working days of [first, last] that are PaidOff.
+  int64_t CountPaidOff(Day first, Day last, WeekMask week) const;
 
   bool IsWorking(Day d, WeekMask week) const;
   // Working days of [first, last], both included; 0 when last < first.
@@ -187,6 +197,7 @@ class Calendar {
   DayBits lookupHoliday_;            // made only when some row reads otherwise for the lookup
   const DayBits* lookupHolidayBits_ = &countingHoliday_;
   DayBits workingTransfer_, offTransfer_;
+  DayBits paidDay_;  // empty unless the key has paid non-working days
   std::vector<uint8_t> firstOfDay_[2];  // per transfer row: [0] off, [1] working
   bool transfersInOrder_[2] = {true, true};
   // For rows in day order, one a day, over a few centuries: a bit a day from the first

@@ -57,6 +57,13 @@ struct ShortDayRow {
   double fraction;  // share of the day that is off (part-day days)
 };
 
+// A paid non-working day (a decree's, on a day that would work): off for counts and moves,
+// a working day for the norms of working time.
+struct PaidDayRow {
+  uint32_t key;
+  Day day;
+};
+
 // A week in force from one day to another (both included) instead of the key's own.
 struct WeekRow {
   Day from, to;
@@ -109,6 +116,7 @@ struct CalendarRows {
   bool hasShortDays = false;           // the database holds the table
   std::optional<Coverage> coverage;
   std::vector<WeekRow> weeks;  // sorted by day, not overlapping
+  std::vector<PaidDayRow> paidDays;  // sorted by day
   // A query that failed while the calendar was read: raised by the calls that run it.
   std::optional<Error> holidaysError;   // the recurring holidays
   std::optional<Error> transfersError;  // the transfers

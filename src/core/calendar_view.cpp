@@ -29,7 +29,27 @@ const ShortDayRow* ShortDayOn(const Calendar& c, Day d) {
   return it != rows.end() && it->day == d ? &*it : nullptr;
 }
 
+std::optional<uint32_t> PaidRowOn(const Calendar& c, Day d) {
+  const std::vector<PaidDayRow>& rows = c.Rows().paidDays;
+  auto it = std::lower_bound(rows.begin(), rows.end(), d,
+                             [](const PaidDayRow& r, Day x) { return r.day < x; });
+  if (it != rows.end() && it->day == d) return it->key;
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool CalendarView::PaidOff(Day d) const {
+  if (members_.empty()) return calendar_->PaidOff(d, WeekOn(d));
+  if (IsWorking(d)) return false;
+  bool paid = false;
+  for (const auto& m : members_) {
+    if (m->IsWorking(d)) continue;
+    if (!m->PaidOff(d)) return false;
+    paid = true;
+  }
+  return paid;
+}
 
 CalendarView::CalendarView(std::shared_ptr<const Calendar> calendar, WeekMask week,
                            std::function<std::u16string()> countryLanguage, bool datedWeeks)
@@ -134,14 +154,14 @@ WeekMask CalendarView::WeekOn(Day d) const {
   return d <= it->to ? WeekMask::FromBits(it->weekBits) : week_;
 }
 
-DayInfo CalendarView::DescribeJoint(Day d) const {
+DayInfo CalendarView::DescribeJoint(Day d, bool paidWorks) const {
   DayInfo info;
-  info.working = IsWorking(d);
+  info.working = IsWorking(d) || (paidWorks && PaidOff(d));
   const bool byWeek = WeekOn(d).IsWorking(d);
   info.kind = info.working ? (byWeek ? DayKind::Working : DayKind::TransferredWork) : DayKind::Weekend;
   bool kindSet = info.working;
   for (size_t i = 0; i < members_.size(); ++i) {
-    const DayInfo m = members_[i]->Describe(d);
+    const DayInfo m = members_[i]->Describe(d, paidWorks);
     // The first member that makes the day off gives its kind.
     if (!kindSet && !m.working) {
       info.kind = m.kind;
@@ -164,17 +184,22 @@ DayInfo CalendarView::DescribeJoint(Day d) const {
   return info;
 }
 
-DayInfo CalendarView::Describe(Day d) const {
-  if (!members_.empty()) return DescribeJoint(d);
+DayInfo CalendarView::Describe(Day d, bool paidWorks) const {
+  if (!members_.empty()) return DescribeJoint(d, paidWorks);
   const Calendar& c = *calendar_;
   const bool byWeek = WeekOn(d).IsWorking(d), holiday = c.CountingHoliday(d),
              workTransfer = c.WorkingTransfer(d), offTransfer = c.OffTransfer(d);
   DayInfo info;
   info.working = IsWorking(d);
-  // The latest layer that changes the day names it: a transferred day off, a transferred
-  // working day on a day otherwise off, a holiday; a plain day keeps the name of a
-  // transferred working day that changed nothing.
-  if (offTransfer) {
+  // The latest layer that changes the day names it: a paid non-working day on a day that
+  // works otherwise, a transferred day off, a transferred working day on a day otherwise
+  // off, a holiday; a plain day keeps the name of a transferred working day that changed
+  // nothing.
+  if (c.PaidDay(d) && c.PaidOff(d, WeekOn(d))) {
+    info.kind = DayKind::PaidNonWorking;
+    info.row = PaidRowOn(c, d);
+    info.working = paidWorks;
+  } else if (offTransfer) {
     info.kind = DayKind::TransferredOff;
     info.row = TransferRowOn(c, false, d);
   } else if (workTransfer && (!byWeek || holiday)) {

@@ -90,7 +90,16 @@ class CalendarView {
     return calendar_->CountWorking(first, last, week_);
   }
   PeriodCounts Count(Day first, Day last) const;
-  DayInfo Describe(Day d) const;
+  // The kind of a day, with the row behind it. `paidWorks` describes a paid non-working day
+  // as the working day the norms of working time count it as (kind PaidNonWorking still).
+  DayInfo Describe(Day d, bool paidWorks = false) const;
+  // A paid non-working day that would work otherwise (in a joint calendar: off only as
+  // such in the members that are off).
+  bool PaidOff(Day d) const;
+  // The PaidOff days of [first, last] of a calendar judged by one week (not Planned).
+  int64_t CountPaidOff(Day first, Day last) const {
+    return calendar_->CountPaidOff(first, last, week_);
+  }
 
   // ---- Moves. HV_ERR_LIMIT when no working day lies within the supported years ----
   Day Adjust(Day d, Convention convention) const;
@@ -135,7 +144,7 @@ class CalendarView {
   [[noreturn, gnu::cold]] static void FailMoveOutside();
   [[noreturn, gnu::cold]] void FailMove() const;  // a move within reach that found no day
 
-  DayInfo DescribeJoint(Day d) const;
+  DayInfo DescribeJoint(Day d, bool paidWorks) const;
   void SetCoveredDays();
 
   std::shared_ptr<const Calendar> calendar_;

@@ -13,6 +13,7 @@ enum class DayKind : int32_t {
   Holiday = 2,
   TransferredOff = 3,   // a transferred day off
   TransferredWork = 4,  // off by the week or by a holiday, worked by transfer
+  PaidNonWorking = 5,   // a working day made a paid day off by decree; worked for norms
 };
 
 struct DayInfo {

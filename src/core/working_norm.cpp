@@ -15,10 +15,11 @@ WorkingNorm PlannedNorm(const CalendarView& view, Day first, Day last, double we
                         WorkingNorm norm) {
   double hours = 0;
   for (Day d = first; d <= last; d = AddDays(d, 1)) {
-    if (!view.IsWorking(d)) continue;
+    if (!view.IsWorking(d) && !view.PaidOff(d)) continue;
+    ++norm.workingDays;
     const unsigned perWeek = view.WeekOn(d).WorkingDaysPerWeek();
     const double dayHours = perWeek ? weekHours / perWeek : 0.0;
-    const DayInfo info = view.Describe(d);
+    const DayInfo info = view.Describe(d, true);
     if (info.shortened) ++norm.shortenedDays;
     hours += dayHours - std::max(info.partDay * dayHours,
                                  info.shortened ? std::min(info.hoursCut, dayHours) : 0.0);
@@ -37,15 +38,17 @@ WorkingNorm NormOf(const CalendarView& view, Day first, Day last, double weekHou
   WorkingNorm norm;
   norm.withoutShortDays = !rows.hasShortDays;
   if (last < first) return norm;
-  norm.workingDays = view.CountWorking(first, last);
+  // The production calendar's norm: a paid non-working day counts as worked.
   if (view.Planned()) return PlannedNorm(view, first, last, weekHours, norm);
+  norm.workingDays = view.CountWorking(first, last);
+  if (!rows.paidDays.empty()) norm.workingDays += view.CountPaidOff(first, last);
   const unsigned perWeek = view.Week().WorkingDaysPerWeek();
   const double dayHours = perWeek ? weekHours / perWeek : 0.0;
   double hours = static_cast<double>(norm.workingDays) * dayHours;
   auto it = std::lower_bound(rows.shortDays.begin(), rows.shortDays.end(), first,
                              [](const ShortDayRow& r, Day d) { return r.day < d; });
   for (; it != rows.shortDays.end() && it->day <= last; ++it) {
-    if (!view.IsWorking(it->day)) continue;  // a day off loses nothing
+    if (!view.IsWorking(it->day) && !view.PaidOff(it->day)) continue;  // a day off loses nothing
     if (it->partDay) {
       hours -= it->fraction * dayHours;
     } else {

@@ -18,7 +18,8 @@ struct WorkingNorm {
 };
 
 // Both ends included; a period that ends before it starts has no hours. A working day's
-// hours are the week's hours shared among the days the week works. HV_ERR_ARGUMENT for
+// hours are the week's hours shared among the days the week works; a paid non-working day
+// counts as worked, as the production calendar counts it. HV_ERR_ARGUMENT for
 // week hours outside 0 to 168.
 WorkingNorm NormOf(const CalendarView& view, Day first, Day last, double weekHours);
 

@@ -172,6 +172,19 @@ void ReadShortDaysAndCoverage(Connection& c, std::string_view key, core::Calenda
                                      year(2, "CoverProvisionalFrom")};
     }
   }
+  if (HasTable(c, "HD_PaidDays")) {
+    const auto result = c.Query("select guid, PaidDay from HD_PaidDays where PaidCountry=?",
+                                {std::string(key)});
+    for (size_t r = 0; r < result->rowCount; ++r) {
+      const RowAt at{"paid non-working day", key, result->at(r, 0)};
+      core::PaidDayRow p{};
+      p.key = keys.Of(at.rowKey);
+      p.day = core::SysDaysOf(core::DayNumber(DateOf(result->at(r, 1), at, "PaidDay")));
+      rows.paidDays.push_back(p);
+    }
+    std::stable_sort(rows.paidDays.begin(), rows.paidDays.end(),
+                     [](const auto& a, const auto& b) { return a.day < b.day; });
+  }
   if (HasTable(c, "HD_Weeks")) {
     const auto result = c.Query("select WeekFrom, WeekTo, WeekPattern from HD_Weeks where WeekCountry=?",
                                 {std::string(key)});

@@ -40,6 +40,12 @@ FixtureDb RandomDb(std::mt19937& rng) {
       db.Exception(guid("x"), day + time, pick(0, 1) == 1);
       if (pick(0, 6) == 0) db.Exception(guid("x"), day + pick(0, 86399) / 86400.0, pick(0, 1) == 1);
     }
+    // Paid non-working days, on any kind of day; now and then two on one day.
+    for (int i = pick(0, 2) == 0 ? pick(1, 30) : 0; i > 0; --i) {
+      const double day = 25569.0 + base + pick(0, span - 1);
+      db.PaidDay(guid("p"), day);
+      if (pick(0, 8) == 0) db.PaidDay(guid("p"), day);
+    }
   }
   return db;
 }

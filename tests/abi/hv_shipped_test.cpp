@@ -136,5 +136,64 @@ TEST_F(Shipped, OutsideTheDataYears) {
   }
 }
 
+// Russia's paid non-working days of 2020 and 2021: days off for counts and moves, worked
+// for the norms of the production calendar (whose totals the compatibility interface keeps).
+TEST_F(Shipped, PaidNonWorkingDaysAreDaysOffButWorkedForTheNorm) {
+  hv_calendar* ru = Open("RU");
+  struct Year {
+    int year;
+    int64_t working, normDays;
+    double hours;
+  };
+  for (const Year& t : {Year{2020, 219, 248, 1979}, Year{2021, 240, 247, 1972}, Year{2019, 247, 247, 1970}}) {
+    hv_counts c{};
+    ASSERT_EQ(hv_count(ru, HvDay(t.year, 1, 1), HvDay(t.year, 12, 31), &c), HV_OK);
+    EXPECT_EQ(c.working_days, t.working) << t.year;
+    hv_norm n{};
+    ASSERT_EQ(hv_norm_get(ru, HvDay(t.year, 1, 1), HvDay(t.year, 12, 31), 40, &n), HV_OK);
+    EXPECT_EQ(n.working_days, t.normDays) << t.year;
+    EXPECT_DOUBLE_EQ(n.hours, t.hours) << t.year;
+  }
+  // April 2020: 22 weekdays, none worked; the norm keeps its 175 hours (22 x 8 - 1).
+  hv_norm april{};
+  ASSERT_EQ(hv_norm_get(ru, HvDay(2020, 4, 1), HvDay(2020, 4, 30), 40, &april), HV_OK);
+  EXPECT_DOUBLE_EQ(april.hours, 175);
+  EXPECT_EQ(april.shortened_days, 1);
+
+  struct Kind {
+    int year, month, day;
+    hv_day_kind kind;
+  };
+  for (const Kind& k : {Kind{2020, 3, 30, HV_KIND_PAID_NON_WORKING}, Kind{2020, 4, 30, HV_KIND_PAID_NON_WORKING},
+                        Kind{2020, 5, 1, HV_KIND_HOLIDAY}, Kind{2020, 5, 4, HV_KIND_TRANSFERRED_OFF},
+                        Kind{2020, 5, 8, HV_KIND_PAID_NON_WORKING}, Kind{2020, 4, 4, HV_KIND_WEEKEND},
+                        Kind{2020, 6, 24, HV_KIND_PAID_NON_WORKING}, Kind{2020, 7, 1, HV_KIND_PAID_NON_WORKING},
+                        Kind{2021, 11, 3, HV_KIND_PAID_NON_WORKING}, Kind{2021, 11, 4, HV_KIND_HOLIDAY},
+                        Kind{2021, 11, 8, HV_KIND_WORKING}}) {
+    hv_day_list* list = nullptr;
+    const hv_day d = HvDay(k.year, k.month, k.day);
+    ASSERT_EQ(hv_all_days(ru, d, d, "en", &list), HV_OK);
+    EXPECT_EQ(list->days[0].kind, k.kind) << k.year << "-" << k.month << "-" << k.day;
+    EXPECT_EQ(list->days[0].working, k.kind == HV_KIND_WORKING);
+    EXPECT_EQ(list->days[0].shortened, 0);  // 30 April and 8 May are shortened only when worked
+    if (k.kind == HV_KIND_PAID_NON_WORKING) {
+      EXPECT_EQ(std::string(list->days[0].row_key).rfind("RU-P-", 0), 0u);
+    }
+    hv_day_list_free(list);
+  }
+  // Moves step over them: the last working day before 30 March 2020 to the next one.
+  hv_day out = 0;
+  ASSERT_EQ(hv_add_working_days(ru, HvDay(2020, 3, 27), 1, &out), HV_OK);
+  EXPECT_EQ(out, HvDay(2020, 5, 12));
+  ASSERT_EQ(hv_prev_working_day(ru, HvDay(2021, 11, 8), &out), HV_OK);
+  EXPECT_EQ(out, HvDay(2021, 10, 29));
+  // The days off for holidays stay the holidays' and transfers': April 2020 has none.
+  hv_counts c{};
+  ASSERT_EQ(hv_count(ru, HvDay(2020, 4, 1), HvDay(2020, 4, 30), &c), HV_OK);
+  EXPECT_EQ(c.working_days, 0);
+  EXPECT_EQ(c.holidays, 0);
+  hv_calendar_close(ru);
+}
+
 }  // namespace
 }  // namespace hvtest

@@ -68,6 +68,8 @@ TEST(Vocabulary, DayKindsReadEverySpellingAndPrintOne) {
       {"Transferred Off", HV_KIND_TRANSFERRED_OFF},
       {"transferred_work", HV_KIND_TRANSFERRED_WORK},
       {"TRANSFERRED-WORK", HV_KIND_TRANSFERRED_WORK},
+      {"paid_non_working", HV_KIND_PAID_NON_WORKING},
+      {"Paid non-working", HV_KIND_PAID_NON_WORKING},
   };
   for (const auto& c : cases) {
     hv_day_kind got = -1;
@@ -75,9 +77,9 @@ TEST(Vocabulary, DayKindsReadEverySpellingAndPrintOne) {
     EXPECT_EQ(got, c.want) << c.typed;
   }
   const char* canonical[] = {"working", "weekend", "holiday", "transferred_off",
-                             "transferred_work"};
-  for (hv_day_kind k = 0; k < 5; ++k) EXPECT_STREQ(hv_day_kind_name(k), canonical[k]);
-  for (hv_day_kind k : {-1, 5, 99}) EXPECT_EQ(hv_day_kind_name(k), nullptr) << k;
+                             "transferred_work", "paid_non_working"};
+  for (hv_day_kind k = 0; k < 6; ++k) EXPECT_STREQ(hv_day_kind_name(k), canonical[k]);
+  for (hv_day_kind k : {-1, 6, 99}) EXPECT_EQ(hv_day_kind_name(k), nullptr) << k;
 }
 
 TEST(Vocabulary, UnknownNamesFailNamingTheChoicesAndWriteNothing) {
@@ -113,7 +115,7 @@ TEST(Vocabulary, TheCppNamesAreTheCOnes) {
   EXPECT_EQ(hvcalendar::Name(hvcalendar::DayKind::transferred_work), "transferred_work");
   EXPECT_EQ(hvcalendar::Name(static_cast<Convention>(42)), "");
   EXPECT_EQ(hvcalendar::Conventions().size(), 6u);
-  EXPECT_EQ(hvcalendar::DayKinds().back(), hvcalendar::DayKind::transferred_work);
+  EXPECT_EQ(hvcalendar::DayKinds().back(), hvcalendar::DayKind::paid_non_working);
   try {
     hvcalendar::ParseDayKind("transfer-off");
     FAIL() << "no throw";

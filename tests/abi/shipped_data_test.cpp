@@ -40,6 +40,8 @@ class ShippedData : public ::testing::Test {
   }
 };
 
+// The production calendar's totals: the compatibility interface never reads the paid
+// non-working days of 2020 and 2021, and 2020 keeps its 248 working days.
 TEST_F(ShippedData, RussiaOfficialTotalsForTheFiveDayWeek) {
   struct Case {
     int year, work, off;

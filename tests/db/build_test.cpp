@@ -63,8 +63,8 @@ TEST(DbBuild, ColumnsHoldTheKindsTheLibraryReads) {
   EXPECT_EQ(db("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"),
             (Rows{{"Country_Key"}, {"Country_Parent"}, {"HD_Coverage_Country"}, {"HD_ExceptionsDay_Country"},
                   {"HD_Holidays_Country"}, {"HD_Holidays_Day"}, {"HD_NoteRefs_Ref"},
-                  {"HD_NoteRefs_Text"}, {"HD_NoteTexts_Lang"}, {"HD_SessionDays_Market"},
-                  {"HD_ShortDays_Country"}, {"HD_TzOffsets_Market"}}));
+                  {"HD_NoteRefs_Text"}, {"HD_NoteTexts_Lang"}, {"HD_PaidDays_Country"},
+                  {"HD_SessionDays_Market"}, {"HD_ShortDays_Country"}, {"HD_TzOffsets_Market"}}));
 }
 
 // The library's two queries on HD_HolidaysNotes, and the plan each must keep: one index

@@ -38,6 +38,15 @@ check "norm by quarter" "Q1                91       57        34          2     
 check "norm json" '"hours": 1979' "$hvcal" norm RU 2024 --format json "${db[@]}"
 fails 2 "norm of no hours" "--hours" "$hvcal" norm RU 2024 --hours 0 "${db[@]}"
 
+# Russia's paid non-working days: days off of their own kind, worked for the norm.
+check "paid non-working days listed" "2020-04-01  Wed  day off    paid_non_working" \
+  "$hvcal" days RU 2020-04-01 2020-04-30 "${db[@]}"
+check "and counted off" "working days           219" "$hvcal" count RU 2020-01-01 2020-12-31 "${db[@]}"
+check "the norm is the production calendar's" "Year             366      219       147          5     1979" \
+  "$hvcal" norm RU 2020 --hours 40 "${db[@]}"
+check "and says so" "count the 29 paid non-working days as worked" "$hvcal" norm RU 2020 "${db[@]}"
+expect 1 "a paid non-working day is no working day" "(paid non-working day)" "$hvcal" is RU 2021-11-02 "${db[@]}"
+
 # Years not yet decreed are answered with a warning, and JSON says so; decreed ones are not.
 provisional="warning: the holiday data of RU is provisional from 2027"
 check "a provisional year warns" "$provisional" "$hvcal" count RU 2027-01-01 2027-12-31 "${db[@]}"

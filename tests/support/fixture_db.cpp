@@ -118,6 +118,11 @@ FixtureDb& FixtureDb::Coverage(int first, int last) {
   return *this;
 }
 
+FixtureDb& FixtureDb::PaidDay(std::string guid, double day) {
+  paidDays.push_back({std::move(guid), day, country_});
+  return *this;
+}
+
 FixtureDb& FixtureDb::Country(std::string key, std::string name, std::string parent,
                               int firstDay, std::string pattern) {
   countries.push_back(
@@ -161,6 +166,11 @@ std::string FixtureDb::Write(const std::string& password) const {
                  " CoverLastYear INTEGER, CoverProvisionalFrom INTEGER)");
         Statement y(db, "INSERT INTO HD_Coverage VALUES (?,?,?,0)");
         for (const auto& r : coverage) y.Text(1, r.country).Int(2, r.first).Int(3, r.last).Run();
+      }
+      if (!paidDays.empty()) {
+        Exec(db, "CREATE TABLE HD_PaidDays (guid TEXT NOT NULL, PaidDay REAL, PaidCountry TEXT)");
+        Statement p(db, "INSERT INTO HD_PaidDays VALUES (?,?,?)");
+        for (const auto& r : paidDays) p.Text(1, r.guid).Real(2, r.day).Text(3, r.country).Run();
       }
       Statement c(db, "INSERT INTO Country VALUES (?,?,?,?,?)");
       for (const auto& r : countries) {

@@ -27,6 +27,13 @@ struct ExceptionRow {
   std::string country;
 };
 
+// A paid non-working day (HD_PaidDays); the table is written when any row is.
+struct PaidDayRow {
+  std::string guid;
+  double day;  // TDateTime, midnight
+  std::string country;
+};
+
 // The years a key's data covers (HD_Coverage); the table is written when any row is.
 struct CoverageRow {
   std::string country;
@@ -52,6 +59,7 @@ class FixtureDb {
   FixtureDb& Exception(std::string guid, double day, bool work);
   FixtureDb& Note(std::string ref, std::string lang, std::string caption);
   FixtureDb& Coverage(int first, int last);
+  FixtureDb& PaidDay(std::string guid, double day);
   FixtureDb& Country(std::string key, std::string name, std::string parent, int firstDay,
                      std::string pattern);
   // Rows of another country, to show that they change nothing.
@@ -72,6 +80,7 @@ class FixtureDb {
   std::vector<ExceptionRow> exceptions;
   std::vector<NoteRow> notes;
   std::vector<CoverageRow> coverage;
+  std::vector<PaidDayRow> paidDays;
   std::vector<CountryRow> countries;
 
  private:

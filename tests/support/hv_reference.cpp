@@ -60,6 +60,18 @@ HvReference::HvReference(const FixtureDb& db, const std::string& country, const 
       if (HvYear(d) < c.first || HvYear(d) > c.last) working_[i] = WeekWorks(d);
     }
   }
+  // The last layer, within the covered years only: a paid non-working day makes a working
+  // day off.
+  paidOff_.assign(working_.size(), false);
+  for (const PaidDayRow& p : db.paidDays) {
+    if (p.country != country) continue;
+    const int32_t d = static_cast<int32_t>(DayOf(p.day)) - static_cast<int32_t>(kTDateTimeOf1970);
+    if (d < first_ || d >= first_ + static_cast<int32_t>(working_.size())) continue;
+    if (HvYear(d) < rowsFirst_ || HvYear(d) > rowsLast_) continue;
+    const size_t i = static_cast<size_t>(d - first_);
+    if (working_[i]) paidOff_[i] = true;
+    working_[i] = false;
+  }
 }
 
 bool HvReference::WeekWorks(int32_t d) const {
@@ -79,7 +91,9 @@ hv_counts HvReference::Count(int32_t first, int32_t last) const {
       ++c.working_days;
     } else {
       ++c.days_off;
-      if (WeekWorks(d)) ++c.holidays;
+      const bool paidOnly = d >= first_ && d < first_ + static_cast<int32_t>(working_.size()) &&
+                            paidOff_[static_cast<size_t>(d - first_)];
+      if (WeekWorks(d) && !paidOnly) ++c.holidays;
     }
   }
   c.weeks = c.calendar_days / 7;

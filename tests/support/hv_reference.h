@@ -1,7 +1,7 @@
 // A plain day-by-day model of the hv_* questions, the yardstick of the hv_* interface:
 // every day is classified on its own (the week -> a holiday makes it off -> a transferred
-// working day makes it working -> a transferred day off makes it off), and every answer is
-// a walk over the days.
+// working day makes it working -> a transferred day off makes it off -> a paid non-working
+// day makes it off), and every answer is a walk over the days.
 //
 //   HvReference ref(db, "XX", week, 2015, 2030);   // days classified in 2015 .. 2030
 //   ref.Count(a, b).working;  ref.Add(d, -3);  ref.Adjust(d, HV_MODIFIED_FOLLOWING);
@@ -52,6 +52,7 @@ class HvReference {
   bool week_[7];
   int32_t first_ = 0;              // the first classified day
   std::vector<bool> working_;      // from first_ on
+  std::vector<bool> paidOff_;      // off only as a paid non-working day
   int rowsFirst_ = 0, rowsLast_ = -1;
 };
 

@@ -51,6 +51,8 @@ void Run(const NormArgs& args) {
   const Country country = OpenCountry(args.positionals[0], countryArgs);
   const std::vector<NormRow> rows = YearNorms(*country.calendar, year, args.hours);
   const bool withoutShort = rows.back().norm.without_short_days;
+  // Paid non-working days are days off that the norm counts as worked.
+  const int64_t paidDays = rows.back().norm.working_days - rows.back().counts.working_days;
   const std::string key = country.info.key;
   if (args.format == Format::Json) {
     nlohmann::ordered_json periods = nlohmann::ordered_json::array();
@@ -65,12 +67,18 @@ void Run(const NormArgs& args) {
     nlohmann::ordered_json out{{"country", key},        {"year", year},
                                {"week_hours", args.hours}, {"without_short_days", withoutShort},
                                {"periods", periods},
+                               {"paid_non_working_days", paidDays},
                                {"provisional", AnsweredProvisional()}};
     std::cout << out.dump(2) << "\n";
     return;
   }
   std::cout << key << " " << year << ", a week of " << HoursText(args.hours) << " hours\n\n";
   PrintTable(rows);
+  if (paidDays > 0) {
+    std::cout << "\nThe hours count the " << paidDays
+              << " paid non-working days as worked, as the production calendar does; they are "
+                 "days off in the working days.\n";
+  }
   if (withoutShort) {
     std::cout << "\nThe database holds no shortened days: the hours are not cut before "
                  "holidays.\n";

@@ -15,7 +15,8 @@ std::string WhyText(const hvcalendar::DayInfo& d) {
   std::string out = d.kind == DayKind::holiday ? (d.working ? "holiday, worked" : "holiday")
                     : d.kind == DayKind::transferred_off || d.kind == DayKind::transferred_work
                         ? "transfer"
-                        : "week";
+                    : d.kind == DayKind::paid_non_working ? "paid non-working day"
+                                                          : "week";
   if (d.part_day > 0) out += ", part-day holiday";
   if (d.shortened) out += ", shortened by " + HoursText(d.hours_cut) + " h";
   return out;
@@ -29,6 +30,7 @@ std::string KindPhrase(const hvcalendar::DayInfo& d) {
     case DayKind::holiday: out = d.working ? "holiday, worked" : "holiday"; break;
     case DayKind::transferred_off: out = "day off by transfer"; break;
     case DayKind::transferred_work: out = "working day by transfer"; break;
+    case DayKind::paid_non_working: out = "paid non-working day"; break;
     default: out = "?";
   }
   if (d.part_day > 0) out += ", part-day holiday";

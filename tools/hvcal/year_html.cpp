@@ -52,6 +52,7 @@ std::string ClassOf(const DayInfo& d) {
     case DayKind::holiday: out = d.working ? "wk" : "ho"; break;
     case DayKind::transferred_off: out = "to"; break;
     case DayKind::transferred_work: out = "tw"; break;
+    case DayKind::paid_non_working: out = "to"; break;  // off by decree, as a moved day off
     default: out = "wk";
   }
   if (d.shortened) out += " sh";

@@ -34,10 +34,12 @@ constexpr Named kDayKinds[] = {{"working", HV_KIND_WORKING},
                                {"weekend", HV_KIND_WEEKEND},
                                {"holiday", HV_KIND_HOLIDAY},
                                {"transferred_off", HV_KIND_TRANSFERRED_OFF},
-                               {"transferred_work", HV_KIND_TRANSFERRED_WORK}};
+                               {"transferred_work", HV_KIND_TRANSFERRED_WORK},
+                               {"paid_non_working", HV_KIND_PAID_NON_WORKING}};
 
 static_assert(kConventions[HV_NEAREST].value == HV_NEAREST);
 static_assert(kDayKinds[HV_KIND_TRANSFERRED_WORK].value == HV_KIND_TRANSFERRED_WORK);
+static_assert(kDayKinds[HV_KIND_PAID_NON_WORKING].value == HV_KIND_PAID_NON_WORKING);
 
 const char* NameOf(std::span<const Named> names, int32_t value) {
   if (value < 0 || static_cast<size_t>(value) >= names.size()) return nullptr;

@@ -139,7 +139,9 @@ hv_day_kind KindOut(hv::core::DayKind kind) {
                 static_cast<hv_day_kind>(hv::core::DayKind::TransferredOff) ==
                     HV_KIND_TRANSFERRED_OFF &&
                 static_cast<hv_day_kind>(hv::core::DayKind::TransferredWork) ==
-                    HV_KIND_TRANSFERRED_WORK);
+                    HV_KIND_TRANSFERRED_WORK &&
+                static_cast<hv_day_kind>(hv::core::DayKind::PaidNonWorking) ==
+                    HV_KIND_PAID_NON_WORKING);
   return static_cast<hv_day_kind>(kind);
 }
 

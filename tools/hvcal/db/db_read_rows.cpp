@@ -80,6 +80,21 @@ bool ReadExceptions(TableReader& t, ReadRegions& regions) {
                 });
 }
 
+bool ReadPaidDays(TableReader& t, ReadRegions& regions) {
+  return t.Read("HD_PaidDays",
+                "SELECT guid, PaidDay, PaidCountry FROM HD_PaidDays ORDER BY rowid",
+                [&](RowReader& r) {
+                  ExceptionRow e;
+                  e.at = r.at();
+                  e.id = r.Text(0, "guid", false);
+                  e.date = r.Real(1, "PaidDay");
+                  std::string country = r.Text(2, "PaidCountry", false);
+                  if (!r.ok()) return regions.Broken(e.id);
+                  e.paid = true;
+                  regions.AddException(country, std::move(e));
+                });
+}
+
 bool ReadShortDays(TableReader& t, ReadRegions& regions) {
   return t.Read("HD_ShortDays",
                 "SELECT guid, ShortDay, ShortCountry, ShortKind, ShortHours, ShortFraction"

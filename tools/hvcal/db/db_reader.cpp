@@ -67,6 +67,7 @@ Source ReadTables(Connection& c, const std::string& file, Problems& problems) {
   // Databases built before short days and coverage were kept lack both tables.
   if (t.HasTable("HD_ShortDays")) allRows &= ReadShortDays(t, regions);
   if (t.HasTable("HD_Coverage")) ReadCoverage(t, regions);
+  if (t.HasTable("HD_PaidDays")) allRows &= ReadPaidDays(t, regions);
   ReadNotes(t, regions, allRows);
   return regions.Take();
 }

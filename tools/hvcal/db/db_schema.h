@@ -39,6 +39,8 @@ inline constexpr const char* kCreateTables =
     " DayMinutes INTEGER, DayName TEXT);"
     "CREATE TABLE HD_TzOffsets (TzMarket TEXT NOT NULL, TzFrom INTEGER, TzOffset INTEGER);"
     "CREATE TABLE HD_TzVersion (TzVersion TEXT);"
+    // Paid non-working days: off for counts, worked for the norms of working time.
+    "CREATE TABLE HD_PaidDays (guid TEXT NOT NULL, PaidDay REAL, PaidCountry TEXT);"
     "CREATE TABLE HD_NoteTexts (text_id INTEGER NOT NULL, Lang TEXT NOT NULL, Caption TEXT);"
     "CREATE TABLE HD_NoteRefs (ref_other TEXT NOT NULL, text_id INTEGER NOT NULL);"
     "CREATE VIEW HD_HolidaysNotes AS"
@@ -61,6 +63,7 @@ inline constexpr const char* kCreateIndexes =
     "CREATE INDEX Country_Parent ON Country (CounrtyRefGuid);"
     "CREATE INDEX Country_Key ON Country (Sguid);"
     "CREATE INDEX HD_ShortDays_Country ON HD_ShortDays (ShortCountry, ShortDay);"
+    "CREATE INDEX HD_PaidDays_Country ON HD_PaidDays (PaidCountry, PaidDay);"
     "CREATE UNIQUE INDEX HD_Coverage_Country ON HD_Coverage (CoverCountry);"
     "CREATE INDEX HD_SessionDays_Market ON HD_SessionDays (DayMarket, DayDate);"
     "CREATE INDEX HD_TzOffsets_Market ON HD_TzOffsets (TzMarket, TzFrom);";

@@ -29,6 +29,7 @@ class Inserter {
       : country_(c, "INSERT INTO Country VALUES (?, ?, ?, ?, ?)"),
         holiday_(c, "INSERT INTO HD_Holidays VALUES (?, ?, ?, ?, ?, ?, ?)"),
         exception_(c, "INSERT INTO HD_ExceptionsDay VALUES (?, ?, ?, ?)"),
+        paidDay_(c, "INSERT INTO HD_PaidDays VALUES (?, ?, ?)"),
         shortDay_(c, "INSERT INTO HD_ShortDays VALUES (?, ?, ?, ?, ?, ?)"),
         coverage_(c, "INSERT INTO HD_Coverage VALUES (?, ?, ?, ?)"),
         week_(c, "INSERT INTO HD_Weeks VALUES (?, ?, ?, ?)"),
@@ -62,6 +63,15 @@ class Inserter {
       Refer(names, h.id, h.name);
     }
     for (const auto& e : region.exceptions) {
+      if (e.paid) {
+        // Apart from the transfers, so that the compatibility queries never see them.
+        paidDay_.Text(1, e.id);
+        paidDay_.Real(2, e.date);
+        paidDay_.Text(3, c.key);
+        paidDay_.Run();
+        Refer(names, e.id, e.name);
+        continue;
+      }
       exception_.Text(1, e.id);
       exception_.Real(2, e.date);
       exception_.Int(3, e.work ? 1 : 0);
@@ -177,8 +187,8 @@ class Inserter {
   }
 
   std::map<Texts, int> textIds_;
-  Statement country_, holiday_, exception_, shortDay_, coverage_, week_, keyName_, market_, session_,
-      sessionDay_, offset_, text_, ref_;
+  Statement country_, holiday_, exception_, paidDay_, shortDay_, coverage_, week_, keyName_, market_,
+      session_, sessionDay_, offset_, text_, ref_;
 };
 
 // Fills the temporary `file`; a failure is reported as one of `target` (a full disk as

@@ -34,6 +34,9 @@ struct ExceptionRow {
   double date = 0;   // TDateTime
   bool work = false;  // true: a working day; false: a day off
   std::string name;
+  // A paid non-working day (kept in HD_PaidDays, which no compatibility query reads): a day
+  // off for counts and moves, a working day for the norms of working time.
+  bool paid = false;
 };
 
 // A working day whose working time is cut: by whole hours (a shortened day before a
@@ -136,5 +139,6 @@ inline constexpr const char* kPartDay = "part-day";
 inline constexpr const char* kMarketParent = "market";  // the parent of every market key
 inline constexpr const char* kEarlyClose = "early-close";
 inline constexpr const char* kLateOpen = "late-open";
+inline constexpr const char* kPaidNonWorking = "paid_non_working";
 
 }  // namespace hvcal::db

@@ -172,12 +172,15 @@ void ReadRegion(const fs::path& dir, Region& region, Problems& problems) {
                problems.push_back({at, "date '" + f[1] +
                                            "' is no day (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS])"});
              }
-             if (f[2] != "work" && f[2] != "off") {
-               problems.push_back({at, "unknown kind '" + f[2] + "' (work or off)"});
+             const bool known = f[2] == "work" || f[2] == "off" || f[2] == kPaidNonWorking;
+             if (!known) {
+               problems.push_back(
+                   {at, "unknown kind '" + f[2] + "' (work, off or " + kPaidNonWorking + ")"});
              }
-             if (!date || (f[2] != "work" && f[2] != "off")) return;
+             if (!date || !known) return;
              e.date = *date;
              e.work = f[2] == "work";
+             e.paid = f[2] == kPaidNonWorking;
              e.name = f[3];
              region.exceptions.push_back(std::move(e));
            });

@@ -49,7 +49,8 @@ void WriteRegion(const Region& region, const fs::path& dir, const fs::path& show
   if (!region.exceptions.empty()) {
     std::vector<std::vector<std::string>> rows{{"id", "date", "kind", "name"}};
     for (const auto& e : region.exceptions) {
-      rows.push_back({e.id, FormatDateTime(e.date), e.work ? "work" : "off", e.name});
+      rows.push_back({e.id, FormatDateTime(e.date), e.paid ? kPaidNonWorking : e.work ? "work" : "off",
+                      e.name});
     }
     WriteFile(dir / "exceptions.csv", rows);
   }
