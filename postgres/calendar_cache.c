@@ -6,6 +6,7 @@
 
 #include "lib/stringinfo.h"
 
+#include <ctype.h>
 #include <sys/stat.h>
 
 #include "access/xact.h"
@@ -71,9 +72,42 @@ static void file_identity(const char* path, char* out, size_t size) {
            st.st_mtim.tv_nsec);
 }
 
+#define MAX_LIST 16
+
+/* hvcalendar.database as a comma-separated list of files, later over earlier (a company's
+** layer over the shipped data): its parts, trimmed, palloc'd. */
+static int split_list(const char* setting, char** parts) {
+  int n = 0;
+  const char* start = setting;
+  for (;;) {
+    const char* comma = strchr(start, ',');
+    const char* end = comma ? comma : start + strlen(start);
+    while (start < end && isspace((unsigned char)*start)) start++;
+    while (end > start && isspace((unsigned char)end[-1])) end--;
+    if (n == MAX_LIST) ereport(ERROR, (errmsg("hvcalendar.database: more than %d databases", MAX_LIST)));
+    parts[n++] = pnstrdup(start, end - start);
+    if (!comma) return n;
+    start = comma + 1;
+  }
+}
+
 static hv_db* open_file(const char* path) {
   hv_db* db = NULL;
-  hvpg_check(hv_db_open(pg_server_to_any(path, (int)strlen(path), PG_UTF8), NULL, 0, &db));
+  char* parts[MAX_LIST];
+  const char* utf8[MAX_LIST];
+  int n;
+  if (!strchr(path, ',')) {
+    hvpg_check(hv_db_open(pg_server_to_any(path, (int)strlen(path), PG_UTF8), NULL, 0, &db));
+    return db;
+  }
+  n = split_list(path, parts);
+  for (int i = 0; i < n; i++) {
+    if (strncmp(parts[i], "sql:", 4) == 0) {
+      ereport(ERROR, (errmsg("hvcalendar.database: a list holds files only, not %s", parts[i])));
+    }
+    utf8[i] = pg_server_to_any(parts[i], (int)strlen(parts[i]), PG_UTF8);
+  }
+  hvpg_check(hv_db_open_list(utf8, (size_t)n, NULL, 0, &db));
   return db;
 }
 
@@ -100,6 +134,18 @@ static void refresh(void) {
   if (pushed) {
     version = hvpg_sql_version(schema);
     hvpg_sql_identity(schema, &version, identity, sizeof identity);
+  } else if (strchr(hvpg_database, ',')) {
+    /* A list: every file's identity, so that replacing any of them opens the list again. */
+    char* parts[MAX_LIST];
+    int n = split_list(hvpg_database, parts);
+    size_t used = 0;
+    identity[0] = '\0';
+    for (int i = 0; i < n && used + 1 < sizeof identity; i++) {
+      char one[MAXPGPATH];
+      file_identity(parts[i], one, sizeof one);
+      used += strlcpy(identity + used, i ? "|" : "", sizeof identity - used);
+      if (used < sizeof identity) used += strlcpy(identity + used, one, sizeof identity - used);
+    }
   } else {
     file_identity(hvpg_database, identity, sizeof identity);
   }

@@ -103,6 +103,15 @@ typedef struct hv_db hv_db;
 ** cannot be reached there, the version the handle has answers) and at hv_db_refresh. A
 ** library built without libpq answers a URI with HV_E_STORE. */
 HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t flags, hv_db** out);
+/* Opens databases as an ordered list, later over earlier, as one handle: a key is the last
+** database's that holds it, and a layer key (a company's days over a shipped key, built by
+** hvcal db build from a folder with a layer.csv) opens over its base key from the
+** databases before its own. A base that none of them holds is HV_E_NOT_FOUND naming it.
+** The handle's key list (hv_db_key_count) is the last database's; hv_db_find_key and
+** hv_calendar_open look through them all. On failure every database opened is closed.
+** The paths {hv_default_db_path(), "acme/holidays.hdb"} open "ACME", a layer over "DE-BY". */
+HV_API hv_status hv_db_open_list(const char* const* paths, size_t count, const char* password,
+                                 uint32_t flags, hv_db** out);
 /* A database opened from a URI: loads the version the server holds now when it is not the
 ** handle's, and sets *changed to 1 (else 0); HV_E_STORE when the server cannot tell. A file
 ** never changes: *changed = 0. Calendars opened before keep the version they were opened

@@ -301,6 +301,16 @@ class Database {
     detail::Check(hv_db_open(path.c_str(), password.empty() ? nullptr : password.c_str(),
                              check ? HV_OPEN_CHECK : 0u, &db_));
   }
+  // Databases as an ordered list, later over earlier (see hv_db_open_list): a company's
+  // layer over the shipped data is {DefaultDatabasePath(), "acme/holidays.hdb"}.
+  explicit Database(const std::vector<std::string>& paths, const std::string& password = {},
+                    bool check = false) {
+    std::vector<const char*> list;
+    for (const std::string& p : paths) list.push_back(p.c_str());
+    detail::Check(hv_db_open_list(list.data(), list.size(),
+                                  password.empty() ? nullptr : password.c_str(),
+                                  check ? HV_OPEN_CHECK : 0u, &db_));
+  }
   Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
   Database& operator=(Database&& other) noexcept {
     if (this != &other) {

@@ -61,6 +61,9 @@ class Database:
 
     ``Database()`` opens the default one (see ``default_database_path``);
     ``Database("x/holidays.hdb", password=...)`` a given file;
+    ``Database([default_database_path(), "acme/holidays.hdb"])`` databases as a list, later
+    over earlier: a layer key of the later one (a company's days over ``DE-BY``) opens over
+    its base from the earlier ones, and a base none of them holds raises UnknownKeyError;
     ``Database("postgresql://user@host/db", password=...)`` the tables ``hvcal db push``
     copied into a PostgreSQL database (``?schema=NAME`` for a schema other than
     hvcalendar; the password is then the server's). ``check=True`` runs SQLite's quick
@@ -72,7 +75,16 @@ class Database:
     def __init__(
         self, path: Optional[PathLike] = None, *, password: Optional[str] = None, check: bool = False
     ) -> None:
-        self.path: Union[Path, str]
+        self.path: Union[Path, str, List[Union[Path, str]]]
+        if isinstance(path, (list, tuple)):
+            # A list, later over earlier: a company's layer keys over the keys before them.
+            if not path:
+                raise ValueError("an empty list of databases")
+            texts = tuple(os.fspath(p) for p in path)
+            self.path = [p if p.startswith(("postgresql://", "postgres://")) else Path(p) for p in texts]
+            self._reopen_args = None if password is not None else (texts, check)
+            self._native = _native.Database(list(texts), password, check)
+            return
         self._reopen_args = None if password is not None else (
             None if path is None else os.fspath(path), check)
         if isinstance(path, str) and path.startswith(("postgresql://", "postgres://")):
@@ -120,12 +132,14 @@ class Database:
         return _reopened_database, self._reopen_args
 
 
-def _has_password_in_uri(path: Optional[str]) -> bool:
+def _has_password_in_uri(path: Union[None, str, tuple]) -> bool:
+    if isinstance(path, tuple):
+        return any(_has_password_in_uri(p) for p in path)
     return bool(path) and "://" in path and urllib.parse.urlsplit(path).password is not None
 
 
 @functools.lru_cache(maxsize=16)
-def _reopened_database(path: Optional[str], check: bool) -> Database:
+def _reopened_database(path: Union[None, str, tuple], check: bool) -> Database:
     # A database unpickled in another process (a Dask worker), opened once per process.
     return default_database() if path is None and not check else Database(path, check=check)
 

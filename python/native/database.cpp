@@ -18,9 +18,14 @@ std::string LibraryPath() {
   return info.dli_fname;
 }
 
-Database Open(const std::string& path, const py::object& password, bool check) {
+// One path, or a list of them: later over earlier (a company's layer over the shipped data).
+Database Open(const py::object& path, const py::object& password, bool check) {
+  const std::string secret = password.is_none() ? std::string() : password.cast<std::string>();
   try {
-    return Database(path, password.is_none() ? std::string() : password.cast<std::string>(), check);
+    if (!py::isinstance<py::str>(path)) {
+      return Database(path.cast<std::vector<std::string>>(), secret, check);
+    }
+    return Database(path.cast<std::string>(), secret, check);
   } catch (const hvcalendar::Error& e) {
     if (e.status() == hvcalendar::Status::not_found) Raise("DatabaseNotFoundError", e.what());
     throw;

@@ -151,3 +151,25 @@ def test_paid_non_working_days_are_off_but_worked_for_the_norm(ru):
     assert kinds[dt.date(2020, 4, 30)] == "paid_non_working"
     assert kinds[dt.date(2020, 5, 1)] == "holiday" and kinds[dt.date(2020, 5, 6)] == "paid_non_working"
     assert not ru.is_working_day("2021-11-01") and "paid_non_working" in hvcalendar.DAY_KINDS
+
+
+def test_a_layer_over_a_shipped_key(tmp_path):
+    import subprocess
+    source = tmp_path / "src" / "DE-BY-ACME"
+    source.mkdir(parents=True)
+    (source / "country.csv").write_text("key,parent,name,first_day,week\nDE-BY-ACME,root,Acme,mon,1111100\n")
+    (source / "layer.csv").write_text("base\nDE-BY\n")
+    (source / "exceptions.csv").write_text(
+        "id,date,kind,name\nACME-1,2024-12-24,off,\nACME-2,2024-12-31,off,\n")
+    hvcal = Path(hvcalendar._native.library_path()).resolve().parent.parent / "bin" / "hvcal"
+    if not hvcal.is_file():
+        pytest.skip("no hvcal beside the library to build the layer with")
+    subprocess.run([str(hvcal), "db", "build", str(tmp_path / "src"), "-o", str(tmp_path / "acme.hdb")],
+                   check=True, capture_output=True)
+    both = hvcalendar.Database([hvcalendar.default_database_path(), tmp_path / "acme.hdb"])
+    acme, by = Calendar("DE-BY-ACME", both), Calendar("DE-BY", both)
+    assert acme.counts("2024-01-01", "2024-12-31").working_days == \
+        by.counts("2024-01-01", "2024-12-31").working_days - 2
+    assert not acme.is_working_day("2024-12-24") and acme.is_working_day("2024-12-23")
+    with pytest.raises(hvcalendar.UnknownKeyError, match="is over the key DE-BY"):
+        Calendar("DE-BY-ACME", hvcalendar.Database([tmp_path / "acme.hdb"]))

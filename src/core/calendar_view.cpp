@@ -40,6 +40,11 @@ std::optional<uint32_t> PaidRowOn(const Calendar& c, Day d) {
 }  // namespace
 
 bool CalendarView::PaidOff(Day d) const {
+  if (base_) {
+    const Calendar& l = *calendar_;
+    if (l.OffTransfer(d) || l.CountingHoliday(d) || l.WorkingTransfer(d)) return false;
+    return base_->PaidOff(d);
+  }
   if (members_.empty()) return calendar_->PaidOff(d, WeekOn(d));
   if (IsWorking(d)) return false;
   bool paid = false;
@@ -74,6 +79,82 @@ CalendarView::CalendarView(std::shared_ptr<const Calendar> calendar, WeekMask we
   plan_ = std::make_shared<const WorkingPlan>(
       first, last, week_, [&](Day d) { return c->IsWorking(d, WeekOn(d)); },
       [&](Day d) { return WeekOn(d).IsWorking(d); });
+}
+
+CalendarView::CalendarView(std::shared_ptr<const Calendar> layer,
+                           std::shared_ptr<const CalendarView> base,
+                           std::function<std::u16string()> countryLanguage)
+    : calendar_(std::move(layer)),
+      week_(base->Week()),
+      base_(std::move(base)),
+      countryLanguageSource_(std::move(countryLanguage)) {
+  firstYear_ = base_->firstYear_;
+  lastYear_ = base_->lastYear_;
+  provisionalFrom_ = base_->provisionalFrom_;
+  SetCoveredDays();
+  // Judged day by day wherever the base or the layer is judged otherwise than by the week.
+  Day first = kLastSupportedDay, last = kFirstSupportedDay;
+  auto widen = [&](Day a, Day b) {
+    first = std::min(first, a);
+    last = std::max(last, b);
+  };
+  if (base_->HasCoverage()) widen(base_->coveredFirst_, base_->coveredLast_);
+  if (base_->plan_ && base_->plan_->HasSpan()) widen(base_->plan_->First(), base_->plan_->Last());
+  if (!base_->plan_ && base_->calendar_->HasSpan()) {
+    widen(base_->calendar_->SpanFirst(), base_->calendar_->SpanLast());
+  }
+  if (calendar_->HasSpan()) widen(calendar_->SpanFirst(), calendar_->SpanLast());
+  if (last < first) last = AddDays(first, -1);
+  plan_ = std::make_shared<const WorkingPlan>(
+      first, last, week_, [&](Day d) { return LayerWorking(d); },
+      [&](Day d) { return WeekOn(d).IsWorking(d); });
+}
+
+// The layer's transfers and holidays decide a day they name (a day off over a working day
+// it works, as a transfer does); every other day is the base's.
+bool CalendarView::LayerWorking(Day d) const {
+  const Calendar& l = *calendar_;
+  if (l.OffTransfer(d) || l.CountingHoliday(d) || l.PaidDay(d)) return false;
+  if (l.WorkingTransfer(d)) return true;
+  return base_->IsWorking(d);
+}
+
+DayInfo CalendarView::DescribeLayer(Day d, bool paidWorks) const {
+  const Calendar& l = *calendar_;
+  const bool off = l.OffTransfer(d), holiday = l.CountingHoliday(d), work = l.WorkingTransfer(d);
+  const ShortDayRow* s = ShortDayOn(l, d);
+  DayInfo below = base_->Describe(d, paidWorks);
+  below.member = 0;
+  if (!off && !holiday && !work && !s) return below;
+  DayInfo info;
+  info.member = 1;
+  info.working = IsWorking(d);
+  if (off) {
+    info.kind = DayKind::TransferredOff;
+    info.row = TransferRowOn(l, false, d);
+  } else if (holiday) {
+    info.kind = DayKind::Holiday;
+    info.row = l.HolidayKeyOn(d);
+  } else if (work) {
+    info.kind = below.working ? below.kind : DayKind::TransferredWork;
+    info.row = TransferRowOn(l, true, d);
+  } else {
+    info = below;  // only a short day of the layer's: the base's day, the layer's cut
+    info.member = 1;
+    info.row.reset();
+    info.shortened = false;
+    info.hoursCut = info.partDay = 0;
+  }
+  if (s && info.working) {
+    if (s->partDay) {
+      info.partDay = s->fraction;
+    } else {
+      info.shortened = true;
+      info.hoursCut = s->hours;
+    }
+    if (!info.row) info.row = s->key;
+  }
+  return info;
 }
 
 CalendarView::CalendarView(std::vector<std::shared_ptr<const CalendarView>> members)
@@ -140,6 +221,7 @@ void CalendarView::SetCoveredDays() {
 }
 
 WeekMask CalendarView::WeekOn(Day d) const {
+  if (base_) return base_->WeekOn(d);
   if (!members_.empty()) {
     unsigned bits = 0x7f;
     for (const auto& m : members_) bits &= m->WeekOn(d).Bits();
@@ -186,6 +268,7 @@ DayInfo CalendarView::DescribeJoint(Day d, bool paidWorks) const {
 
 DayInfo CalendarView::Describe(Day d, bool paidWorks) const {
   if (!members_.empty()) return DescribeJoint(d, paidWorks);
+  if (base_) return DescribeLayer(d, paidWorks);
   const Calendar& c = *calendar_;
   const bool byWeek = WeekOn(d).IsWorking(d), holiday = c.CountingHoliday(d),
              workTransfer = c.WorkingTransfer(d), offTransfer = c.OffTransfer(d);

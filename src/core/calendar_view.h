@@ -47,6 +47,11 @@ class CalendarView {
   // A joint calendar: a day works only when it works in every member; its coverage is the
   // members' common years, its week outside the data every member's.
   explicit CalendarView(std::vector<std::shared_ptr<const CalendarView>> members);
+  // A layer over a base calendar (a company's own days over a shipped key): the layer's
+  // holidays and transfers over the base's days, its short days over the base's; the
+  // base's week, first day and covered years.
+  CalendarView(std::shared_ptr<const Calendar> layer, std::shared_ptr<const CalendarView> base,
+               std::function<std::u16string()> countryLanguage);
   CalendarView(const CalendarView&) = delete;
   CalendarView& operator=(const CalendarView&) = delete;
 
@@ -56,6 +61,9 @@ class CalendarView {
   WeekMask WeekOn(Day d) const;
   // The members of a joint calendar; empty for one key.
   const std::vector<std::shared_ptr<const CalendarView>>& Members() const { return members_; }
+  // The base of a layer; null for any other calendar. A layer's day of DayInfo::member 0
+  // is the base's, of member 1 the layer's own.
+  const std::shared_ptr<const CalendarView>& Base() const { return base_; }
   // Judged day by day (dated weeks, a joint calendar) rather than by the one week.
   bool Planned() const { return plan_ != nullptr; }
   // The first year whose data is provisional; 0 when none is.
@@ -145,11 +153,14 @@ class CalendarView {
   [[noreturn, gnu::cold]] void FailMove() const;  // a move within reach that found no day
 
   DayInfo DescribeJoint(Day d, bool paidWorks) const;
+  DayInfo DescribeLayer(Day d, bool paidWorks) const;
+  bool LayerWorking(Day d) const;
   void SetCoveredDays();
 
   std::shared_ptr<const Calendar> calendar_;
   WeekMask week_;
   std::vector<std::shared_ptr<const CalendarView>> members_;
+  std::shared_ptr<const CalendarView> base_;  // of a layer
   std::shared_ptr<const WorkingPlan> plan_;
   bool datedWeeks_ = false;  // only for dated weeks and joint calendars
   int32_t firstYear_ = 0, lastYear_ = -1, provisionalFrom_ = 0;

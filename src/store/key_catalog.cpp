@@ -55,6 +55,16 @@ std::vector<KeyRow> ReadKeys(Module& m) {
   return keys;
 }
 
+std::string ReadLayerBase(Module& m, const std::string& key) {
+  auto hold = m.Lock();
+  const auto tables = m.connection.Query(
+      "select name from sqlite_master where type='table' and name='HD_Layers'");
+  if (tables->rowCount == 0) return "";
+  const auto result =
+      m.connection.Query("select LayerBase from HD_Layers where LayerCountry=?", {key});
+  return result->rowCount ? TextOf(result->at(0, 0)) : "";
+}
+
 std::vector<std::string> ReadLanguages(Module& m) {
   auto hold = m.Lock();
   const auto result = m.connection.Query("select Lang from HD_HolidaysNotes group by Lang");

@@ -21,6 +21,9 @@ struct KeyRow {
 // Every key of the Country table, sorted by key, with its names of HD_KeyNames where the
 // database has that table. HV_ERR_STORE when it cannot be read.
 std::vector<KeyRow> ReadKeys(Module& m);
+// The base key a layer key names (HD_Layers), "" for a key that is no layer or a database
+// without the table.
+std::string ReadLayerBase(Module& m, const std::string& key);
 // The description languages, sorted.
 std::vector<std::string> ReadLanguages(Module& m);
 // The language most of the rows' descriptions are in other than English ("" when none),

@@ -107,6 +107,20 @@ if ! make -s -C "$regress_dir" -f "$here/../../postgres/Makefile" PG_CONFIG="$pg
 fi
 
 source "$here/setting_checks.sh"
+
+echo "== a company's layer over the shipped data, hvcalendar.database a list"
+mkdir -p "$work/layer/DE-BY-ACME"
+printf 'key,parent,name,first_day,week\nDE-BY-ACME,root,Acme,mon,1111100\n' >"$work/layer/DE-BY-ACME/country.csv"
+printf 'base\nDE-BY\n' >"$work/layer/DE-BY-ACME/layer.csv"
+printf 'id,date,kind,name\nACME-1,2024-12-24,off,\nACME-2,2024-12-31,off,\n' >"$work/layer/DE-BY-ACME/exceptions.csv"
+"$hvcal" db build "$work/layer" -o "$work/acme.hdb" >/dev/null || fail "the layer builds"
+chmod 644 "$work/acme.hdb"
+by=$("$hvcal" count DE-BY 2024-01-01 2024-12-31 --db "$shipped" --format csv | tail -1 | cut -d, -f5)
+expect_outputs <<LINES
+$((by - 2)) | SET hvcalendar.database = '$shipped, $work/acme.hdb'; SELECT hv_working_days('de-by-acme', '2024-01-01', '2024-12-31')
+$by | SET hvcalendar.database = '$shipped, $work/acme.hdb'; SELECT hv_working_days('DE-BY', '2024-01-01', '2024-12-31')
+ERROR:  the layer DE-BY-ACME of | SET hvcalendar.database = '$work/acme.hdb'; SELECT hv_working_days('DE-BY-ACME', '2024-01-01', '2024-12-31')
+LINES
 source "$here/push_checks.sh"
 source "$here/hostile_copy_checks.sh"
 source "$here/serve_push_checks.sh"

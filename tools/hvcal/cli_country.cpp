@@ -63,8 +63,11 @@ void AddDbOption(CLI::App& command, std::string& db) {
   command.add_option("--db", db,
                      "The database: a directory holding holidays.hdb, the file itself, or a "
                      "postgresql:// URI it was pushed to (default: $HV_DB_DIR, else the "
-                     "installed data)")
-      ->type_name("DIR|FILE|URI");
+                     "installed data); repeated, a list, later over earlier: --db BASE "
+                     "--db LAYER opens a company's layer over the shipped keys")
+      ->type_name("DIR|FILE|URI")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Join)
+      ->delimiter('\n');
 }
 
 std::string ResolveDbPath(const std::string& option) {
@@ -91,7 +94,19 @@ std::string ResolveDbPath(const std::string& option) {
 hvcalendar::Database OpenDatabase(const std::string& option) {
   // The password of an encrypted database, as the library's other interface reads it.
   const char* password = std::getenv("HV_DB_PASSWORD");
-  return hvcalendar::Database(ResolveDbPath(option), password ? password : "");
+  if (option.find('\n') == std::string::npos) {
+    return hvcalendar::Database(ResolveDbPath(option), password ? password : "");
+  }
+  // --db given more than once: the databases as a list, later over earlier.
+  std::vector<std::string> paths;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = option.find('\n', start);
+    paths.push_back(ResolveDbPath(option.substr(start, end == std::string::npos ? end : end - start)));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return hvcalendar::Database(paths, password ? password : "");
 }
 
 namespace {

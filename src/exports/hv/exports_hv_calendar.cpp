@@ -37,6 +37,48 @@ hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
   return flags == HV_OK ? HV_OK : Notify(cal, flags);
 }
 
+// The databases of a handle, first to last: those opened before it in a list, then it.
+std::vector<hv_db*> ListOf(hv_db& top) {
+  std::vector<hv_db*> list;
+  for (const auto& b : top.below) list.push_back(b.get());
+  list.push_back(&top);
+  return list;
+}
+
+// The calendar of one key as the databases list[0 .. end) see it: the last that holds the
+// key answers; a layer key is opened over its base from the databases before its own.
+std::unique_ptr<hv_calendar> OpenKey(const std::vector<hv_db*>& list, size_t end,
+                                     const std::string& typed, const uint8_t* week, int depth) {
+  for (size_t i = end; i-- > 0;) {
+    const auto contents = list[i]->Current();
+    const hv::store::KeyRow* row = hv::exports::FindKey(contents->keys, typed);
+    if (!row) continue;
+    const std::string base = hv::store::ReadLayerBase(*contents->module, row->key);
+    if (base.empty()) {
+      unsigned bits = 0;
+      for (int w = 0; w < 7; ++w) {
+        if (week ? week[w] : row->week[w]) bits |= 1u << w;
+      }
+      return std::make_unique<hv_calendar>(contents->module, *row,
+                                           contents->module->KeyCalendar(row->key),
+                                           hv::core::WeekMask::FromBits(bits), week == nullptr);
+    }
+    if (depth > 8) hv::Fail(hv::ErrorKind::Convert, "layers of " + row->key + " run in a circle");
+    bool held = false;
+    for (size_t j = 0; j < i && !held; ++j) held = hv::exports::FindKey(list[j]->Current()->keys, base);
+    if (!held) {
+      hv::Fail(hv::ErrorKind::NotFound,
+               "the layer " + row->key + " of " + list[i]->path + " is over the key " + base +
+                   ", which no database before it in the list holds" +
+                   (i == 0 ? ": give the base's database first, as --db BASE --db LAYER" : ""));
+    }
+    std::unique_ptr<hv_calendar> below = OpenKey(list, i, base, week, depth + 1);
+    return std::make_unique<hv_calendar>(contents->module, *row,
+                                         contents->module->KeyCalendar(row->key), std::move(below));
+  }
+  hv::exports::FailUnknownKey(list[end - 1]->Current()->keys, typed);
+}
+
 // A batch of n elements: no array of 8-byte elements can be longer than this, so a larger
 // n is a caller's mistake, refused before any element is read.
 void BatchLength(size_t n) {
@@ -62,7 +104,7 @@ HV_API hv_status hv_calendar_open(hv_db* db, const char* key, const uint8_t* wee
       } catch (const hv::Error&) {
       }
     }
-    const auto contents = d.Current();
+    const std::vector<hv_db*> list = ListOf(d);
     // KEY+KEY[+KEY...]: a joint calendar of its members.
     std::vector<std::unique_ptr<hv_calendar>> members;
     size_t start = 0;
@@ -70,15 +112,7 @@ HV_API hv_status hv_calendar_open(hv_db* db, const char* key, const uint8_t* wee
       const size_t plus = typed.find('+', start);
       const std::string part = typed.substr(start, plus == std::string::npos ? plus : plus - start);
       if (part.empty()) hv::Fail(hv::ErrorKind::Argument, "a joint key names an empty member: " + typed);
-      const hv::store::KeyRow* row = hv::exports::FindKey(contents->keys, part);
-      if (!row) hv::exports::FailUnknownKey(contents->keys, part);
-      unsigned bits = 0;
-      for (int i = 0; i < 7; ++i) {
-        if (week ? week[i] : row->week[i]) bits |= 1u << i;
-      }
-      members.push_back(std::make_unique<hv_calendar>(
-          contents->module, *row, contents->module->KeyCalendar(row->key),
-          hv::core::WeekMask::FromBits(bits), week == nullptr));
+      members.push_back(OpenKey(list, list.size(), part, week, 0));
       if (plus == std::string::npos) break;
       start = plus + 1;
     }

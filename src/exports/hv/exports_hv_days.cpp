@@ -54,7 +54,13 @@ hv_day_info DayInfoOut(const hv_calendar& c, Day d, const hv::core::DayInfo& day
   info.shortened = day.shortened ? 1 : 0;
   info.hours_cut = day.hoursCut;
   info.part_day = day.partDay;
-  if (!c.members.empty()) {
+  if (c.base && day.member == 0) {
+    // A day of the base's, named as the base names it.
+    hv::core::DayNames below(c.base->view, storage.lang);
+    const hv_day_info named = DayInfoOut(*c.base, d, c.base->view.Describe(d), below, storage);
+    info.name = named.name;
+    info.row_key = named.row_key;
+  } else if (!c.members.empty()) {
     JointNames(c, d, info, storage);
   } else if (day.row) {
     storage.texts.push_back(hv::ToUtf8(names.Of(*day.row)));

@@ -53,6 +53,7 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
     hv_db*& result = Need(out, "out");
     const std::string file = hv::exports::NeedText(path, "path");
     auto db = std::make_unique<hv_db>();
+    db->path = file;
     if (hv::store::IsPostgresUri(file)) {
       db->pushed = std::make_unique<hv::store::PushedDatabase>(file, password ? password : "");
       db->Refresh();
@@ -75,6 +76,27 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
       module.connection.SetCheckOnOpen(true);
     }
     result = db.release();
+    return HV_OK;
+  });
+}
+
+HV_API hv_status hv_db_open_list(const char* const* paths, size_t count, const char* password,
+                                 uint32_t flags, hv_db** out) {
+  return HvGuarded([&]() -> hv_status {
+    hv_db*& result = Need(out, "out");
+    Need(paths, "paths");
+    if (count == 0) hv::Fail(hv::ErrorKind::Argument, "an empty list of databases");
+    std::vector<std::unique_ptr<hv_db>> opened;
+    for (size_t i = 0; i < count; ++i) {
+      hv_db* one = nullptr;
+      const hv_status status = hv_db_open(paths[i], password, flags, &one);
+      if (status != HV_OK) return status;  // its message stands; those opened close
+      opened.emplace_back(one);
+    }
+    std::unique_ptr<hv_db> top = std::move(opened.back());
+    opened.pop_back();
+    top->below = std::move(opened);
+    result = top.release();
     return HV_OK;
   });
 }

@@ -99,10 +99,17 @@ HV_API const char* hv_day_kind_name(hv_day_kind kind) { return NameOf(kDayKinds,
 
 HV_API hv_status hv_db_find_key(hv_db* db, const char* text, const char** key) {
   return HvGuarded([&]() -> hv_status {
-    const auto contents = Need(db, "database").Current();
+    hv_db& top = Need(db, "database");
+    auto contents = top.Current();
     const std::string typed = NeedText(text, "text");
     const char*& result = Need(key, "key");
-    const auto meant = hv::exports::KeysMeant(contents->keys, typed);
+    auto meant = hv::exports::KeysMeant(contents->keys, typed);
+    // A list of databases: the last that knows the key or name.
+    for (size_t i = top.below.size(); meant.empty() && i-- > 0;) {
+      auto below = top.below[i]->Current();
+      meant = hv::exports::KeysMeant(below->keys, typed);
+      if (!meant.empty()) contents = below;
+    }
     if (meant.empty()) hv::exports::FailUnknownKey(contents->keys, typed);
     if (meant.size() > 1) {
       std::string message = hv::Quoted(typed) + " names several keys: ";

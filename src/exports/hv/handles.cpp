@@ -43,6 +43,21 @@ hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow
   for (int i = 0; i < 7; ++i) key.week[i] = week.IsWorking(static_cast<unsigned>(i + 1)) ? 1 : 0;
 }
 
+hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow row,
+                         std::shared_ptr<const hv::core::Calendar> layer,
+                         std::unique_ptr<hv_calendar> below)
+    : module(std::move(m)),
+      key(std::move(row)),
+      base(std::move(below)),
+      shared(std::make_shared<const hv::core::CalendarView>(
+          layer, base->shared,
+          [db = module.get(), c = layer.get()] {
+            return hv::FromUtf8(hv::store::MainLanguageOf(*db, c->Rows().keys));
+          })),
+      view(*shared) {
+  for (int i = 0; i < 7; ++i) key.week[i] = view.Week().IsWorking(static_cast<unsigned>(i + 1)) ? 1 : 0;
+}
+
 namespace {
 
 std::vector<std::shared_ptr<const hv::core::CalendarView>> ViewsOf(

@@ -49,6 +49,10 @@ struct hv_db {
   std::vector<std::shared_ptr<hv::exports::DbContents>> replaced;
   std::unique_ptr<hv::store::PushedDatabase> pushed;  // for a postgresql:// URI
   std::optional<hv::store::PushedVersion> pushedVersion;
+  std::string path;  // as opened, for messages
+  // Opened as a list: the databases before this one, first to last. A key is looked for
+  // in this one, then in them from the last back; a layer's base only in those before it.
+  std::vector<std::unique_ptr<hv_db>> below;
 };
 
 struct hv_calendar {
@@ -58,10 +62,14 @@ struct hv_calendar {
               bool datedWeeks);
   // A joint calendar of several.
   hv_calendar(std::vector<std::unique_ptr<hv_calendar>> members);
+  // A layer key's calendar over its base's.
+  hv_calendar(std::shared_ptr<hv::store::Module> module, hv::store::KeyRow key,
+              std::shared_ptr<const hv::core::Calendar> layer, std::unique_ptr<hv_calendar> base);
 
   std::shared_ptr<hv::store::Module> module;  // kept open for the names
   hv::store::KeyRow key;                       // its week the one the calendar answers by
   std::vector<std::unique_ptr<hv_calendar>> members;  // of a joint calendar
+  std::unique_ptr<hv_calendar> base;                   // of a layer
   std::shared_ptr<const hv::core::CalendarView> shared;
   const hv::core::CalendarView& view;
 

@@ -54,6 +54,7 @@ bool ReadHolidays(TableReader& t, ReadRegions& regions);
 bool ReadExceptions(TableReader& t, ReadRegions& regions);
 bool ReadShortDays(TableReader& t, ReadRegions& regions);
 bool ReadPaidDays(TableReader& t, ReadRegions& regions);
+void ReadLayers(TableReader& t, ReadRegions& regions);
 void ReadCoverage(TableReader& t, ReadRegions& regions);
 
 // The descriptions, as HD_HolidaysNotes holds them, whether a table or a view over shared

@@ -95,6 +95,19 @@ bool ReadPaidDays(TableReader& t, ReadRegions& regions) {
                 });
 }
 
+void ReadLayers(TableReader& t, ReadRegions& regions) {
+  t.Read("HD_Layers", "SELECT LayerCountry, LayerBase FROM HD_Layers ORDER BY rowid",
+         [&](RowReader& r) {
+           std::string country = r.Text(0, "LayerCountry", false);
+           std::string base = r.Text(1, "LayerBase", false);
+           if (!r.ok()) return;
+           Region& region = regions.RegionOf(country);
+           if (!region.layerBase.empty()) return r.Report("a second base for '" + country + "'");
+           region.layerBase = base;
+           region.layerAt = r.at();
+         });
+}
+
 bool ReadShortDays(TableReader& t, ReadRegions& regions) {
   return t.Read("HD_ShortDays",
                 "SELECT guid, ShortDay, ShortCountry, ShortKind, ShortHours, ShortFraction"

@@ -68,6 +68,7 @@ Source ReadTables(Connection& c, const std::string& file, Problems& problems) {
   if (t.HasTable("HD_ShortDays")) allRows &= ReadShortDays(t, regions);
   if (t.HasTable("HD_Coverage")) ReadCoverage(t, regions);
   if (t.HasTable("HD_PaidDays")) allRows &= ReadPaidDays(t, regions);
+  if (t.HasTable("HD_Layers")) ReadLayers(t, regions);
   ReadNotes(t, regions, allRows);
   return regions.Take();
 }

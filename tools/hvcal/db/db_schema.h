@@ -41,6 +41,8 @@ inline constexpr const char* kCreateTables =
     "CREATE TABLE HD_TzVersion (TzVersion TEXT);"
     // Paid non-working days: off for counts, worked for the norms of working time.
     "CREATE TABLE HD_PaidDays (guid TEXT NOT NULL, PaidDay REAL, PaidCountry TEXT);"
+    // A layer key's base: a key of another database, opened before this one.
+    "CREATE TABLE HD_Layers (LayerCountry TEXT NOT NULL, LayerBase TEXT NOT NULL);"
     "CREATE TABLE HD_NoteTexts (text_id INTEGER NOT NULL, Lang TEXT NOT NULL, Caption TEXT);"
     "CREATE TABLE HD_NoteRefs (ref_other TEXT NOT NULL, text_id INTEGER NOT NULL);"
     "CREATE VIEW HD_HolidaysNotes AS"

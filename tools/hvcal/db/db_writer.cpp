@@ -30,6 +30,7 @@ class Inserter {
         holiday_(c, "INSERT INTO HD_Holidays VALUES (?, ?, ?, ?, ?, ?, ?)"),
         exception_(c, "INSERT INTO HD_ExceptionsDay VALUES (?, ?, ?, ?)"),
         paidDay_(c, "INSERT INTO HD_PaidDays VALUES (?, ?, ?)"),
+        layer_(c, "INSERT INTO HD_Layers VALUES (?, ?)"),
         shortDay_(c, "INSERT INTO HD_ShortDays VALUES (?, ?, ?, ?, ?, ?)"),
         coverage_(c, "INSERT INTO HD_Coverage VALUES (?, ?, ?, ?)"),
         week_(c, "INSERT INTO HD_Weeks VALUES (?, ?, ?, ?)"),
@@ -109,6 +110,11 @@ class Inserter {
       keyName_.Run();
     }
     if (region.hasMarket) Market(region);
+    if (!region.layerBase.empty()) {
+      layer_.Text(1, c.key);
+      layer_.Text(2, region.layerBase);
+      layer_.Run();
+    }
     if (region.hasCoverage) {
       const CoverageRow& v = region.coverage;
       coverage_.Text(1, c.key);
@@ -187,8 +193,8 @@ class Inserter {
   }
 
   std::map<Texts, int> textIds_;
-  Statement country_, holiday_, exception_, paidDay_, shortDay_, coverage_, week_, keyName_, market_,
-      session_, sessionDay_, offset_, text_, ref_;
+  Statement country_, holiday_, exception_, paidDay_, layer_, shortDay_, coverage_, week_, keyName_,
+      market_, session_, sessionDay_, offset_, text_, ref_;
 };
 
 // Fills the temporary `file`; a failure is reported as one of `target` (a full disk as

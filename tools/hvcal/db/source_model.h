@@ -126,6 +126,9 @@ struct Region {
   std::vector<SessionRow> sessions;
   std::vector<SessionDayRow> sessionDays;
   std::vector<NameRow> names;
+  // A layer (layer.csv): the key of another database this key's days lie over; "" for none.
+  std::string layerBase;
+  std::string layerAt;
 };
 
 struct Source {

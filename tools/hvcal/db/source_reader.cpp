@@ -224,6 +224,14 @@ void ReadRegion(const fs::path& dir, Region& region, Problems& problems) {
              if (own >= 0) region.keyNames.push_back({at, f[0], f[1], own});
            });
   ReadMarketFiles(dir, region, problems);
+  ReadFile(dir / "layer.csv", {"base"}, problems, [&](const std::string& at, Fields f) {
+    if (!region.layerBase.empty()) {
+      problems.push_back({at, "a second base (the first at " + region.layerAt + ")"});
+      return;
+    }
+    region.layerBase = f[0];
+    region.layerAt = at;
+  });
   ReadFile(dir / "names.csv", {"name", "lang", "text"}, problems,
            [&](const std::string& at, Fields f) {
              region.names.push_back({at, f[0], f[1], f[2]});

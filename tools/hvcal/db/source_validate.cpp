@@ -89,6 +89,13 @@ class Validator {
       auto [it, fresh] = ownRanks.emplace(k.own, k.at);
       if (!fresh) Report(k.at, "a second own language of rank " + std::to_string(k.own) + " (the first at " + it->second + ")");
     }
+    if (!region.layerBase.empty()) {
+      if (std::string fault = CountryKeyFault(region.layerBase); !fault.empty()) {
+        Report(region.layerAt, "base " + Shown(region.layerBase) + " " + fault);
+      } else if (region.layerBase == region.key) {
+        Report(region.layerAt, "a layer cannot lie over its own key");
+      }
+    }
     for (const auto& n : region.names) {
       if (n.name.empty()) Report(n.at, "empty name");
       if (std::string fault = LanguageCodeFault(n.lang); !fault.empty()) {

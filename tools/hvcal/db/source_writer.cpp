@@ -70,6 +70,7 @@ void WriteRegion(const Region& region, const fs::path& dir, const fs::path& show
                {std::to_string(v.first), std::to_string(v.last),
                 v.provisionalFrom ? std::to_string(v.provisionalFrom) : ""}});
   }
+  if (!region.layerBase.empty()) WriteFile(dir / "layer.csv", {{"base"}, {region.layerBase}});
   if (!region.names.empty()) {
     std::vector<std::vector<std::string>> rows{{"name", "lang", "text"}};
     for (const auto& n : region.names) rows.push_back({n.name, n.lang, n.text});
