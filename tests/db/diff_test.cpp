@@ -143,6 +143,12 @@ TEST(DbDiff, ReportsExactlyTheChangeMadeAndNothingForTheSameData) {
        "DE  Deutschland\n"
        "  years of data: 1990 to 9999 -> 2020 to 2030\n"
        "  provisional from: (none) -> 2029\n"},
+      {"a week by date",
+       [](Source& s) {
+         RegionOf(s, "DE").weeks.push_back({"test", DateTime(2024, 1, 1), DateTime(2024, 6, 30), "1111100"});
+       },
+       "DE  Deutschland\n"
+       "  weeks by date: (none) -> 2024-01-01..2024-06-30 1111100\n"},
       {"a key removed, a key added",
        [](Source& s) {
          std::erase_if(s.regions, [](const Region& r) { return r.key == "RU-MOW"; });
@@ -183,9 +189,9 @@ TEST(DbDiff, JsonGivesBothSidesOfADayByCanonicalNames) {
     "old": ")" + request.oldFile + R"(", "new": ")" + request.newFile + R"(",
     "keys": [{"key": "RU", "change": "changed",
       "old": {"name": "Russia", "parent": "", "first_day_of_week": "Monday", "week": "1111100",
-              "first_year": 1992, "last_year": 9999, "provisional_from": null},
+              "first_year": 1992, "last_year": 9999, "provisional_from": null, "weeks": ""},
       "new": {"name": "Russia", "parent": "", "first_day_of_week": "Monday", "week": "1111100",
-              "first_year": 1992, "last_year": 9999, "provisional_from": null},
+              "first_year": 1992, "last_year": 9999, "provisional_from": null, "weeks": ""},
       "fields": [],
       "days": [{"date": "2024-03-08", "weekday": "Fri",
         "old": {"kind": "working", "working": true, "shortened": false, "hours_cut": 0.0,

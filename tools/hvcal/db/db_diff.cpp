@@ -7,6 +7,7 @@
 #include "cli_common.h"
 #include "db_commands.h"
 #include "db_io.h"
+#include "day_math.h"
 #include "hvcalendar/calendar.hpp"
 
 namespace hvcal::db {
@@ -43,7 +44,17 @@ class RowTexts {
       for (const auto& e : region.exceptions) take(e.id, e.name);
       for (const auto& s : region.shortDays) take(s.id, s.name);
       if (region.hasCoverage) provisional_[key] = region.coverage.provisionalFrom;
+      if (!region.weeks.empty()) weeks_[key] = region.weeks;
     }
+  }
+
+  // The weeks by date of a key, sorted; empty for none.
+  std::vector<WeekRow> Weeks(const std::string& key) const {
+    auto w = weeks_.find(key);
+    if (w == weeks_.end()) return {};
+    std::vector<WeekRow> sorted = w->second;
+    std::sort(sorted.begin(), sorted.end(), [](const WeekRow& a, const WeekRow& b) { return a.from < b.from; });
+    return sorted;
   }
 
   // The row's names: the key's own row first, else a row of that id in another key
@@ -68,6 +79,7 @@ class RowTexts {
   std::map<std::string, std::map<std::string, const Texts*>> rows_;  // key -> row id -> texts
   std::map<std::string, const Texts*> anyKey_;
   std::map<std::string, int> provisional_;
+  std::map<std::string, std::vector<WeekRow>> weeks_;
 };
 
 // One side of the comparison: the library's answers and the rows' names.
@@ -101,11 +113,22 @@ std::string WeekText(const std::array<bool, 7>& week) {
   return text;
 }
 
+// "2000-01-01..2021-12-31 1111001; ...": the weeks by date as a text.
+std::string WeeksText(const std::vector<WeekRow>& weeks) {
+  std::string text;
+  for (const WeekRow& w : weeks) {
+    text += (text.empty() ? "" : "; ") + FormatDateTime(w.from).substr(0, 10) + ".." +
+            FormatDateTime(w.to).substr(0, 10) + " " + w.week;
+  }
+  return text;
+}
+
 KeyState StateOf(const Side& side, const std::string& key, const hvcalendar::Calendar& cal) {
   const hvcalendar::KeyInfo& k = side.keys.at(key);
   const hvcalendar::CalendarInfo info = cal.Info();
   return {k.name, k.parent, k.first_day_of_week, WeekText(k.week),
-          info.first_year, info.last_year, side.texts.ProvisionalFrom(key)};
+          info.first_year, info.last_year, side.texts.ProvisionalFrom(key),
+          WeeksText(side.texts.Weeks(key))};
 }
 
 std::vector<std::string> ChangedFields(const KeyState& a, const KeyState& b) {
@@ -118,6 +141,7 @@ std::vector<std::string> ChangedFields(const KeyState& a, const KeyState& b) {
   if (aCovers != bCovers || (aCovers && a.firstYear != b.firstYear)) fields.push_back("first_year");
   if (aCovers != bCovers || (aCovers && a.lastYear != b.lastYear)) fields.push_back("last_year");
   if (a.provisionalFrom != b.provisionalFrom) fields.push_back("provisional_from");
+  if (a.weeks != b.weeks) fields.push_back("weeks");
   return fields;
 }
 
@@ -130,10 +154,15 @@ struct Answer {
   const RowTexts::Texts* texts = nullptr;
 };
 
-// A day that is special in neither list: the plain day of its week.
-Answer PlainDay(const std::string& week, hv_day d) {
+// A day that is special in neither list: the plain day of the week in force on it.
+Answer PlainDay(const std::string& week, const std::vector<WeekRow>& weeks, hv_day d) {
   Answer a;
-  a.state.working = week[hv_weekday(d) - 1] == '1';
+  const double serial = d + 25569.0;  // the TDateTime of the day
+  std::string inForce = week;
+  for (const WeekRow& w : weeks) {
+    if (serial >= w.from && serial < w.to + 1) inForce = w.week;
+  }
+  a.state.working = inForce[hv_weekday(d) - 1] == '1';
   a.state.kind = a.state.working ? HV_KIND_WORKING : HV_KIND_WEEKEND;
   return a;
 }
@@ -192,13 +221,14 @@ std::vector<DayChange> DayChanges(const Side& a, const Side& b, const std::strin
   if (how.request.toYear) last = std::min(last, how.request.toYear);
   if (last < first) return {};
   std::map<hv_day, std::pair<Answer, Answer>> days;
+  const std::vector<WeekRow> weeksA = a.texts.Weeks(key), weeksB = b.texts.Weeks(key);
   for (const hvcalendar::DayInfo& d : calA.SpecialDays(YearStart(first), YearEnd(last), how.shownLang)) {
     hv_day n = hvcalendar::DayNumber(d.day);
-    days[n] = {AnswerOf(d, a.texts, key), PlainDay(after.week, n)};
+    days[n] = {AnswerOf(d, a.texts, key), PlainDay(after.week, weeksB, n)};
   }
   for (const hvcalendar::DayInfo& d : calB.SpecialDays(YearStart(first), YearEnd(last), how.shownLang)) {
     hv_day n = hvcalendar::DayNumber(d.day);
-    auto [it, fresh] = days.try_emplace(n, PlainDay(before.week, n), Answer{});
+    auto [it, fresh] = days.try_emplace(n, PlainDay(before.week, weeksA, n), Answer{});
     it->second.second = AnswerOf(d, b.texts, key);
   }
   std::vector<DayChange> changes;

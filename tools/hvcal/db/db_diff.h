@@ -27,6 +27,9 @@ struct KeyState {
   std::string week;          // seven '0'/'1', Monday first
   int firstYear = 0, lastYear = -1;  // the covered years; none when lastYear < firstYear
   int provisionalFrom = 0;           // the first year no decree has settled; 0 for none
+  // The weeks in force by date before (or instead of) `week` (HD_Weeks):
+  // "2000-01-01..2021-12-31 1111001; ...", "" for none.
+  std::string weeks;
 };
 
 // One day as one database answers it.
@@ -66,7 +69,8 @@ struct DbDiff {
 // the union of the years either covers (within fromYear..toYear): every day that a
 // holiday, a transfer or a shortened or part-day day makes special in either database,
 // as the library answers it, and the names of those days' rows in each language. A
-// change of week is one field: the plain days of the week are not listed.
+// change of week, or of the weeks by date, is one field: the plain days of the week are
+// not listed.
 // Throws std::runtime_error (naming the file) when a database cannot be read, and
 // hvcal::cli::UsageError for a key in neither database.
 DbDiff DiffDatabases(const DiffRequest& request);

@@ -80,6 +80,9 @@ void PrintFields(std::ostream& out, const KeyState& a, const KeyState& b,
   if (has("provisional_from")) {
     line("provisional from", Provisional(a.provisionalFrom), Provisional(b.provisionalFrom));
   }
+  if (has("weeks")) {
+    line("weeks by date", a.weeks.empty() ? "(none)" : a.weeks, b.weeks.empty() ? "(none)" : b.weeks);
+  }
 }
 
 std::string NameText(const std::string& name) { return name.empty() ? "(no name)" : "\"" + name + "\""; }
@@ -115,7 +118,8 @@ Json StateJson(const std::optional<KeyState>& k) {
           {"week", k->week},
           {"first_year", covered ? Json(k->firstYear) : Json(nullptr)},
           {"last_year", covered ? Json(k->lastYear) : Json(nullptr)},
-          {"provisional_from", k->provisionalFrom ? Json(k->provisionalFrom) : Json(nullptr)}};
+          {"provisional_from", k->provisionalFrom ? Json(k->provisionalFrom) : Json(nullptr)},
+          {"weeks", k->weeks}};
 }
 
 Json DayJson(const DayState& s) {

@@ -55,6 +55,7 @@ bool ReadExceptions(TableReader& t, ReadRegions& regions);
 bool ReadShortDays(TableReader& t, ReadRegions& regions);
 bool ReadPaidDays(TableReader& t, ReadRegions& regions);
 void ReadLayers(TableReader& t, ReadRegions& regions);
+void ReadWeeks(TableReader& t, ReadRegions& regions);
 void ReadCoverage(TableReader& t, ReadRegions& regions);
 
 // The descriptions, as HD_HolidaysNotes holds them, whether a table or a view over shared

@@ -95,6 +95,24 @@ bool ReadPaidDays(TableReader& t, ReadRegions& regions) {
                 });
 }
 
+void ReadWeeks(TableReader& t, ReadRegions& regions) {
+  t.Read("HD_Weeks", "SELECT WeekCountry, WeekFrom, WeekTo, WeekPattern FROM HD_Weeks ORDER BY rowid",
+         [&](RowReader& r) {
+           WeekRow w;
+           w.at = r.at();
+           std::string country = r.Text(0, "WeekCountry", false);
+           w.from = r.Real(1, "WeekFrom");
+           w.to = r.Real(2, "WeekTo");
+           w.week = r.Text(3, "WeekPattern", false);
+           if (r.ok() && (w.week.size() != 7 || w.week.find_first_not_of("01") != std::string::npos)) {
+             r.Report("WeekPattern is not seven 0/1");
+           }
+           if (!r.ok()) return;
+           Region& region = regions.RegionOf(country);
+           region.weeks.push_back(std::move(w));
+         });
+}
+
 void ReadLayers(TableReader& t, ReadRegions& regions) {
   t.Read("HD_Layers", "SELECT LayerCountry, LayerBase FROM HD_Layers ORDER BY rowid",
          [&](RowReader& r) {

@@ -69,6 +69,7 @@ Source ReadTables(Connection& c, const std::string& file, Problems& problems) {
   if (t.HasTable("HD_Coverage")) ReadCoverage(t, regions);
   if (t.HasTable("HD_PaidDays")) allRows &= ReadPaidDays(t, regions);
   if (t.HasTable("HD_Layers")) ReadLayers(t, regions);
+  if (t.HasTable("HD_Weeks")) ReadWeeks(t, regions);
   ReadNotes(t, regions, allRows);
   return regions.Take();
 }

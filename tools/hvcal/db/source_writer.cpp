@@ -71,6 +71,11 @@ void WriteRegion(const Region& region, const fs::path& dir, const fs::path& show
                 v.provisionalFrom ? std::to_string(v.provisionalFrom) : ""}});
   }
   if (!region.layerBase.empty()) WriteFile(dir / "layer.csv", {{"base"}, {region.layerBase}});
+  if (!region.weeks.empty()) {
+    std::vector<std::vector<std::string>> rows{{"from", "to", "week"}};
+    for (const WeekRow& w : region.weeks) rows.push_back({FormatDateTime(w.from), FormatDateTime(w.to), w.week});
+    WriteFile(dir / "weeks.csv", rows);
+  }
   if (!region.names.empty()) {
     std::vector<std::vector<std::string>> rows{{"name", "lang", "text"}};
     for (const auto& n : region.names) rows.push_back({n.name, n.lang, n.text});
