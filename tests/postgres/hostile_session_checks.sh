@@ -85,7 +85,8 @@ times=$(grep -c "copied version 3 of schema \"hvcalendar\" to \"[^\"]*_${db_oid}
 echo "$times copy of version 3 for six sessions at once: $made"
 # The workers of a parallel query take turns too: one of them copies.
 reader_push || fail "the fourth push"
-parallel="SET max_parallel_workers_per_gather = 4; SET parallel_setup_cost = 0;
+# (client_min_messages: the days reach RU's provisional years, which warn.)
+parallel="SET client_min_messages = error; SET max_parallel_workers_per_gather = 4; SET parallel_setup_cost = 0;
   SET parallel_tuple_cost = 0; SET min_parallel_table_scan_size = 0;
   SELECT count(*) FILTER (WHERE hv_is_working_day('RU', d)) FROM days"
 got=$(as_reader -c "$parallel" 2>&1) || true
