@@ -240,14 +240,20 @@ def slow_clients():
         s.close()
         check(b" 408 " in reply.split(b"\r\n")[0] and time.monotonic() - start < 15,
               "a trickling client gets 408 at its deadline: " + repr(reply[:60]))
+    finally:
+        srv.stop()
 
-        # The pool full of half-sent requests: one more connection is refused at once.
+    # The pool full of half-sent requests: one more connection is refused at once. The
+    # deadline (under the 5 s a read may take) leaves a slow sanitizer build time to take the
+    # held requests first.
+    srv = Server("--workers", "3", "--request-timeout", "3")
+    try:
         held = []
         for _ in range(3):
             h = socket.create_connection(("127.0.0.1", srv.port), timeout=30)
             h.sendall(b"GET /healthz HTTP/1.1\r\n")
             held.append(h)
-        time.sleep(0.2)
+        time.sleep(1.0)
         out = srv.raw(b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", wait=5)
         check(b" 503 " in out.split(b"\r\n")[0] and b"Retry-After" in out,
               "a connection beyond the pool is answered 503: " + repr(out[:60]))
