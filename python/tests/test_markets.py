@@ -46,7 +46,7 @@ def test_instants_scalars_and_arrays(nyse):
 def test_markets_listed_and_a_country_has_no_sessions():
     db = hvcalendar.default_database()
     markets = {m.key: m for m in db.markets()}
-    assert markets["XJPX"].time_zone == "Asia/Tokyo" and len(markets) == 17
+    assert markets["XJPX"].time_zone == "Asia/Tokyo" and len(markets) >= 55
     assert db.tzdata_version()
     with pytest.raises(hvcalendar.ArgumentError):
         hvcalendar.Calendar("US").sessions("2024-07-01", "2024-07-05")

@@ -1,6 +1,8 @@
 // The shipped markets through the C interface: their trading days against python-holidays'
 // (tests/data/market_days.csv, written from python-holidays 0.102 by
-// tools/holidaysgen/markets.py), worked examples of sessions, and the sessions against a
+// tools/holidaysgen/markets.py) and, for the markets built by their exchanges' rules, against
+// the generator's day-by-day evaluation of those rules (tests/data/market_rule_days.csv),
+// worked examples of sessions from the exchanges' own calendars, and the sessions against a
 // reference built here from the text sources (data/markets/*/sessions.csv and
 // session_days.csv), the trading days of the snapshot and the tz database read through
 // Hinnant's date/tz: it shares no code with the library's offsets, days or sessions.
@@ -59,8 +61,8 @@ struct Snapshot {
   }
 };
 
-std::map<std::string, Snapshot> ReadSnapshot() {
-  std::ifstream in(HV_MARKET_DAYS);
+std::map<std::string, Snapshot> ReadSnapshot(const char* path = HV_MARKET_DAYS) {
+  std::ifstream in(path);
   std::string line;
   std::getline(in, line);
   std::map<std::string, Snapshot> out;
@@ -92,9 +94,17 @@ class ShippedMarkets : public ::testing::Test {
 };
 hv_db* ShippedMarkets::db_ = nullptr;
 
-TEST_F(ShippedMarkets, TradingDaysArePythonHolidaysToTheDay) {
-  const auto snapshot = ReadSnapshot();
-  ASSERT_EQ(snapshot.size(), 17u);
+// python-holidays' markets and the markets of rules, each with its days.
+std::map<std::string, Snapshot> AllDays() {
+  auto all = ReadSnapshot();
+  for (auto& [key, s] : ReadSnapshot(HV_MARKET_RULE_DAYS)) all.emplace(key, std::move(s));
+  return all;
+}
+
+TEST_F(ShippedMarkets, TradingDaysAreTheirSourcesToTheDay) {
+  ASSERT_EQ(ReadSnapshot().size(), 17u);
+  const auto snapshot = AllDays();
+  ASSERT_GE(snapshot.size(), 55u);
   for (const auto& [key, s] : snapshot) {
     hv_calendar* cal = Open(key);
     ASSERT_TRUE(cal);
@@ -105,7 +115,8 @@ TEST_F(ShippedMarkets, TradingDaysArePythonHolidaysToTheDay) {
     int differ = 0;
     for (hv_day d = Day(s.first, 1, 1); d <= Day(s.last, 12, 31); ++d) {
       int32_t working = -1;
-      ASSERT_EQ(hv_is_working_day(cal, d, &working), HV_OK);
+      // A market we could not confirm is provisional: the answer carries the flag.
+      ASSERT_EQ(hv_is_working_day(cal, d, &working) & ~HV_PROVISIONAL, HV_OK) << key;
       if ((working == 1) != s.Trading(d) && ++differ <= 5) {
         ADD_FAILURE() << key << " day " << d << ": library " << working << ", python-holidays " << s.Trading(d);
       }
@@ -118,7 +129,8 @@ TEST_F(ShippedMarkets, TradingDaysArePythonHolidaysToTheDay) {
 TEST_F(ShippedMarkets, ListedWithCountryAndTimeZoneAndKeptOutOfTheCountries) {
   size_t n = 0;
   ASSERT_EQ(hv_db_market_count(db_, &n), HV_OK);
-  EXPECT_EQ(n, 17u);
+  EXPECT_EQ(n, AllDays().size());
+  EXPECT_GE(n, 55u);
   std::map<std::string, std::string> zones;
   for (size_t i = 0; i < n; ++i) {
     hv_market_info m{};
@@ -128,6 +140,9 @@ TEST_F(ShippedMarkets, ListedWithCountryAndTimeZoneAndKeptOutOfTheCountries) {
   }
   EXPECT_EQ(zones["XNYS"], "America/New_York");
   EXPECT_EQ(zones["XHKG"], "Asia/Hong_Kong");
+  EXPECT_EQ(zones["XLON"], "Europe/London");
+  EXPECT_EQ(zones["XTAE"], "Asia/Jerusalem");
+  EXPECT_EQ(zones["XCBT"], "America/Chicago");
   const char* version = nullptr;
   ASSERT_EQ(hv_db_tzdata_version(db_, &version), HV_OK);
   EXPECT_STRNE(version, "");
@@ -179,6 +194,61 @@ TEST_F(ShippedMarkets, WorkedSessions) {
       // CME's Monday opens on Sunday evening, Chicago time.
       {"XCME", Day(2024, 1, 8), HV_SESSION_TRADING, At(2024, 1, 7, 23, 0), At(2024, 1, 8, 22, 0), 0, 0},
       {"XCME", Day(2024, 7, 8), HV_SESSION_TRADING, At(2024, 7, 7, 22, 0), At(2024, 7, 8, 21, 0), 0, 0},
+      // CME Group's other exchanges keep CME's days and hours.
+      {"XCBT", Day(2024, 7, 8), HV_SESSION_TRADING, At(2024, 7, 7, 22, 0), At(2024, 7, 8, 21, 0), 0, 0},
+      {"XNYM", Day(2024, 7, 4), 0, 0, 0, 0, 0},
+      // London: half days at 12:30 on Christmas Eve, or the last business day before it when
+      // it falls on a weekend; Boxing Day and the Queen's funeral closed; 2 January (a
+      // Scottish holiday only) open.
+      {"XLON", Day(2024, 12, 24), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 12, 24, 8, 0), At(2024, 12, 24, 12, 30), 0, 0},
+      {"XLON", Day(2023, 12, 22), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2023, 12, 22, 8, 0), At(2023, 12, 22, 12, 30), 0, 0},
+      {"XLON", Day(2024, 12, 26), 0, 0, 0, 0, 0},
+      {"XLON", Day(2022, 9, 19), 0, 0, 0, 0, 0},
+      {"XLON", Day(2024, 1, 2), HV_SESSION_TRADING, At(2024, 1, 2, 8, 0), At(2024, 1, 2, 16, 30), 0, 0},
+      // Euronext: closed on 1 May, open on Ascension Day, half days by 14:05 CET.
+      {"XPAR", Day(2019, 5, 1), 0, 0, 0, 0, 0},
+      {"XPAR", Day(2024, 5, 9), HV_SESSION_TRADING, At(2024, 5, 9, 7, 0), At(2024, 5, 9, 15, 30), 0, 0},
+      {"XAMS", Day(2019, 12, 24), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2019, 12, 24, 8, 0), At(2019, 12, 24, 13, 5), 0, 0},
+      {"XLIS", Day(2019, 12, 31), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2019, 12, 31, 8, 0), At(2019, 12, 31, 13, 5), 0, 0},
+      // Borsa Italiana's 2024 calendar: Assumption and Christmas Eve closed.
+      {"XMIL", Day(2024, 8, 15), 0, 0, 0, 0, 0},
+      {"XMIL", Day(2024, 12, 24), 0, 0, 0, 0, 0},
+      // Oslo Børs: a half day on the Wednesday before Easter (in summer time), New Year's
+      // Eve closed (2018).
+      {"XOSL", Day(2018, 3, 28), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2018, 3, 28, 7, 0), At(2018, 3, 28, 11, 0), 0, 0},
+      {"XOSL", Day(2018, 12, 31), 0, 0, 0, 0, 0},
+      // Vienna trades on Ascension Day from 2019, not before; Whit Monday stays closed.
+      {"XWBO", Day(2019, 5, 30), HV_SESSION_TRADING, At(2019, 5, 30, 7, 0), At(2019, 5, 30, 15, 30), 0, 0},
+      {"XWBO", Day(2018, 5, 10), 0, 0, 0, 0, 0},
+      {"XWBO", Day(2019, 6, 10), 0, 0, 0, 0, 0},
+      // Korea: Workers' Day and the year's last day closed.
+      {"XKRX", Day(2019, 5, 1), 0, 0, 0, 0, 0},
+      {"XKRX", Day(2021, 12, 31), 0, 0, 0, 0, 0},
+      {"XKRX", Day(2024, 7, 1), HV_SESSION_TRADING, At(2024, 7, 1, 0, 0), At(2024, 7, 1, 6, 30), 0, 0},
+      // Singapore: the lunch break since November 2017, a half day on the eve of Chinese
+      // New Year.
+      {"XSES", Day(2024, 7, 1), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2024, 7, 1, 1, 0), At(2024, 7, 1, 9, 0), At(2024, 7, 1, 4, 0), At(2024, 7, 1, 5, 0)},
+      {"XSES", Day(2024, 2, 9), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 2, 9, 1, 0), At(2024, 2, 9, 4, 0), 0, 0},
+      // Sydney: King's Birthday closed; 14:10 on the last business day before Christmas, in
+      // summer time (UTC+11), so the session opens on the evening before in UTC.
+      {"XASX", Day(2025, 6, 9), 0, 0, 0, 0, 0},
+      {"XASX", Day(2025, 12, 24), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2025, 12, 23, 23, 0), At(2025, 12, 24, 3, 10), 0, 0},
+      // Tel Aviv: Sunday to Thursday until 4 January 2026, then Monday to Friday, Fridays to 14:00.
+      {"XTAE", Day(2025, 12, 28), HV_SESSION_TRADING, At(2025, 12, 28, 7, 59), At(2025, 12, 28, 13, 50), 0, 0},
+      {"XTAE", Day(2025, 12, 26), 0, 0, 0, 0, 0},
+      {"XTAE", Day(2026, 1, 4), 0, 0, 0, 0, 0},
+      {"XTAE", Day(2026, 1, 9), HV_SESSION_TRADING, At(2026, 1, 9, 7, 59), At(2026, 1, 9, 12, 0), 0, 0},
+      // Riyadh: Saturday to Wednesday until June 2013, Sunday to Thursday since.
+      {"XSAU", Day(2013, 6, 22), HV_SESSION_TRADING, At(2013, 6, 22, 8, 0), At(2013, 6, 22, 12, 30), 0, 0},
+      {"XSAU", Day(2013, 6, 27), 0, 0, 0, 0, 0},
+      {"XSAU", Day(2024, 6, 6), HV_SESSION_TRADING, At(2024, 6, 6, 7, 0), At(2024, 6, 6, 12, 0), 0, 0},
+      {"XSAU", Day(2024, 6, 8), 0, 0, 0, 0, 0},
+      // Fedwire opens at 21:00 New York time on the evening before; a Saturday holiday
+      // leaves the Friday open; Veterans Day closed.
+      {"USFR", Day(2021, 12, 24), HV_SESSION_TRADING, At(2021, 12, 24, 2, 0), At(2021, 12, 25, 0, 0), 0, 0},
+      {"USFR", Day(2024, 11, 11), 0, 0, 0, 0, 0},
+      {"GBST", Day(2024, 12, 26), 0, 0, 0, 0, 0},
+      {"BATS", Day(2024, 7, 3), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 7, 3, 13, 30), At(2024, 7, 3, 17, 0), 0, 0},
   };
   for (const Case& c : cases) {
     hv_calendar* cal = Open(c.key);
@@ -229,7 +299,7 @@ int Minutes(const std::string& text) { return std::stoi(text.substr(0, 2)) * 60 
 struct RefMarket {
   const date::time_zone* zone = nullptr;
   std::vector<Hours> hours;
-  std::map<hv_day, int> earlyClose;
+  std::map<hv_day, int> earlyClose, lateOpen;
   Snapshot days;
 
   int64_t Utc(hv_day d, int minutes) const {
@@ -248,6 +318,7 @@ struct RefMarket {
     int open = h->open >= h->close ? h->open - 1440 : h->open, close = h->close;
     int bs = h->breakStart, be = h->breakEnd;
     if (auto e = earlyClose.find(d); e != earlyClose.end()) close = std::min(close, e->second);
+    if (auto l = lateOpen.find(d); l != lateOpen.end()) open = std::max(open, l->second);
     if (bs >= close) bs = be = -1;
     if (be > close) be = close;
     out[0] = Utc(d, open);
@@ -282,12 +353,13 @@ RefMarket ReadRef(const std::string& key, const Snapshot& days, const std::strin
   while (std::getline(special, line)) {
     const auto f = Split(line, ',', 4);
     if (f.size() >= 3 && f[1] == "early-close") m.earlyClose[DayOfText(f[0])] = Minutes(f[2]);
+    if (f.size() >= 3 && f[1] == "late-open") m.lateOpen[DayOfText(f[0])] = Minutes(f[2]);
   }
   return m;
 }
 
 TEST_F(ShippedMarkets, SessionsAgreeWithTheReferenceAtRandomInstants) {
-  const auto snapshot = ReadSnapshot();
+  const auto snapshot = AllDays();
   std::mt19937_64 random(20241105);
   size_t n = 0;
   ASSERT_EQ(hv_db_market_count(db_, &n), HV_OK);

@@ -119,6 +119,8 @@ check "country json" '"first_day_of_week": "Sunday"' "$hvcal" country US --forma
 check "langs" "pt-PT" "$hvcal" langs "${db[@]}"
 # Markets: their list, a week of sessions, open or closed at an instant.
 check "markets" "XNYS  US       America/New_York" "$hvcal" markets "${db[@]}"
+listed=$("$hvcal" markets "${db[@]}" | grep -cE '^[A-Z0-9]{4}  ')
+[ "$listed" -ge 55 ] || { echo "FAIL markets: $listed listed, not 55 or more"; fail=1; }
 check "NYSE closes at 13:00 on 3 July" "2024-07-03  Wed  09:30-13:00 -04:00  (13:30-17:00 UTC)  early close" \
   "$hvcal" sessions XNYS 2024-07-01 2024-07-05 "${db[@]}"
 check "and is closed on the 4th" "2024-07-04  Thu  closed  Independence Day" \

@@ -10,7 +10,11 @@ shipped data against them where python-holidays is not at hand (--snapshot).
 
 Runs only when the data is regenerated, never in the build. See README.md beside this file.
 
-Usage: markets.py VENDOR_DIR DATA_DIR [--snapshot OUT_CSV]
+Then the markets python-holidays does not have (rule_markets.py): the days of a key we ship
+changed by the exchange's own rules, with the same files; --rule-snapshot writes their
+trading days as that day-by-day evaluation gives them.
+
+Usage: markets.py VENDOR_DIR DATA_DIR [--snapshot OUT_CSV] [--rule-snapshot OUT_CSV]
 """
 import csv
 import datetime as dt
@@ -24,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from generate import FIRST, LAST, MOVED, PINNED, lang_code, load_vendor  # noqa: E402
 from rows import Calendar, Day, read_csv, write_calendar  # noqa: E402
+from rule_markets import rule_markets  # noqa: E402
 
 # "(markets close at 1:00pm)", "(markets close at 14:00 CET)", "(markets close at 1:00 p.m. ET)",
 # "(markets pause at 12:00pm CT)"; Hong Kong's "(Half-Day Trading Day)" closes at noon.
@@ -102,7 +107,8 @@ def write_extra(directory, row, early, hours):
           [[h["from"], h["to"], h["weekdays"], h["open"], h["close"], h["break_start"], h["break_end"], h["source"]]
            for h in hours])
     write("session_days.csv", ["date", "kind", "time", "name"],
-          [[d.isoformat(), "early-close", close, name] for d, close, name in early])
+          [[d.isoformat(), *rest] if len(rest) == 3 else [d.isoformat(), "early-close", *rest]
+           for d, *rest in early])
 
 
 def snapshot(holidays, rows, path):
@@ -126,12 +132,47 @@ def snapshot(holidays, rows, path):
             w.writerow([mic, first, LAST, week, " ".join(off), " ".join(work)])
 
 
+def write_days(path, markets):
+    """The snapshot's form for the rule markets: first and last year, today's week, the
+    days off it works and the days worked it does not."""
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        w = csv.writer(f, lineterminator="\n")
+        w.writerow(["mic", "first", "last", "week", "off", "work"])
+        for row, m in markets:
+            week = m.calendar().week
+            off = [d.strftime("%Y%m%d") for d, t in sorted(m.trading.items()) if not t and week[d.weekday()] == "1"]
+            work = [d.strftime("%Y%m%d") for d, t in sorted(m.trading.items()) if t and week[d.weekday()] == "0"]
+            w.writerow([row["mic"], m.first, m.last, week, " ".join(off), " ".join(work)])
+
+
+def write_rule_markets(data_dir, fresh, hours):
+    """Writes the rule markets into fresh (beside the python-holidays ones, which a rule
+    market may take as its base) and returns them."""
+    markets = rule_markets(data_dir, fresh, LAST)
+    for row, m in markets:
+        cal = m.calendar()
+        write_calendar(cal, fresh)
+        early = m.session_days()
+        own_hours = hours.get(row["mic"])
+        if own_hours is None and row["base"] in hours:  # a market that shares its base's hours
+            own_hours = hours[row["base"]]
+            base_days = read_csv(os.path.join(fresh, row["base"], "session_days.csv"))
+            early += [(dt.date.fromisoformat(s["date"]), s["kind"], s["time"], s["name"]) for s in base_days
+                      if m.trading.get(dt.date.fromisoformat(s["date"]))]
+        write_extra(os.path.join(fresh, row["mic"]), row, sorted(early), own_hours or ())
+    return markets
+
+
 def main():
     args = sys.argv[1:]
-    snap = None
+    snap = rule_snap = None
     if "--snapshot" in args:
         i = args.index("--snapshot")
         snap = args[i + 1]
+        del args[i:i + 2]
+    if "--rule-snapshot" in args:
+        i = args.index("--rule-snapshot")
+        rule_snap = args[i + 1]
         del args[i:i + 2]
     if len(args) != 2:
         sys.exit(__doc__)
@@ -148,6 +189,7 @@ def main():
             cal, early = market(holidays, row, data_dir)
             write_calendar(cal, fresh)
             write_extra(os.path.join(fresh, row["mic"]), row, early, hours.get(row["mic"], ()))
+        more = write_rule_markets(data_dir, fresh, hours)
         shutil.copy(os.path.join(vendor, "LICENSE"), os.path.join(fresh, "LICENSE"))
         shutil.copy(os.path.join(HERE, "markets_README.md"), os.path.join(fresh, "README.md"))
         os.chmod(fresh, 0o755)
@@ -156,10 +198,12 @@ def main():
         os.rename(fresh, target)
         if snap:
             snapshot(holidays, rows, snap)
+        if rule_snap:
+            write_days(rule_snap, more)
     finally:
         shutil.rmtree(fresh, ignore_errors=True)
         shutil.rmtree(scratch, ignore_errors=True)
-    print(f"{target}: {len(rows)} markets from python-holidays {PINNED}")
+    print(f"{target}: {len(rows)} markets from python-holidays {PINNED}, {len(more)} by their rules")
 
 
 if __name__ == "__main__":
