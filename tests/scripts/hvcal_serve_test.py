@@ -31,8 +31,8 @@ def check(ok, what):
 
 
 class Server:
-    def __init__(self, *extra):
-        self.proc = subprocess.Popen([HVCAL, "serve", "--port", "0", "--db", DATA, *extra],
+    def __init__(self, *extra, db=DATA):
+        self.proc = subprocess.Popen([HVCAL, "serve", "--port", "0", *(["--db", db] if db else []), *extra],
                                      stderr=subprocess.PIPE, text=True)
         line = self.proc.stderr.readline()
         m = re.search(r"listening on http://127\.0\.0\.1:(\d+)", line)
@@ -112,6 +112,21 @@ def answers(srv):
         ("/v1/calendars/DE-BY%2BAT/days/2024-10-03", {"working": False}),
         ("/v1/calendars/DE-BY", {"key": "DE-BY", "first_day_of_week": 1,
                                  "week": [True] * 5 + [False] * 2}),
+        ("/v1/calendars/Germany/regions", {"key": "DE"}),
+        ("/v1/calendars/DE-BY%2BAT/regions", {"key": "DE-BY+AT", "regions": []}),
+        ("/v1/calendars/RU/days?from=2024-04-27&to=2024-04-29",
+         {"from": "2024-04-27", "to": "2024-04-29", "outside_data": False}),
+        ("/v1/calendars/XNYS/open?at=2024-07-03T17:00:00Z",
+         {"key": "XNYS", "open": False, "state": "after_close", "trading_day": "2024-07-03",
+          "instant": "2024-07-03T13:00:00-04:00", "opens": "2024-07-05T09:30:00-04:00"}),
+        ("/v1/calendars/XNYS/open?at=2024-07-03T12:59:59-04:00",
+         {"open": True, "state": "open", "closes": "2024-07-03T13:00:00-04:00"}),
+        ("/v1/calendars/XNYS/open?at=2024-07-04T12:00",
+         {"open": False, "state": "closed_day", "name": "Independence Day"}),
+        ("/v1/calendars/XHKG/open?at=2025-01-02T12:30%2B08:00",
+         {"state": "break", "opens": "2025-01-02T13:00:00+08:00"}),
+        # A '+' left unescaped in a query arrives as a space.
+        ("/v1/calendars/XHKG/open?at=2025-01-02T04:30+00:00", {"state": "break"}),
     ]
     for path, expected in table:
         status, headers, body = srv.json(path)
@@ -125,6 +140,14 @@ def answers(srv):
     check("RU" in keys and keys.get("DE-BY", {}).get("parent") == "DE", "the key list")
     status, _, body = srv.json("/v1/calendars/RU")
     check(body["first_year"] <= 2024 <= body["last_year"] and body["has_short_days"], "RU coverage")
+    # A country's regions are the keys whose parent it is, and only those.
+    status, _, body = srv.json("/v1/calendars/DE/regions")
+    regions = sorted(r["key"] for r in body["regions"])
+    check(regions == sorted(k for k, c in keys.items() if c["parent"] == "DE") and "DE-BY" in regions
+          and all(r["parent"] == "DE" for r in body["regions"]), "the regions of DE: " + str(regions))
+    status, _, body = srv.json("/v1/markets")
+    check(status == 200 and "XNYS" in {m["key"] for m in body["markets"]} and body["tzdata_version"],
+          "the markets and their tzdata version")
     status, _, body = srv.json("/v1/calendars/RU/holidays?year=2024&lang=ru")
     names = {d["date"]: d["name"] for d in body["days"]}
     check(names.get("2024-05-09") == "День Победы", "holidays named in Russian: " + str(names.get("2024-05-09")))
@@ -140,11 +163,27 @@ def answers(srv):
             cli = figures(cli_json("count", key, first, last))
             check(all(web[k] == cli[k] for k in ("working_days", "days_off", "holidays", "weeks")),
                   f"count {key} {first} {last}: {web} vs {cli}")
+        first = time.strftime("%Y-%m-%d", time.gmtime((19000 + rng.randint(0, 3000)) * 86400))
+        _, _, web = srv.json(f"/v1/calendars/{urllib.parse.quote(key)}/days?from={first}&to={last}&lang=en")
+        cli = cli_json("days", key, first, last, "--lang", "en")["list"] if first <= last else []
+        fields = ("date", "weekday", "kind", "working", "shortened", "hours_cut", "part_day", "name", "why")
+        check([[d[f] for f in fields] for d in web.get("days", [])] == [[d[f] for f in fields] for d in cli]
+              and (first <= last or web.get("status") == 422), f"days {key} {first} {last}")
         year = rng.randint(2010, 2030)
         _, _, web = srv.json(f"/v1/calendars/{urllib.parse.quote(key)}/holidays?year={year}&lang=en")
         cli = cli_json("holidays", key, str(year), "--lang", "en")
         check([(d["date"], d["kind"], d["name"]) for d in web["days"]] ==
               [(d["date"], d["kind"], d["name"]) for d in cli], f"holidays {key} {year}")
+
+    for market, first, last in [("XNYS", "2024-07-01", "2024-07-08"), ("XHKG", "2024-12-23", "2025-01-03"),
+                                ("IFEU", "2024-03-28", "2024-04-02")]:
+        _, _, web = srv.json(f"/v1/calendars/{market}/sessions?from={first}&to={last}")
+        cli = cli_json("sessions", market, first, last)
+        minutes = lambda t: t and t[:16] + t[-6:]  # hvcal shows minutes, the server seconds
+        check([(s["day"], s["trading"], minutes(s["open"]), minutes(s["close"]), minutes(s["break_start"]),
+                s["early_close"], s["name"]) for s in web["sessions"]] ==
+              [(s["day"], s["trading"], s.get("open"), s.get("close"), s.get("break_start"),
+                s["early_close"], s["name"]) for s in cli], f"sessions {market} {first} {last}")
 
     # Conditional requests: the ETag is the answer's, the same on every ask.
     path = "/v1/calendars/RU/count?year=2024"
@@ -190,6 +229,17 @@ def bad_input(srv):
         ("/v1/calendars/RU/weeks/2024", 404, "no such resource"),
         ("/v1/calendars/RU/../../etc/passwd", 404, ""),
         ("/nothing", 404, "/nothing"),
+        ("/v1/calendars/XX/regions", 404, "XX"),
+        ("/v1/calendars/RU/days?from=2000-01-01&to=2024-12-31", 422, "10 years"),
+        ("/v1/calendars/RU/days?year=2024&lang=%00", 400, "language"),
+        ("/v1/calendars/RU/sessions?year=2024", 422, "RU is no market"),
+        ("/v1/calendars/RU/open?at=2024-07-03T17:00:00Z", 422, "RU is no market"),
+        ("/v1/calendars/XNYS/sessions?from=2024-01-01&to=2040-01-01", 422, "10 years"),
+        ("/v1/calendars/XNYS/open?at=2024-07-03T25:00:00Z", 400, "no instant"),
+        ("/v1/calendars/XNYS/open?at=2024-02-30T10:00Z", 400, "2024-02-30"),
+        ("/v1/calendars/XNYS/open?at=2024-07-03T10:00%2B19:00", 400, "no instant"),
+        ("/v1/calendars/XNYS/open?at=2024-07-03T10:00Zjunk", 400, "no instant"),
+        ("/v1/calendars/XNYS/open?at=tomorrow", 400, "tomorrow"),
     ]
     for path, status, word in table:
         got, headers, body = srv.json(path)
@@ -217,6 +267,121 @@ def bad_input(srv):
                   + smuggled)
     check(out.count(b"HTTP/1.1 ") == 1 and b" 400 " in out.split(b"\r\n")[0],
           "a GET's body is refused, never answered as a request: " + repr(out[:200]))
+
+
+def post(srv, path, items, content_type="application/json"):
+    body = items if isinstance(items, bytes) else json.dumps(items).encode()
+    status, headers, data = srv.get(path, method="POST", body=body,
+                                    headers={"Content-Type": content_type})
+    return status, headers, json.loads(data) if data else None
+
+
+def batches(srv):
+    # Each item answers as its GET form does, its errors in its place.
+    cases = [
+        ("count", {"year": 2024}, "/v1/calendars/RU/count?year=2024"),
+        ("count", {"from": "2024-02-01", "to": "2024-03-31"}, "/v1/calendars/RU/count?from=2024-02-01&to=2024-03-31"),
+        ("count", {"from": "2024-12-31", "to": "2024-01-01"}, "/v1/calendars/RU/count?from=2024-12-31&to=2024-01-01"),
+        ("count", {"from": "2024-13-01", "to": "2024-12-31"}, "/v1/calendars/RU/count?from=2024-13-01&to=2024-12-31"),
+        ("count", "2024-01-01", "/v1/calendars/RU/count"),
+        ("days", "2024-05-01", "/v1/calendars/RU/days/2024-05-01"),
+        ("days", {"date": "2024-05-09", "lang": "ru"}, "/v1/calendars/RU/days/2024-05-09?lang=ru"),
+        ("days", "2024-02-30", "/v1/calendars/RU/days/2024-02-30"),
+        ("add", {"date": "2025-01-01", "n": -1}, "/v1/calendars/RU/add?date=2025-01-01&n=-1"),
+        ("add", {"date": "2024-05-01", "n": 0, "convention": "preceding"},
+         "/v1/calendars/RU/add?date=2024-05-01&n=0&convention=preceding"),
+        ("add", {"date": "2024-05-01", "n": 1.5}, "/v1/calendars/RU/add?date=2024-05-01&n=1.5"),
+        ("add", {"date": "9999-12-30", "n": 100}, "/v1/calendars/RU/add?date=9999-12-30&n=100"),
+        ("adjust", {"date": "2024-06-30", "convention": "modified-following"},
+         "/v1/calendars/RU/adjust?date=2024-06-30&convention=modified-following"),
+        ("adjust", {"date": "2024-06-30", "convention": "sideways"},
+         "/v1/calendars/RU/adjust?date=2024-06-30&convention=sideways"),
+        ("next", "2024-12-28", "/v1/calendars/RU/next?date=2024-12-28"),
+        ("previous", {"date": "2025-01-09"}, "/v1/calendars/RU/previous?date=2025-01-09"),
+        ("next", 5, None),
+        ("next", {"date": ["2024-01-01"]}, None),
+    ]
+    for name in sorted({c[0] for c in cases}):
+        rows = [c for c in cases if c[0] == name]
+        status, headers, body = post(srv, f"/v1/calendars/ru/{name}", [c[1] for c in rows])
+        check(status == 200 and headers.get("Cache-Control") == "no-store" and "ETag" not in headers
+              and body["key"] == "RU" and len(body["results"]) == len(rows), f"batch {name}: {status} {body}")
+        for (_, item, path), got in zip(rows, body["results"]):
+            if path is None:
+                check(got.get("status") == 400, f"batch {name} {item!r}: {got}")
+                continue
+            _, _, single = srv.json(path)
+            check(got == single, f"batch {name} {item!r}: {got} vs {single}")
+    # A query's parameters are every item's defaults.
+    _, _, body = post(srv, "/v1/calendars/RU/add?convention=following", [{"date": "2024-05-01", "n": 0}])
+    check(body["results"][0]["result"] == "2024-05-02", "a batch's query gives its items' defaults")
+
+    # The whole batch refused: a clear 4xx, and the server goes on.
+    table = [
+        ("/v1/calendars/XX/next", ["2024-01-01"], "application/json", 404, "XX"),
+        ("/v1/calendars/RU/next", {"date": "2024-01-01"}, "application/json", 400, "array"),
+        ("/v1/calendars/RU/next", b"[1", "application/json", 400, "no JSON"),
+        ("/v1/calendars/RU/next", ["2024-01-01"] * 1001, "application/json", 413, "1000"),
+        ("/v1/calendars/RU/next", ["2024-01-01"], "text/plain", 415, "application/json"),
+        ("/v1/calendars/RU/next", ["2024-01-01"] * 900, "application/x-www-form-urlencoded", 413, "application/json"),
+        ("/v1/calendars/RU/next", ["2024-01-01"] * 6000, "application/json", 413, "too large"),
+        ("/v1/calendars/RU/norm", [], "application/json", 404, "no such resource"),
+    ]
+    for path, items, ctype, status, word in table:
+        got, headers, body = post(srv, path, items, ctype)
+        check(got == status and headers.get("Content-Type") == "application/problem+json"
+              and word in body.get("detail", ""), f"POST {path} {ctype}: expected {status} naming '{word}', got {got} {body}")
+    srv.alive("refused batches")
+    status, headers, _ = srv.get("/v1/calendars/RU/count", method="OPTIONS",
+                                 headers={"Origin": "https://x.example", "Access-Control-Request-Method": "POST",
+                                          "Access-Control-Request-Headers": "content-type"})
+    check(status == 204 and "POST" in headers.get("Access-Control-Allow-Methods", "")
+          and "Content-Type" in headers.get("Access-Control-Allow-Headers", ""), "CORS preflight of a batch")
+
+
+def build_db(tmp, name, keys):
+    """A database of its own: keys maps a key to (country.csv row, layer base or None, days off)."""
+    src = os.path.join(tmp, name + "-src")
+    for key, (row, base, days) in keys.items():
+        os.makedirs(os.path.join(src, key))
+        with open(os.path.join(src, key, "country.csv"), "w") as f:
+            f.write("key,parent,name,first_day,week\n" + row + "\n")
+        if base:
+            with open(os.path.join(src, key, "layer.csv"), "w") as f:
+                f.write("base\n" + base + "\n")
+        with open(os.path.join(src, key, "exceptions.csv"), "w") as f:
+            f.write("id,date,kind,name\n" + "".join(f"{key}-{d},{d},off,\n" for d in days))
+    out = os.path.join(tmp, name + ".hdb")
+    subprocess.run([HVCAL, "db", "build", src, "-o", out], check=True, capture_output=True)
+    return out
+
+
+def layered_tags():
+    # The tag of a layered calendar's answer names its base's version and its layer's: the
+    # same answer over another version of either is another tag; the same databases on
+    # another server give the same tag.
+    with tempfile.TemporaryDirectory() as tmp:
+        base = {"ZZ": ("ZZ,root,Zedland,mon,1111100", None, ["2024-05-01"])}
+        base1 = build_db(tmp, "base1", base)
+        base["ZZ"] = (base["ZZ"][0], None, ["2024-05-01", "2030-05-01"])
+        base2 = build_db(tmp, "base2", base)
+        layer = {"ZZ-ACME": ("ZZ-ACME,root,Acme,mon,1111100", "ZZ", ["2024-12-24"])}
+        layer1 = build_db(tmp, "layer1", layer)
+        layer["ZZ-ACME"] = (layer["ZZ-ACME"][0], "ZZ", ["2024-12-24", "2031-12-24"])
+        layer2 = build_db(tmp, "layer2", layer)
+        path = "/v1/calendars/ZZ-ACME/count?year=2024"
+        seen = {}
+        for dbs in [(base1, layer1), (base1, layer1), (base2, layer1), (base1, layer2)]:
+            srv = Server(*[a for d in dbs for a in ("--db", d)], db=None)
+            try:
+                status, headers, body = srv.json(path)
+                check(status == 200 and body["working_days"] == 262 - 2, f"the layered count over {dbs}: {body}")
+                seen.setdefault(dbs, set()).add(headers.get("ETag"))
+            finally:
+                srv.stop()
+        tags = {dbs: next(iter(t)) for dbs, t in seen.items()}
+        check(all(len(t) == 1 for t in seen.values()), "one tag for one pair of databases on two servers")
+        check(len(set(tags.values())) == 3, f"another base or layer version, another tag: {tags}")
 
 
 def slow_clients():
@@ -326,6 +491,15 @@ def ics_feeds(srv):
             check([(d["date"].replace("-", ""), d["name"]) for d in back if not d["working"]] == days_off,
                   path + ": hvcal db import ics reads back the same days off")
 
+    # A feed's stamps change with the time of asking, its tag only with its events.
+    path = "/v1/calendars/RU/holidays.ics?year=2024"
+    _, h1, _ = srv.get(path)
+    time.sleep(1.1)
+    status, h2, data = srv.get(path, {"If-None-Match": h1.get("ETag", "-")})
+    check(status == 304 and data == b"" and h2.get("ETag") == h1.get("ETag"), "a feed's tag is stable: 304")
+    _, h3, _ = srv.get(path.replace("2024", "2025"))
+    check(h3.get("ETag") != h1.get("ETag"), "another feed, another tag")
+
     # hvcal holidays --format ics gives the feed the server gives, but for its stamps.
     cli = subprocess.run([HVCAL, "holidays", "DE-BY", "2024", "--db", DATA, "--lang", "de",
                           "--format", "ics"], check=True, capture_output=True).stdout
@@ -339,9 +513,11 @@ def main():
     try:
         answers(srv)
         bad_input(srv)
+        batches(srv)
         ics_feeds(srv)
     finally:
         srv.stop()
+    layered_tags()
     slow_clients()
     if failures:
         print(f"{len(failures)} failures")

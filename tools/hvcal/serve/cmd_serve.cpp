@@ -12,6 +12,7 @@
 
 #include "calendar_service.h"
 #include "cli_country.h"
+#include "db_versions.h"
 #include "commands.h"
 #include "guarded_server.h"
 
@@ -28,9 +29,17 @@ struct ServeArgs {
 };
 
 void Run(const ServeArgs& args) {
-  const std::string path = ResolveDbPath(args.db);
-  const bool pushed = hv_db_is_uri(path.c_str()) != 0;
-  serve::CalendarService service(OpenDatabase(args.db), pushed);
+  // --db given more than once: a list, later over earlier, every one's version in the tags.
+  std::vector<std::string> paths;
+  bool pushed = false;
+  for (size_t start = 0;;) {
+    const size_t end = args.db.find('\n', start);
+    paths.push_back(ResolveDbPath(args.db.substr(start, end == std::string::npos ? end : end - start)));
+    pushed = pushed || hv_db_is_uri(paths.back().c_str()) != 0;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  serve::CalendarService service(OpenDatabase(args.db), pushed, serve::DatabaseVersions(paths));
 
   serve::Limits limits;
   limits.workers = args.workers;
@@ -93,8 +102,10 @@ void Run(const ServeArgs& args) {
 void AddServeCommand(CLI::App& app) {
   auto args = std::make_shared<ServeArgs>();
   CLI::App* cmd = app.add_subcommand("serve", "Answer working-day and holiday questions over HTTP");
-  cmd->footer("Endpoints: /healthz, /v1/calendars, /v1/calendars/KEY (coverage, week) and under "
-              "it count, days/DATE, holidays, holidays.ics, add, adjust, next, previous, norm. "
+  cmd->footer("Endpoints: /healthz, /v1/openapi.json (all of them described), /v1/calendars, "
+              "/v1/markets, /v1/calendars/KEY (coverage, week) and under it regions, count, "
+              "days, days/DATE, holidays, holidays.ics, add, adjust, next, previous, norm, "
+              "sessions, open; POST count, days, add, adjust, next, previous take JSON arrays. "
               "Joint keys as DE-BY%2BAT.");
   cmd->add_option("--port", args->port, "Port to listen on; 0 picks a free one")
       ->check(CLI::Range(0, 65535))->capture_default_str();

@@ -1,0 +1,27 @@
+// The questions a calendar answers, each from a query of arguments: a GET request's own, or
+// one item of a batch (POST) whose fields stand for the query's parameters.
+#pragma once
+
+#include <httplib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "answers.h"
+#include "hvcalendar/calendar.hpp"
+
+namespace hvcal::serve {
+
+using Question = std::function<Json(const hvcalendar::Calendar&, const httplib::Request& query)>;
+
+struct NamedQuestion {
+  std::string path;  // under /v1/calendars/{key}: "count", "days", "add", ...
+  Question answer;
+};
+
+// count (year= or from=, to=), days (date=, lang=), add (date=, n=, convention=),
+// adjust (date=, convention=), next and previous (date=).
+const std::vector<NamedQuestion>& CalendarQuestions();
+
+}  // namespace hvcal::serve
