@@ -8,53 +8,22 @@
 #include <cstring>
 #include <string>
 
-#include "fixture_db.h"
+#include "damaged_db.h"
 #include "hvcalendar/hvcalendar.h"
 
 namespace {
 
-// Reads the input as a stream of values; zeros once it runs out.
-class Input {
+// The input as options, masks and dates.
+class Input : public hvfuzz::ValueReader {
  public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  template <class T>
-  T Take() {
-    T value{};
-    const size_t n = std::min(sizeof value, size_ - at_);
-    std::memcpy(&value, data_ + at_, n);
-    at_ += n;
-    return value;
-  }
+  using ValueReader::ValueReader;
   // A date: mostly near the data, sometimes anything at all.
   double Date() {
     const uint8_t how = Take<uint8_t>();
     if (how < 200) return 43000.0 + Take<uint16_t>() % 4000 + (how % 4) * 0.25;
     return Take<double>();
   }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
 };
-
-const std::string& Database() {
-  static const std::string dir = [] {
-    hvtest::FixtureDb db("XX");
-    db.Country("XX", "Xland", "root", 2, "1111100")
-        .Holiday("h1", 1, 1, 2000, 2030).Holiday("h2", 29, 2, 2000, 2030)
-        .Holiday("h3", 8, 3, 2020, 2010).Holiday("h4", 1, 1, 2000, 2030)
-        .Exception("x1", hvtest::MakeDay(2024, 4, 27), true)
-        .Exception("x2", hvtest::MakeDay(2024, 4, 29) + 0.5, false)
-        .Exception("x3", hvtest::MakeDay(2024, 4, 29), true)
-        .Note("h1", "en", "New Year").Note("x1", "en", "Working Saturday")
-        .Sql("INSERT INTO HD_Holidays (guid, HolidaysDay, HolidaysMonth, HolidaysCountry, "
-             "HolidaysStartYear, HolidaysEndYear, HolidaysType) "
-             "VALUES ('bad', NULL, 3.5, 'XX', 2001, 'x', '1')");
-    return db.Write();
-  }();
-  return dir;
-}
 
 void CheckError() {
   const int32_t kind = HVLastError();
@@ -68,7 +37,7 @@ void CheckError() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool opened = [] {
-    const std::string& dir = Database();
+    const std::string& dir = hvfuzz::DamagedDatabaseDir();
     std::u16string dir16(dir.begin(), dir.end());
     SetDBFile(dir16.c_str());
     return createHVModul() != 0;

@@ -10,24 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "fixture_db.h"
+#include "damaged_db.h"
 #include "hvcalendar/calendar.h"
 
 namespace {
 
-// Reads the input as a stream of values; zeros once it runs out.
-class Input {
+// The input as days, counts and texts.
+class Input : public hvfuzz::ValueReader {
  public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Done() const { return at_ >= size_; }
-  template <class T>
-  T Take() {
-    T value{};
-    const size_t n = std::min(sizeof value, size_ - at_);
-    std::memcpy(&value, data_ + at_, n);
-    at_ += n;
-    return value;
-  }
+  using ValueReader::ValueReader;
   // A day: mostly near the data, sometimes at the ends of the range or of int32.
   hv_day Day() {
     const uint8_t how = Take<uint8_t>();
@@ -51,28 +42,10 @@ class Input {
     for (size_t n = how % 25; n > 0 && !Done(); --n) text += static_cast<char>(Take<uint8_t>());
     return text;
   }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
 };
 
 const std::string& DatabaseFile() {
-  static const std::string file = [] {
-    hvtest::FixtureDb db("XX");
-    db.Country("XX", "Xland", "root", 2, "1111100")
-        .Holiday("h1", 1, 1, 2000, 2030).Holiday("h2", 29, 2, 2000, 2030)
-        .Holiday("h3", 8, 3, 2020, 2010).Holiday("h4", 1, 1, 2000, 2030)
-        .Exception("x1", hvtest::MakeDay(2024, 4, 27), true)
-        .Exception("x2", hvtest::MakeDay(2024, 4, 29) + 0.5, false)
-        .Exception("x3", hvtest::MakeDay(2024, 4, 29), true)
-        .Note("h1", "en", "New Year").Note("x1", "en", "Working Saturday")
-        .Sql("INSERT INTO HD_Holidays (guid, HolidaysDay, HolidaysMonth, HolidaysCountry, "
-             "HolidaysStartYear, HolidaysEndYear, HolidaysType) "
-             "VALUES ('bad', NULL, 3.5, 'XX', 2001, 'x', '1')");
-    return db.Write() + "holidays.hdb";
-  }();
+  static const std::string file = hvfuzz::DamagedDatabaseDir() + "holidays.hdb";
   return file;
 }
 
