@@ -52,6 +52,7 @@ void CalendarService::Mount(httplib::Server& server) {
   MountBatchRoutes(server, *this);
   MountMarketRoutes(server, *this);
   MountOpenApi(server, *this);
+  MountPageRoutes(server, *this);
 
   // Reading from another origin, and the batches' POST: the preflight of any path.
   server.Options(".*", [](const httplib::Request&, httplib::Response& res) {

@@ -45,6 +45,8 @@ void MountCalendarRoutes(httplib::Server& server, CalendarService& service);
 void MountBatchRoutes(httplib::Server& server, CalendarService& service);
 void MountMarketRoutes(httplib::Server& server, CalendarService& service);
 void MountOpenApi(httplib::Server& server, CalendarService& service);
+// The web page at / and the answers it needs (page_routes.cpp).
+void MountPageRoutes(httplib::Server& server, CalendarService& service);
 
 // The path of a calendar's answers: matches[1] is its key.
 inline const std::string kCalendarPath = R"(/v1/calendars/([^/]+))";
