@@ -240,6 +240,8 @@ def bad_input(srv):
         ("/v1/calendars/XNYS/open?at=2024-07-03T10:00%2B19:00", 400, "no instant"),
         ("/v1/calendars/XNYS/open?at=2024-07-03T10:00Zjunk", 400, "no instant"),
         ("/v1/calendars/XNYS/open?at=tomorrow", 400, "tomorrow"),
+        ("/v1/calendars/XNYS/open?at=9999-12-31T23:59:59-12:00", 400, "outside"),
+        ("/v1/calendars/XNYS/open?at=0100-01-01T12:00:00Z", 400, "outside"),
     ]
     for path, status, word in table:
         got, headers, body = srv.json(path)

@@ -119,7 +119,7 @@ httplib::Server::Handler Responder::Json(std::function<serve::Json(const httplib
   return Text([answer](const httplib::Request& req) { return Answer{answer(req).dump()}; });
 }
 
-httplib::Server::Handler Responder::Posted(std::function<serve::Json(const httplib::Request&)> answer) const {
+httplib::Server::Handler Responder::Uncached(std::function<serve::Json(const httplib::Request&)> answer) const {
   return Text([answer](const httplib::Request& req) {
     Answer a{answer(req).dump()};
     a.cacheable = false;

@@ -41,8 +41,8 @@ class Responder {
   Responder(int maxAge, std::string versions) : maxAge_(maxAge), versions_(std::move(versions)) {}
   httplib::Server::Handler Text(std::function<Answer(const httplib::Request&)> answer) const;
   httplib::Server::Handler Json(std::function<serve::Json(const httplib::Request&)> answer) const;
-  // A POST's JSON answer: never cached.
-  httplib::Server::Handler Posted(std::function<serve::Json(const httplib::Request&)> answer) const;
+  // A JSON answer never cached: a POST's, the health check's.
+  httplib::Server::Handler Uncached(std::function<serve::Json(const httplib::Request&)> answer) const;
   // The ETag of an answer: the same on every server over the same database versions.
   std::string TagOf(const std::string& tagged) const;
 

@@ -65,7 +65,7 @@ void MountBatchRoutes(httplib::Server& server, CalendarService& service) {
   const Responder& answers = service.responder();
   for (const NamedQuestion& q : CalendarQuestions()) {
     const Question answer = q.answer;
-    server.Post(kCalendarPath + "/" + q.path, answers.Posted([&service, answer](const httplib::Request& req) {
+    server.Post(kCalendarPath + "/" + q.path, answers.Uncached([&service, answer](const httplib::Request& req) {
       const Json items = Items(req);
       const auto cal = service.Open(KeyArg(req.matches[1]));
       Json results = Json::array();

@@ -47,7 +47,7 @@ std::vector<hvcalendar::KeyInfo> CalendarService::Keys() {
 }
 
 void CalendarService::Mount(httplib::Server& server) {
-  server.Get("/healthz", responder_.Json([](const httplib::Request&) { return Json{{"status", "ok"}}; }));
+  server.Get("/healthz", responder_.Uncached([](const httplib::Request&) { return Json{{"status", "ok"}}; }));
   MountCalendarRoutes(server, *this);
   MountBatchRoutes(server, *this);
   MountMarketRoutes(server, *this);

@@ -22,7 +22,7 @@ std::string IsoInstant(const hvcalendar::Calendar& market, Instant t) {
   const long long local = t.time_since_epoch().count() + offset;
   const long long day = (local >= 0 ? local : local - 86399) / 86400, in = local - day * 86400;
   const long long a = offset < 0 ? -offset : offset;
-  char text[40];
+  char text[96];
   std::snprintf(text, sizeof text, "T%02lld:%02lld:%02lld%c%02lld:%02lld", in / 3600, in / 60 % 60,
                 in % 60, offset < 0 ? '-' : '+', a / 3600, a / 60 % 60);
   return hvcalendar::IsoDate(hvcalendar::Day{std::chrono::days{day}}) + text;
@@ -30,6 +30,20 @@ std::string IsoInstant(const hvcalendar::Calendar& market, Instant t) {
 
 // YYYY-MM-DDTHH:MM[:SS] with Z or +HH:MM (a '+' left unescaped in a query arrives as a
 // space and is read as one); without either, the market's own clock.
+Instant InstantArg(const std::string& text, const hvcalendar::Calendar& market);
+
+// An instant a day inside the library's range on every side, so that its day at any
+// offset is a day the answers can name.
+Instant InstantInRange(const std::string& text, const hvcalendar::Calendar& market) {
+  const Instant t = InstantArg(text, market);
+  const long long s = t.time_since_epoch().count();
+  const long long day = (s >= 0 ? s : s - 86399) / 86400;
+  if (day <= HV_DAY_MIN || day >= HV_DAY_MAX) {
+    throw Problem{400, "at: " + text.substr(0, 40) + " lies outside 0100-01-02 .. 9999-12-30"};
+  }
+  return t;
+}
+
 Instant InstantArg(const std::string& text, const hvcalendar::Calendar& market) {
   const Problem bad{400, "at: '" + text.substr(0, 40) +
                              "' is no instant (YYYY-MM-DDTHH:MM[:SS] with Z or +HH:MM)"};
@@ -134,7 +148,7 @@ void MountMarketRoutes(httplib::Server& server, CalendarService& service) {
     const std::string at = Param(req, "at", false);
     const bool now = at.empty() || at == "now";
     const Instant t = now ? std::chrono::time_point_cast<seconds>(std::chrono::system_clock::now())
-                          : InstantArg(at, *market);
+                          : InstantInRange(at, *market);
     hvcalendar::Day day;
     const hvcalendar::MarketState state = market->StateAt(t, &day);
     const bool open = state == hvcalendar::MarketState::open;

@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""The OpenAPI document of hvcal serve against the server's real answers: the document the
+server gives is the one in the source tree; every operation of every path is asked, its
+answers and its errors; each answer's status is one the operation documents, with the
+documented media type, and its body validates against the documented schema, held strict
+(an object carries no field the schema does not name); a documented ETag comes with a 304
+on If-None-Match; a required parameter left out is a documented 400.
+
+    hvcal_serve_openapi_test.py HVCAL DATA_DIR DOCUMENT
+"""
+import copy
+import http.client
+import json
+import re
+import subprocess
+import sys
+
+import jsonschema
+
+HVCAL, DATA, DOCUMENT = sys.argv[1:4]
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+class Server:
+    def __init__(self):
+        self.proc = subprocess.Popen([HVCAL, "serve", "--port", "0", "--db", DATA],
+                                     stderr=subprocess.PIPE, text=True)
+        m = re.search(r"listening on http://127\.0\.0\.1:(\d+)", self.proc.stderr.readline())
+        if not m:
+            raise SystemExit("hvcal serve did not start")
+        self.port = int(m.group(1))
+
+    def ask(self, method, path, body=None, headers=None):
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=20)
+        c.request(method, path, body=body, headers=headers or {})
+        r = c.getresponse()
+        data = r.read()
+        c.close()
+        return r.status, dict(r.getheaders()), data
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=20)
+
+
+def strict(doc):
+    """The document with every object schema closed to fields it does not name."""
+    doc = copy.deepcopy(doc)
+
+    def close(node):
+        if isinstance(node, dict):
+            if node.get("type") == "object" and "properties" in node:
+                node.setdefault("additionalProperties", False)
+            for v in node.values():
+                close(v)
+        elif isinstance(node, list):
+            for v in node:
+                close(v)
+
+    close(doc["components"]["schemas"])
+    return doc
+
+
+J = {"Content-Type": "application/json"}
+# (method, template, path, body, headers): for every operation its answers and its errors.
+CASES = [
+    ("get", "/healthz", "/healthz", None, None),
+    ("get", "/healthz", "/healthz", b"x", {"Content-Length": "1"}),
+    ("get", "/v1/openapi.json", "/v1/openapi.json", None, None),
+    ("get", "/v1/openapi.json", "/v1/openapi.json", b"x", {"Content-Length": "1"}),
+    ("get", "/v1/calendars", "/v1/calendars", None, None),
+    ("get", "/v1/calendars", "/v1/calendars", b"x", {"Content-Length": "1"}),
+    ("get", "/v1/markets", "/v1/markets", None, None),
+    ("get", "/v1/markets", "/v1/markets", b"x", {"Content-Length": "1"}),
+]
+C = "/v1/calendars/{key}"
+# Each path's answers and errors; and its example (the first answer) asked of a key that
+# does not exist (404), a joint key with an empty member (422) and a key with a control
+# character (400).
+for sub, good, bad in [
+    ("", ["RU", "Bayern", "DE-BY%2BAT", "XNYS"], []),
+    ("/regions", ["DE/regions", "DE-BY/regions", "US/regions"], []),
+    ("/count", ["RU/count?year=2024", "US/count?from=2024-01-01&to=2024-03-31", "RU/count?year=2050"],
+     ["RU/count?year=x", "RU/count?from=2024-12-31&to=2024-01-01"]),
+    ("/days", ["RU/days?from=2024-04-27&to=2024-05-12&lang=ru", "DE-BY/days?from=2024-12-20&to=2024-12-31"],
+     ["RU/days?year=2024&lang=%3Cb%3E", "RU/days?from=2000-01-01&to=2024-12-31"]),
+    ("/days/{date}", ["RU/days/2024-04-27", "DE-BY/days/2024-08-15?lang=de", "RU/days/2090-01-01"],
+     ["RU/days/2024-02-30"]),
+    ("/holidays", ["RU/holidays?year=2024&lang=ru", "JP/holidays?from=2024-01-01&to=2025-12-31"],
+     ["RU/holidays?year=2024&from=2024-01-01&to=2024-02-01", "RU/holidays?from=0100-01-01&to=9999-12-31"]),
+    ("/holidays.ics", ["DE-BY/holidays.ics?year=2024&lang=de"],
+     ["RU/holidays.ics", "RU/holidays.ics?from=2024-12-31&to=2024-01-01"]),
+    ("/add", ["RU/add?date=2025-01-01&n=-1", "RU/add?date=2024-05-01&n=0&convention=preceding"],
+     ["RU/add?date=2024-01-01&n=x", "RU/add?date=9999-12-30&n=100"]),
+    ("/adjust", ["RU/adjust?date=2024-06-30&convention=modified-following"],
+     ["RU/adjust?date=2024-06-30&convention=sideways"]),
+    ("/next", ["RU/next?date=2024-12-28"], ["RU/next?date=2024-12-32", "RU/next?date=9999-12-31"]),
+    ("/previous", ["RU/previous?date=2025-01-09"], ["RU/previous?date=", "RU/previous?date=0100-01-01"]),
+    ("/norm", ["RU/norm?year=2024", "RU/norm?year=2024&week_hours=36"],
+     ["RU/norm?year=2024&week_hours=-1", "RU/norm?from=2024-02-01&to=2024-01-01"]),
+    ("/sessions", ["XNYS/sessions?from=2024-07-01&to=2024-07-08", "XHKG/sessions?year=2025"],
+     ["XNYS/sessions?year=y", "RU/sessions?year=2024"]),
+    ("/open", ["XNYS/open?at=2024-07-03T17:00:00Z", "XHKG/open?at=2025-01-02T12:30%2B08:00",
+               "XNYS/open?at=2024-07-04T12:00", "XNYS/open"],
+     ["XNYS/open?at=noon", "RU/open?at=2024-07-03T17:00:00Z"]),
+]:
+    example = good[0].split("/", 1)[1] if "/" in good[0] else ""
+    bad = bad + [k + ("/" + example if example else "") for k in ("XX", "RU%2B%2BDE", "R%01U")]
+    for path in good + bad:
+        CASES.append(("get", C + sub, "/v1/calendars/" + path, None, None))
+for sub, items in [
+    ("/count", [{"year": 2024}, {"from": "2024-12-31", "to": "2024-01-01"}, {"from": "x", "to": "y"}]),
+    ("/days", ["2024-05-01", {"date": "2024-05-09", "lang": "ru"}, "2024-02-30"]),
+    ("/add", [{"date": "2025-01-01", "n": -1}, {"date": "9999-12-30", "n": 100}, {"date": "2024-01-01"}]),
+    ("/adjust", [{"date": "2024-06-30", "convention": "following"}, {"date": "2024-06-30"}]),
+    ("/next", ["2024-12-28", 5]),
+    ("/previous", [{"date": "2025-01-09"}, {"date": None}]),
+]:
+    CASES.append(("post", C + sub, "/v1/calendars/RU" + sub, json.dumps(items).encode(), J))
+    CASES.append(("post", C + sub, "/v1/calendars/XX" + sub, b"[]", J))
+    CASES.append(("post", C + sub, "/v1/calendars/RU%2B%2BDE" + sub, b"[]", J))
+    CASES.append(("post", C + sub, "/v1/calendars/RU" + sub, b"[1", J))
+    CASES.append(("post", C + sub, "/v1/calendars/RU" + sub, b"[]", {"Content-Type": "text/plain"}))
+    CASES.append(("post", C + sub, "/v1/calendars/RU" + sub, b"{}", J))
+    CASES.append(("post", C + sub, "/v1/calendars/RU" + sub, json.dumps(["2024-01-01"] * 1001).encode(), J))
+
+
+def validate(schema, doc, value, what):
+    # The schema resolves its references against the document's own components.
+    root = dict(schema, components=doc["components"])
+    errors = sorted(jsonschema.Draft202012Validator(root, format_checker=jsonschema.FormatChecker())
+                    .iter_errors(value), key=lambda e: list(e.path))
+    for e in errors[:3]:
+        check(False, f"{what}: {'/'.join(map(str, e.path))}: {e.message[:300]}")
+
+
+def required_left_out(doc):
+    """For each GET with a required query parameter, the path without it: a documented 400."""
+    out = []
+    for template, item in doc["paths"].items():
+        op = item.get("get")
+        if not op:
+            continue
+        for p in op.get("parameters", []):
+            p = resolve(doc, p)
+            if p["in"] == "query" and p.get("required"):
+                others = {"date": "2024-05-02", "n": "1", "convention": "following"}
+                others.pop(p["name"])
+                query = "&".join(f"{k}={v}" for k, v in others.items())
+                out.append(("get", template, template.replace("{key}", "RU") + "?" + query, None, None))
+    return out
+
+
+def node_path(ref):
+    return [part.replace("~1", "/").replace("~0", "~") for part in ref[2:].split("/")]
+
+
+def resolve(doc, node):
+    while isinstance(node, dict) and "$ref" in node:
+        target = doc
+        for part in node_path(node["$ref"]):
+            target = target[part]
+        node = target
+    return node
+
+
+def main():
+    with open(DOCUMENT, encoding="utf-8") as f:
+        source = json.load(f)
+    doc = strict(source)
+    srv = Server()
+    asked = {}
+    try:
+        status, headers, data = srv.ask("GET", "/v1/openapi.json")
+        check(status == 200 and json.loads(data) == source, "the server gives the document of the source tree")
+        check(source["openapi"].startswith("3.1"), "an OpenAPI 3.1 document")
+
+        for method, template, path, body, headers in CASES + required_left_out(doc):
+            check(template in doc["paths"] and method in doc["paths"][template],
+                  f"{method.upper()} {template} is in the document")
+            op = doc["paths"].get(template, {}).get(method)
+            if op is None:
+                continue
+            status, got, data = srv.ask(method.upper(), path, body, headers)
+            what = f"{method.upper()} {path} ({status})"
+            asked.setdefault((template, method), set()).add(status)
+            response = resolve(doc, op["responses"].get(str(status), {}))
+            check(response != {}, f"{what}: the status is documented")
+            if not response:
+                continue
+            content = response.get("content", {})
+            ctype = got.get("Content-Type", "").split(";")[0]
+            check(ctype in content, f"{what}: {ctype} is the documented type ({list(content)})")
+            if ctype not in content:
+                continue
+            if ctype.endswith("json"):
+                validate(content[ctype]["schema"], doc, json.loads(data), what)
+            else:
+                check(data.startswith(b"BEGIN:VCALENDAR"), f"{what}: a calendar")
+            for name, header in response.get("headers", {}).items():
+                if resolve(doc, header).get("required"):
+                    check(name in got, f"{what}: the documented header {name}")
+            if "ETag" in got:
+                again, _, empty = srv.ask(method.upper(), path, body, {**(headers or {}), "If-None-Match": got["ETag"]})
+                check(again == 304 and empty == b"" and "304" in op["responses"], f"{what}: a documented 304")
+                asked[(template, method)].add(304)
+    finally:
+        srv.stop()
+
+    # Every operation asked, with an answer and with an error.
+    for template, item in source["paths"].items():
+        for method in item:
+            if method == "parameters":
+                continue
+            got = asked.get((template, method), set())
+            check(any(s < 300 for s in got) and any(s >= 400 for s in got),
+                  f"{method.upper()} {template} is asked for an answer and an error: {sorted(got)}")
+            documented = {int(s) for s in item[method]["responses"]}
+            check(documented <= got, f"{method.upper()} {template}: every documented status is seen "
+                                     f"({sorted(documented - got)} are not)")
+    if failures:
+        print(f"{len(failures)} failures")
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
