@@ -78,6 +78,17 @@ CASES = [
     ("get", "/v1/calendars", "/v1/calendars", b"x", {"Content-Length": "1"}),
     ("get", "/v1/markets", "/v1/markets", None, None),
     ("get", "/v1/markets", "/v1/markets", b"x", {"Content-Length": "1"}),
+    ("get", "/v1/languages", "/v1/languages", None, None),
+    ("get", "/v1/languages", "/v1/languages", b"x", {"Content-Length": "1"}),
+    ("get", "/v1/search", "/v1/search?q=bay", None, None),
+    ("get", "/v1/search", "/v1/search?q=%D0%91%D0%B0%D0%B2%D0%B0%D1%80&lang=ru", None, None),
+    ("get", "/v1/search", "/v1/search?q=", None, None),
+    ("get", "/", "/", None, None),
+    ("get", "/", "/", b"x", {"Content-Length": "1"}),
+    ("get", "/page.css", "/page.css", None, None),
+    ("get", "/page.css", "/page.css", b"x", {"Content-Length": "1"}),
+    ("get", "/page.js", "/page.js", None, None),
+    ("get", "/page.js", "/page.js", b"x", {"Content-Length": "1"}),
 ]
 C = "/v1/calendars/{key}"
 # Each path's answers and errors; and its example (the first answer) asked of a key that
@@ -104,6 +115,10 @@ for sub, good, bad in [
     ("/previous", ["RU/previous?date=2025-01-09"], ["RU/previous?date=", "RU/previous?date=0100-01-01"]),
     ("/norm", ["RU/norm?year=2024", "RU/norm?year=2024&week_hours=36"],
      ["RU/norm?year=2024&week_hours=-1", "RU/norm?from=2024-02-01&to=2024-01-01"]),
+    ("/norms", ["RU/norms?year=2024", "DE-BY/norms?year=2030"], ["RU/norms?year=1"]),
+    ("/holidays.csv", ["RU/holidays.csv?year=2024&lang=ru"], ["RU/holidays.csv?year=2024&lang=%3C"]),
+    ("/year.html", ["RU/year.html?year=2024", "DE-BY/year.html?year=2025&lang=de&orientation=landscape"],
+     ["RU/year.html?year=2024&orientation=sideways"]),
     ("/sessions", ["XNYS/sessions?from=2024-07-01&to=2024-07-08", "XHKG/sessions?year=2025"],
      ["XNYS/sessions?year=y", "RU/sessions?year=2024"]),
     ("/open", ["XNYS/open?at=2024-07-03T17:00:00Z", "XHKG/open?at=2025-01-02T12:30%2B08:00",
@@ -150,9 +165,10 @@ def required_left_out(doc):
         for p in op.get("parameters", []):
             p = resolve(doc, p)
             if p["in"] == "query" and p.get("required"):
-                others = {"date": "2024-05-02", "n": "1", "convention": "following"}
-                others.pop(p["name"])
-                query = "&".join(f"{k}={v}" for k, v in others.items())
+                values = {"date": "2024-05-02", "n": "1", "convention": "following", "year": "2024", "q": "bay"}
+                others = [resolve(doc, o)["name"] for o in op["parameters"]
+                          if resolve(doc, o).get("required") and resolve(doc, o)["name"] != p["name"]]
+                query = "&".join(f"{k}={values[k]}" for k in others)
                 out.append(("get", template, template.replace("{key}", "RU") + "?" + query, None, None))
     return out
 
@@ -202,7 +218,9 @@ def main():
             if ctype.endswith("json"):
                 validate(content[ctype]["schema"], doc, json.loads(data), what)
             else:
-                check(data.startswith(b"BEGIN:VCALENDAR"), f"{what}: a calendar")
+                start = {"text/calendar": b"BEGIN:VCALENDAR\r\n", "text/csv": b"date,",
+                         "text/html": b"<!DOCTYPE html>"}.get(ctype, b"")
+                check(data[:len(start)].lower() == start.lower() and len(data) > len(start), f"{what}: a {ctype} body")
             for name, header in response.get("headers", {}).items():
                 if resolve(doc, header).get("required"):
                     check(name in got, f"{what}: the documented header {name}")
