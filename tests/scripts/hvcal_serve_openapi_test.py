@@ -7,6 +7,9 @@ documented media type, and its body validates against the documented schema, hel
 on If-None-Match; a required parameter left out is a documented 400.
 
     hvcal_serve_openapi_test.py HVCAL DATA_DIR DOCUMENT
+
+An answer that gains a field, or a new path, is written into tools/hvcal/serve/openapi.json
+(and, for a path, into CASES here) in the same change.
 """
 import copy
 import http.client
