@@ -248,6 +248,28 @@ TEST_F(ShippedMarkets, WorkedSessions) {
       {"USFR", Day(2021, 12, 24), HV_SESSION_TRADING, At(2021, 12, 24, 2, 0), At(2021, 12, 25, 0, 0), 0, 0},
       {"USFR", Day(2024, 11, 11), 0, 0, 0, 0, 0},
       {"GBST", Day(2024, 12, 26), 0, 0, 0, 0, 0},
+      // Athens closes on the Catholic Good Friday too, and stayed closed through July 2015.
+      {"XATH", Day(2026, 4, 3), 0, 0, 0, 0, 0},
+      {"XATH", Day(2015, 7, 15), 0, 0, 0, 0, 0},
+      {"XPRA", Day(2008, 10, 28), 0, 0, 0, 0, 0},
+      {"XWAR", Day(2022, 1, 6), 0, 0, 0, 0, 0},
+      // Budapest does not trade on the Saturdays Hungary works.
+      {"XBUD", Day(2021, 12, 11), 0, 0, 0, 0, 0},
+      // Moscow traded on the moved day off of 2 May 2019, not on the parade day of 2020.
+      {"MISX", Day(2019, 5, 2), HV_SESSION_TRADING, At(2019, 5, 2, 6, 50), At(2019, 5, 2, 15, 50), 0, 0},
+      {"MISX", Day(2020, 6, 24), 0, 0, 0, 0, 0},
+      // Buenos Aires trades on a bridge holiday, not on 31 December; Santiago closes on it.
+      {"XBUE", Day(2025, 11, 21), HV_SESSION_TRADING, At(2025, 11, 21, 14, 0), At(2025, 11, 21, 20, 0), 0, 0},
+      {"XBUE", Day(2025, 12, 31), 0, 0, 0, 0, 0},
+      {"XSGO", Day(2024, 12, 31), 0, 0, 0, 0, 0},
+      // Dubai: Monday to Friday from 3 January 2022.
+      {"XDFM", Day(2022, 1, 7), HV_SESSION_TRADING, At(2022, 1, 7, 6, 0), At(2022, 1, 7, 11, 0), 0, 0},
+      {"XDFM", Day(2021, 12, 31), 0, 0, 0, 0, 0},
+      // Kuala Lumpur: no afternoon on the eve of Chinese New Year; Bangkok's afternoon from
+      // 14:00 since 25 March 2024; Taipei traded on a make-up Saturday in 2009.
+      {"XKLS", Day(2024, 2, 9), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 2, 9, 1, 0), At(2024, 2, 9, 4, 30), 0, 0},
+      {"XBKK", Day(2024, 3, 25), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2024, 3, 25, 3, 0), At(2024, 3, 25, 9, 30), At(2024, 3, 25, 5, 30), At(2024, 3, 25, 7, 0)},
+      {"XTAI", Day(2009, 1, 17), HV_SESSION_TRADING, At(2009, 1, 17, 1, 0), At(2009, 1, 17, 5, 30), 0, 0},
       {"BATS", Day(2024, 7, 3), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 7, 3, 13, 30), At(2024, 7, 3, 17, 0), 0, 0},
   };
   for (const Case& c : cases) {

@@ -159,8 +159,19 @@ def write_rule_markets(data_dir, fresh, hours):
             base_days = read_csv(os.path.join(fresh, row["base"], "session_days.csv"))
             early += [(dt.date.fromisoformat(s["date"]), s["kind"], s["time"], s["name"]) for s in base_days
                       if m.trading.get(dt.date.fromisoformat(s["date"]))]
+        check_hours(row["mic"], m, own_hours or ())
         write_extra(os.path.join(fresh, row["mic"]), row, sorted(early), own_hours or ())
     return markets
+
+
+def check_hours(mic, market, hours):
+    """Every trading day of a rule market has its hours: a day without would have no session."""
+    def holds(h, d):
+        return ((not h["from"] or d >= dt.date.fromisoformat(h["from"])) and
+                (not h["to"] or d <= dt.date.fromisoformat(h["to"])) and str(d.isoweekday()) in h["weekdays"])
+    missing = [d for d, trading in sorted(market.trading.items()) if trading and not any(holds(h, d) for h in hours)]
+    if missing:
+        sys.exit(f"{mic}: no hours in market_hours.csv for the trading days {missing[0]} ... ({len(missing)} days)")
 
 
 def main():

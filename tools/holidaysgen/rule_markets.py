@@ -4,7 +4,7 @@ written in rule_markets.csv (the markets: name, country, zone, base key, years) 
 market_rules.csv (their closures, openings, weeks and early closes, each with its source).
 
 A rule's `what`:
-  close  MM-DD | YYYY-MM-DD | easter+N | easter-N | MM-www-DD (the first weekday www on or
+  close  MM-DD | YYYY-MM-DD | YYYY-MM-DD..YYYY-MM-DD | easter+N | easter-N | MM-www-DD (the first weekday www on or
          after MM-DD: 06-mon-08 is the second Monday of June) | last-before:MM-DD (the last
          trading day before that date) | eve:REGEX (the day before each base holiday whose
          English name matches) | friday-before-sunday:REGEX
@@ -14,7 +14,7 @@ A rule's `what`:
   early-close  WHEN HH:MM, WHEN one of the close forms, before:REGEX (the last trading day
          before a base holiday whose name matches), after:REGEX (the first one after), or
          part-days (the base's part-day rows)
-  weekend-work  the base's worked weekend days are trading days (what empty)
+  weekend-work  the base's worked weekend days are trading days over the rule's years (what empty)
 `from`/`to`: a year or a date (YYYY-MM-DD), empty for no bound.
 
 The days are evaluated one by one from the base's text (holidays.csv, exceptions.csv,
@@ -142,7 +142,6 @@ class Market:
     def __init__(self, row, rules, base, first, last):
         self.row, self.rules, self.base = row, rules, base
         self.first, self.last = first, last
-        self.weekend_work = any(r["rule"] == "weekend-work" for r in rules)
         self.trading = {}
         self.closed_by = {}  # date -> texts of the closure on a day the week works
         d = dt.date(first, 1, 1)
@@ -165,6 +164,8 @@ class Market:
             return (d.month, d.day) == (int(what[:2]), int(what[3:]))
         if re.fullmatch(r"\d{4}-\d\d-\d\d", what):
             return d == parse_date(what)
+        if re.fullmatch(r"\d{4}-\d\d-\d\d\.\.\d{4}-\d\d-\d\d", what):
+            return parse_date(what[:10]) <= d <= parse_date(what[12:])
         m = re.fullmatch(r"easter([+-]\d+)", what)
         if m:
             return d == easter(d.year) + dt.timedelta(int(m.group(1)))
@@ -226,7 +227,7 @@ class Market:
                 if works:
                     self.closed_by[d] = texts
         elif kind == "work":
-            trading = works or self.weekend_work
+            trading = works or any(r["rule"] == "weekend-work" and in_years(r, d) for r in self.rules)
         for r in self.rules:
             if r["rule"] != "close" or not in_years(r, d):
                 continue
