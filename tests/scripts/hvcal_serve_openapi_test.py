@@ -14,6 +14,7 @@ An answer that gains a field, or a new path, is written into tools/hvcal/serve/o
 import copy
 import http.client
 import json
+import random
 import re
 import subprocess
 import sys
@@ -149,6 +150,33 @@ for sub, items in [
     CASES.append(("post", C + sub, "/v1/calendars/RU" + sub, json.dumps(["2024-01-01"] * 1001).encode(), J))
 
 
+# Hostile and edge values for any parameter: each request built of them is answered as the
+# document says, never with a 500.
+ODD = ["", "0", "-1", "1.5", "2024", "2024-02-29", "2023-02-29", "0100-01-01", "9999-12-31", "10000-01-01",
+       "99999999999999999999", "1e400", "NaN", "%00", "%FF%FE", "%2B", "+", "RU", "XNYS", "DE-BY%2BAT", "A" * 300,
+       "2024-07-03T17:00:00Z", "2024-07-03T24:00", "2024-07-03T12:00%2B99:99", "modified_following", "ru",
+       "zh-Hant-TW-x", "%3Cscript%3E", "..%2F..%2Fetc%2Fpasswd", "now", "landscape"]
+
+
+def random_cases(doc, rng, per_operation):
+    out = []
+    for template, item in doc["paths"].items():
+        op = item.get("get")
+        if not op:
+            continue
+        params = [resolve(doc, p) for p in item.get("parameters", []) + op.get("parameters", [])]
+        for _ in range(per_operation):
+            path = template
+            query = []
+            for p in params:
+                if p["in"] == "path":
+                    path = path.replace("{" + p["name"] + "}", rng.choice(ODD) or "x")
+                elif rng.random() < 0.7:
+                    query.append(p["name"] + "=" + rng.choice(ODD))
+            out.append(("get", template, path + ("?" + "&".join(query) if query else ""), None, None))
+    return out
+
+
 def validate(schema, doc, value, what):
     # The schema resolves its references against the document's own components.
     root = dict(schema, components=doc["components"])
@@ -200,7 +228,8 @@ def main():
         check(status == 200 and json.loads(data) == source, "the server gives the document of the source tree")
         check(source["openapi"].startswith("3.1"), "an OpenAPI 3.1 document")
 
-        for method, template, path, body, headers in CASES + required_left_out(doc):
+        for method, template, path, body, headers in (CASES + required_left_out(doc) +
+                                                      random_cases(doc, random.Random(24), 25)):
             check(template in doc["paths"] and method in doc["paths"][template],
                   f"{method.upper()} {template} is in the document")
             op = doc["paths"].get(template, {}).get(method)

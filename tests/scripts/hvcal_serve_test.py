@@ -240,6 +240,10 @@ def bad_input(srv):
         ("/v1/calendars/XNYS/open?at=2024-07-03T10:00%2B19:00", 400, "no instant"),
         ("/v1/calendars/XNYS/open?at=2024-07-03T10:00Zjunk", 400, "no instant"),
         ("/v1/calendars/XNYS/open?at=tomorrow", 400, "tomorrow"),
+        # Bytes that are no UTF-8, echoed in the message.
+        ("/v1/calendars/RU/count?year=%FF%FE", 400, "year"),
+        ("/v1/calendars/RU/days/%FF", 400, "date"),
+        ("/v1/calendars/XNYS/open?at=2024-07-03T%FF", 400, "no instant"),
         ("/v1/calendars/XNYS/open?at=9999-12-31T23:59:59-12:00", 400, "outside"),
         ("/v1/calendars/XNYS/open?at=0100-01-01T12:00:00Z", 400, "outside"),
     ]
@@ -323,6 +327,8 @@ def batches(srv):
         ("/v1/calendars/XX/next", ["2024-01-01"], "application/json", 404, "XX"),
         ("/v1/calendars/RU/next", {"date": "2024-01-01"}, "application/json", 400, "array"),
         ("/v1/calendars/RU/next", b"[1", "application/json", 400, "no JSON"),
+        ("/v1/calendars/RU/add", b'[{"date": "2024-01-01", "n": 1e400}]', "application/json", 400, "number"),
+        ("/v1/calendars/RU/next", b"[" * 30000 + b"]" * 30000, "application/json", 200, None),
         ("/v1/calendars/RU/next", ["2024-01-01"] * 1001, "application/json", 413, "1000"),
         ("/v1/calendars/RU/next", ["2024-01-01"], "text/plain", 415, "application/json"),
         ("/v1/calendars/RU/next", ["2024-01-01"] * 900, "application/x-www-form-urlencoded", 413, "application/json"),
@@ -331,6 +337,9 @@ def batches(srv):
     ]
     for path, items, ctype, status, word in table:
         got, headers, body = post(srv, path, items, ctype)
+        if word is None:  # answered, each item refused in its place
+            check(got == status and body["results"][0]["status"] == 400, f"POST {path}: {got} {str(body)[:200]}")
+            continue
         check(got == status and headers.get("Content-Type") == "application/problem+json"
               and word in body.get("detail", ""), f"POST {path} {ctype}: expected {status} naming '{word}', got {got} {body}")
     srv.alive("refused batches")

@@ -35,6 +35,10 @@ uint64_t Fnv(const std::string& text, uint64_t h = 1469598103934665603ULL) {
 
 }  // namespace
 
+std::string JsonText(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 Json ProblemJson(int status, const std::string& detail) {
   return {{"type", "about:blank"}, {"title", ReasonOf(status)}, {"status", status}, {"detail", detail}};
 }
@@ -43,7 +47,7 @@ void SendProblem(httplib::Response& res, int status, const std::string& detail) 
   res.status = status;
   res.set_header("Access-Control-Allow-Origin", "*");
   res.set_header("Cache-Control", "no-store");
-  res.set_content(ProblemJson(status, detail).dump(), "application/problem+json");
+  res.set_content(JsonText(ProblemJson(status, detail)), "application/problem+json");
 }
 
 int StatusOf(const hvcalendar::Error& e) {
@@ -73,12 +77,14 @@ bool ProblemOf(std::exception_ptr e, int& status, std::string& detail) {
   }
 }
 
+Responder::Responder(int maxAge, const std::string& versions) : maxAge_(maxAge), versions_(Fnv(versions)) {}
+
 std::string Responder::TagOf(const std::string& tagged) const {
   // The versions and the answer both: a new database version is a new tag, and so is any
   // other answer (a pushed database, whose version the tag cannot name, still changes it).
   char text[48];
   std::snprintf(text, sizeof text, "\"%016llx%016llx\"",
-                static_cast<unsigned long long>(Fnv(versions_)),
+                static_cast<unsigned long long>(versions_),
                 static_cast<unsigned long long>(Fnv(tagged)));
   return text;
 }
@@ -116,12 +122,12 @@ httplib::Server::Handler Responder::Text(std::function<Answer(const httplib::Req
 }
 
 httplib::Server::Handler Responder::Json(std::function<serve::Json(const httplib::Request&)> answer) const {
-  return Text([answer](const httplib::Request& req) { return Answer{answer(req).dump()}; });
+  return Text([answer](const httplib::Request& req) { return Answer{JsonText(answer(req))}; });
 }
 
 httplib::Server::Handler Responder::Uncached(std::function<serve::Json(const httplib::Request&)> answer) const {
   return Text([answer](const httplib::Request& req) {
-    Answer a{answer(req).dump()};
+    Answer a{JsonText(answer(req))};
     a.cacheable = false;
     return a;
   });

@@ -14,6 +14,10 @@ namespace hvcal::serve {
 
 using Json = nlohmann::ordered_json;
 
+// JSON text; bytes that are no UTF-8 (a query's %FF echoed in a message) become U+FFFD
+// rather than fail the answer.
+std::string JsonText(const Json& value);
+
 // {"type", "title", "status", "detail"}: the body of an error, and of a failed batch item.
 Json ProblemJson(int status, const std::string& detail);
 void SendProblem(httplib::Response& res, int status, const std::string& detail);
@@ -38,7 +42,7 @@ struct Answer {
 class Responder {
  public:
   // `versions`: the versions of the databases the answers come from, one text.
-  Responder(int maxAge, std::string versions) : maxAge_(maxAge), versions_(std::move(versions)) {}
+  Responder(int maxAge, const std::string& versions);
   httplib::Server::Handler Text(std::function<Answer(const httplib::Request&)> answer) const;
   httplib::Server::Handler Json(std::function<serve::Json(const httplib::Request&)> answer) const;
   // A JSON answer never cached: a POST's, the health check's.
@@ -49,7 +53,7 @@ class Responder {
  private:
   void Send(const httplib::Request& req, httplib::Response& res, const Answer& a) const;
   int maxAge_;
-  std::string versions_;
+  uint64_t versions_;  // their fingerprint
 };
 
 serve::Json DayJson(const hvcalendar::DayInfo& d);

@@ -50,6 +50,8 @@ Json Items(const httplib::Request& req) {
     items = Json::parse(req.body);
   } catch (const Json::parse_error& e) {
     throw Problem{400, "the body is no JSON (at byte " + std::to_string(e.byte) + ")"};
+  } catch (const Json::exception&) {
+    throw Problem{400, "the body holds a number no JSON reader can hold"};  // 1e400
   }
   if (!items.is_array()) throw Problem{400, "the body is a JSON array of items"};
   if (items.size() > kBatchItems) {

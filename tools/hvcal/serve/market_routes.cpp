@@ -173,7 +173,7 @@ void MountMarketRoutes(httplib::Server& server, CalendarService& service) {
              {"trading_day", hvcalendar::IsoDate(day)}};
     out[open ? "closes" : "opens"] = next ? Json(IsoInstant(*market, *next)) : Json();
     out["name"] = name;
-    Answer a{out.dump()};
+    Answer a{JsonText(out)};
     a.cacheable = !now;  // an answer about now is old a moment later
     return a;
   }));
