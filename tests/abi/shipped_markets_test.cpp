@@ -270,6 +270,14 @@ TEST_F(ShippedMarkets, WorkedSessions) {
       {"XKLS", Day(2024, 2, 9), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 2, 9, 1, 0), At(2024, 2, 9, 4, 30), 0, 0},
       {"XBKK", Day(2024, 3, 25), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2024, 3, 25, 3, 0), At(2024, 3, 25, 9, 30), At(2024, 3, 25, 5, 30), At(2024, 3, 25, 7, 0)},
       {"XTAI", Day(2009, 1, 17), HV_SESSION_TRADING, At(2009, 1, 17, 1, 0), At(2009, 1, 17, 5, 30), 0, 0},
+      // Jakarta's Friday prayers: a longer break on Fridays.
+      {"XIDX", Day(2024, 7, 5), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2024, 7, 5, 2, 0), At(2024, 7, 5, 9, 0), At(2024, 7, 5, 4, 30), At(2024, 7, 5, 7, 0)},
+      // Wellington in summer time (UTC+13): the half day of Christmas Eve 2001 ends on the
+      // 23rd in UTC.
+      {"XNZE", Day(2001, 12, 24), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2001, 12, 23, 20, 0), At(2001, 12, 23, 23, 30), 0, 0},
+      // SIFMA: Good Friday closed, but at noon in a year of an employment report on it.
+      {"USBM", Day(2024, 3, 29), 0, 0, 0, 0, 0},
+      {"USBM", Day(2015, 4, 3), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2015, 4, 3, 12, 0), At(2015, 4, 3, 16, 0), 0, 0},
       {"BATS", Day(2024, 7, 3), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 7, 3, 13, 30), At(2024, 7, 3, 17, 0), 0, 0},
   };
   for (const Case& c : cases) {

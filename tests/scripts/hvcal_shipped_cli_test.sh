@@ -121,6 +121,10 @@ check "langs" "pt-PT" "$hvcal" langs "${db[@]}"
 check "markets" "XNYS  US       America/New_York" "$hvcal" markets "${db[@]}"
 listed=$("$hvcal" markets "${db[@]}" | grep -cE '^[A-Z0-9]{4}  ')
 [ "$listed" -ge 55 ] || { echo "FAIL markets: $listed listed, not 55 or more"; fail=1; }
+check "London's half day on Christmas Eve" "2024-12-24  Tue  08:00-12:30 +00:00  (08:00-12:30 UTC)  early close" \
+  "$hvcal" sessions XLON 2024-12-24 "${db[@]}"
+expect 1 "Tel Aviv's last Sunday without trading" "closed: no trading that day; opens 2026-01-05T09:59+02:00" \
+  "$hvcal" open XTAE 2026-01-04T12:00+02:00 "${db[@]}"
 check "NYSE closes at 13:00 on 3 July" "2024-07-03  Wed  09:30-13:00 -04:00  (13:30-17:00 UTC)  early close" \
   "$hvcal" sessions XNYS 2024-07-01 2024-07-05 "${db[@]}"
 check "and is closed on the 4th" "2024-07-04  Thu  closed  Independence Day" \
