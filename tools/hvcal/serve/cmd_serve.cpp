@@ -39,7 +39,8 @@ void Run(const ServeArgs& args) {
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  serve::CalendarService service(OpenDatabase(args.db), pushed, serve::DatabaseVersions(paths));
+  hvcalendar::Database db = OpenDatabase(args.db);  // first: its errors name what is wrong
+  serve::CalendarService service(std::move(db), pushed, serve::DatabaseVersions(paths));
 
   serve::Limits limits;
   limits.workers = args.workers;

@@ -30,20 +30,6 @@ std::string IsoInstant(const hvcalendar::Calendar& market, Instant t) {
 
 // YYYY-MM-DDTHH:MM[:SS] with Z or +HH:MM (a '+' left unescaped in a query arrives as a
 // space and is read as one); without either, the market's own clock.
-Instant InstantArg(const std::string& text, const hvcalendar::Calendar& market);
-
-// An instant a day inside the library's range on every side, so that its day at any
-// offset is a day the answers can name.
-Instant InstantInRange(const std::string& text, const hvcalendar::Calendar& market) {
-  const Instant t = InstantArg(text, market);
-  const long long s = t.time_since_epoch().count();
-  const long long day = (s >= 0 ? s : s - 86399) / 86400;
-  if (day <= HV_DAY_MIN || day >= HV_DAY_MAX) {
-    throw Problem{400, "at: " + text.substr(0, 40) + " lies outside 0100-01-02 .. 9999-12-30"};
-  }
-  return t;
-}
-
 Instant InstantArg(const std::string& text, const hvcalendar::Calendar& market) {
   const Problem bad{400, "at: '" + text.substr(0, 40) +
                              "' is no instant (YYYY-MM-DDTHH:MM[:SS] with Z or +HH:MM)"};
@@ -85,6 +71,18 @@ Instant InstantArg(const std::string& text, const hvcalendar::Calendar& market) 
   if (mm + 2 != text.size()) throw bad;
   const seconds offset{(oh * 3600 + om * 60) * (sign == '-' ? -1 : 1)};
   return local - offset;
+}
+
+// An instant a day inside the library's range on every side, so that its day at any
+// offset is a day the answers can name.
+Instant InstantInRange(const std::string& text, const hvcalendar::Calendar& market) {
+  const Instant t = InstantArg(text, market);
+  const long long s = t.time_since_epoch().count();
+  const long long day = (s >= 0 ? s : s - 86399) / 86400;
+  if (day <= HV_DAY_MIN || day >= HV_DAY_MAX) {
+    throw Problem{400, "at: " + text.substr(0, 40) + " lies outside 0100-01-02 .. 9999-12-30"};
+  }
+  return t;
 }
 
 std::string TimeZoneOf(const hvcalendar::Database& db, const std::string& key) {
