@@ -238,6 +238,12 @@ TEST_F(ShippedMarkets, WorkedSessions) {
       {"XTAE", Day(2025, 12, 26), 0, 0, 0, 0, 0},
       {"XTAE", Day(2026, 1, 4), 0, 0, 0, 0, 0},
       {"XTAE", Day(2026, 1, 9), HV_SESSION_TRADING, At(2026, 1, 9, 7, 59), At(2026, 1, 9, 12, 0), 0, 0},
+      // TASE's 2019 schedule: Purim, Memorial Day, the Fast of Av on a Sunday, an election.
+      {"XTAE", Day(2019, 3, 21), 0, 0, 0, 0, 0},
+      {"XTAE", Day(2019, 5, 8), 0, 0, 0, 0, 0},
+      {"XTAE", Day(2019, 8, 11), 0, 0, 0, 0, 0},
+      {"XTAE", Day(2019, 4, 9), 0, 0, 0, 0, 0},
+      {"XTAE", Day(2019, 8, 12), HV_SESSION_TRADING, At(2019, 8, 12, 6, 59), At(2019, 8, 12, 14, 25), 0, 0},
       // Riyadh: Saturday to Wednesday until June 2013, Sunday to Thursday since.
       {"XSAU", Day(2013, 6, 22), HV_SESSION_TRADING, At(2013, 6, 22, 8, 0), At(2013, 6, 22, 12, 30), 0, 0},
       {"XSAU", Day(2013, 6, 27), 0, 0, 0, 0, 0},

@@ -7,7 +7,8 @@ A rule's `what`:
   close  MM-DD | YYYY-MM-DD | YYYY-MM-DD..YYYY-MM-DD | easter+N | easter-N | MM-www-DD (the first weekday www on or
          after MM-DD: 06-mon-08 is the second Monday of June) | last-before:MM-DD (the last
          trading day before that date) | eve:REGEX (the day before each base holiday whose
-         English name matches) | friday-before-sunday:REGEX
+         English name matches) | offset:N:REGEX[@www] (N days after each base holiday whose
+         name matches, on weekday www only if given) | friday-before-sunday:REGEX
   open   REGEX (the base holidays whose English name matches are trading days), REGEX@fri
          (only on a Friday), or YYYY-MM-DD
   week   seven 0/1, Monday first, in force over the rule's years (or from its `from` date)
@@ -176,6 +177,11 @@ class Market:
         if m:
             name = self.base.closed_name(d + dt.timedelta(1))
             return name is not None and re.search(m.group(1), name) is not None
+        m = re.fullmatch(r"offset:([+-]?\d+):(.+?)(?:@(mon|tue|wed|thu|fri|sat|sun))?", what)
+        if m:
+            name = self.base.closed_name(d - dt.timedelta(int(m.group(1))))
+            return (name is not None and re.search(m.group(2), name) is not None and
+                    (m.group(3) is None or WEEKDAYS[d.weekday()] == m.group(3)))
         m = re.fullmatch(r"friday-before-sunday:(.+)", what)
         if m:
             name = self.base.closed_name(d + dt.timedelta(2))
