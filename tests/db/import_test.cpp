@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "day_math.h"
 #include "db_io.h"
 #include "db_test_support.h"
 #include "importers.h"
@@ -198,6 +199,20 @@ TEST(ImportIcs, EachEventThatIsNoHolidayIsReportedAtItsLine) {
       {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Day\nDTSTART;VALUE=DATE:2024xx01\n"
        "END:VEVENT\nEND:VCALENDAR\n",
        "4: malformed: "},
+      // The hours a working day loses, as hvcal's feeds mark them: within their bounds, on
+      // one day.
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Short\nDTSTART:20240101T160000\n"
+       "X-HVCAL-HOURS-CUT:abc\nEND:VEVENT\nEND:VCALENDAR\n",
+       "5: X-HVCAL-HOURS-CUT 'abc' is no number of hours above 0 and at most 24"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Short\nDTSTART:20240101T160000\n"
+       "X-HVCAL-HOURS-CUT:25\nEND:VEVENT\nEND:VCALENDAR\n",
+       "5: X-HVCAL-HOURS-CUT '25' is no number of hours above 0 and at most 24"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Half\nDTSTART:20240101T130000\n"
+       "X-HVCAL-PART-DAY:1\nEND:VEVENT\nEND:VCALENDAR\n",
+       "5: X-HVCAL-PART-DAY '1' is no part of a day between 0 and 1"},
+      {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Half\nDTSTART:20240101T130000\n"
+       "RRULE:FREQ=YEARLY\nX-HVCAL-PART-DAY:0.5\nEND:VEVENT\nEND:VCALENDAR\n",
+       "4: a shortened or part-day working day is one day, not repeated"},
   };
   for (const auto& c : cases) {
     hvtest::TempDir dir;
@@ -211,8 +226,38 @@ TEST(ImportIcs, EachEventThatIsNoHolidayIsReportedAtItsLine) {
     // libical words its own complaints: only their start is ours.
     if (want.ends_with("malformed: ")) got.resize(std::min(got.size(), want.size()));
     EXPECT_EQ(got, want) << c.feed;
-    EXPECT_TRUE(source.regions[0].holidays.empty() && source.regions[0].exceptions.empty());
+    EXPECT_TRUE(source.regions[0].holidays.empty() && source.regions[0].exceptions.empty() &&
+                source.regions[0].shortDays.empty());
   }
+}
+
+// hvcal's own feed marks a shortened day and a part-day day by the hours they lose: they come
+// back as short days, the all-day events beside them as days off.
+TEST(ImportIcs, TheHoursOffOfWorkingDaysBecomeShortDays) {
+  const std::string feed =
+      "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//x//y//EN\n"
+      "BEGIN:VEVENT\nUID:a\nDTSTAMP:20240101T000000Z\nDTSTART:20240222T160000\n"
+      "DTEND:20240222T170000\nSUMMARY:Eve\nX-HVCAL-HOURS-CUT:1\nEND:VEVENT\n"
+      "BEGIN:VEVENT\nUID:b\nDTSTAMP:20240101T000000Z\nDTSTART:20241224T130000\n"
+      "DTEND:20241224T170000\nSUMMARY:Half\nX-HVCAL-PART-DAY:0.5\nEND:VEVENT\n"
+      "BEGIN:VEVENT\nUID:c\nDTSTAMP:20240101T000000Z\nDTSTART;VALUE=DATE:20240223\n"
+      "DTEND;VALUE=DATE:20240224\nSUMMARY:Day\nEND:VEVENT\nEND:VCALENDAR\n";
+  hvtest::TempDir dir;
+  const std::string file = dir / "feed.ics";
+  std::ofstream(file, std::ios::binary) << feed;
+  Problems problems;
+  Source source = ImportIcs({file}, "DE", "en", {}, problems);
+  ASSERT_TRUE(problems.empty()) << problems[0].at << ": " << problems[0].what;
+  const Region& r = source.regions[0];
+  ASSERT_EQ(r.shortDays.size(), 2u);
+  EXPECT_EQ(r.shortDays[0].date, DayValue(2024, 2, 22));
+  EXPECT_FALSE(r.shortDays[0].partDay);
+  EXPECT_EQ(r.shortDays[0].hours, 1.0);
+  EXPECT_EQ(r.shortDays[1].date, DayValue(2024, 12, 24));
+  EXPECT_TRUE(r.shortDays[1].partDay);
+  EXPECT_EQ(r.shortDays[1].fraction, 0.5);
+  ASSERT_EQ(r.exceptions.size(), 1u);
+  EXPECT_EQ(r.exceptions[0].date, DayValue(2024, 2, 23));
 }
 
 }  // namespace

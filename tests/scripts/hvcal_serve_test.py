@@ -463,8 +463,9 @@ def unfold(text):
 
 def ics_feeds(srv):
     # Khmer names of hundreds of octets: folded lines, never inside a character.
+    # RU's shortened days and EE's half days are timed events of the hours they lose.
     for key, year, lang in [("KH", 2024, "km"), ("DE-BY", 2024, "de"), ("RU", 2025, "ru"),
-                            ("DE-BY+AT", 2024, "en")]:
+                            ("EE", 2024, "et"), ("DE-BY+AT", 2024, "en")]:
         path = f"/v1/calendars/{urllib.parse.quote(key)}/holidays.ics?year={year}&lang={lang}"
         status, headers, data = srv.get(path)
         check(status == 200 and headers.get("Content-Type", "").startswith("text/calendar"), path)
@@ -477,15 +478,34 @@ def ics_feeds(srv):
 
         _, _, listed = srv.json(path.replace("holidays.ics", "holidays"))
         days_off = [(d["date"].replace("-", ""), d["name"]) for d in listed["days"] if not d["working"]]
+        cut = [(d["date"].replace("-", ""), d["name"], d["hours_cut"], d["part_day"]) for d in listed["days"]
+               if d["working"] and (d["shortened"] or d["part_day"] > 0)]
+        if key in ("RU", "EE"):
+            check(cut, path + ": the year has shortened or part-day days")
         cal = icalendar.Calendar.from_ical(data)
         events = [e for e in cal.walk("VEVENT")]
-        check([(e.decoded("DTSTART").strftime("%Y%m%d"), str(e.get("SUMMARY"))) for e in events]
+        whole = [e for e in events if e.get("DTSTART").params.get("VALUE") == "DATE"]
+        timed = [e for e in events if e.get("DTSTART").params.get("VALUE") != "DATE"]
+        check([(e.decoded("DTSTART").strftime("%Y%m%d"), str(e.get("SUMMARY"))) for e in whole]
               == days_off, path + ": icalendar reads the days off and their names")
         check(all(e.get("UID") and e.get("DTSTAMP") and
-                  (e.decoded("DTEND") - e.decoded("DTSTART")).days == 1 and
-                  e.get("DTSTART").params.get("VALUE") == "DATE" for e in events),
+                  (e.decoded("DTEND") - e.decoded("DTSTART")).days == 1 for e in whole),
               path + ": all-day events with UID and DTSTAMP")
         check(len({str(e.get("UID")) for e in events}) == len(events), path + ": unique UIDs")
+        # A working day of 09:00-17:00 (40 hours over five days) loses its last hours: a
+        # day shortened by 1 h is off 16:00-17:00, a half day 13:00-17:00, in local time.
+        got = []
+        for e in timed:
+            start, end = e.decoded("DTSTART"), e.decoded("DTEND")
+            check(start.tzinfo is None and start.date() == end.date() and end.strftime("%H:%M") == "17:00",
+                  path + f": {start} - {end} is a floating time of one day, ending at 17:00")
+            hours = (end - start).total_seconds() / 3600
+            cut_hours = float(e.get("X-HVCAL-HOURS-CUT", 0))
+            part = float(e.get("X-HVCAL-PART-DAY", 0))
+            check(abs(hours - (cut_hours or part * 8)) < 1e-9 and str(e.get("CATEGORIES").to_ical(), "ascii")
+                  == ("part_day" if part else "shortened"), path + f": {start} loses {hours} h")
+            got.append((start.strftime("%Y%m%d"), str(e.get("SUMMARY")), cut_hours, part))
+        check(got == cut, path + f": the timed events are the shortened and part-day days: {got} {cut}")
 
         # The project's importer gives the same days, with the same names.
         with tempfile.TemporaryDirectory() as tmp:
@@ -501,6 +521,14 @@ def ics_feeds(srv):
                  "--lang", lang, "--format", "json"], check=True, capture_output=True, text=True).stdout)
             check([(d["date"].replace("-", ""), d["name"]) for d in back if not d["working"]] == days_off,
                   path + ": hvcal db import ics reads back the same days off")
+            # (The feed holds no working days by transfer: a shortened Saturday worked by
+            # transfer comes back a Saturday off.)
+            by_week = [c for c, d in zip(cut, [d for d in listed["days"] if d["working"] and
+                                               (d["shortened"] or d["part_day"] > 0)])
+                       if d["kind"] == "working"]
+            check([(d["date"].replace("-", ""), d["name"], d.get("hours_cut", 0), d.get("part_day", 0))
+                   for d in back if d["working"] and (d["shortened"] or d.get("part_day", 0) > 0)] == by_week,
+                  path + ": and the same shortened and part-day days")
 
     # A feed's stamps change with the time of asking, its tag only with its events.
     path = "/v1/calendars/RU/holidays.ics?year=2024"

@@ -1,5 +1,8 @@
 #include "ics_text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace hvcal::cli {
@@ -43,6 +46,30 @@ std::string Compact(hvcalendar::Day d) {
   return iso;
 }
 
+// A working day's time off: its clock time as a floating local DATE-TIME, 20241231T160000.
+std::string LocalTime(hvcalendar::Day d, int minute) {
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "T%02d%02d00", minute / 60, minute % 60);
+  return Compact(d) + clock;
+}
+
+// "16:00"
+std::string Clock(int minute) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d", minute / 60, minute % 60);
+  return text;
+}
+
+// "1", "0.5"
+std::string Number(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", x);
+  return text;
+}
+
+constexpr int kDayStart = 9 * 60;  // minutes after midnight
+constexpr double kWeekHours = 40;
+
 }  // namespace
 
 std::string IcsStampNow() {
@@ -55,14 +82,44 @@ std::string IcsStampNow() {
 }
 
 std::string IcsFeed(const std::string& key, const std::string& lang,
-                    const hvcalendar::DayList& days, const std::string& stamp) {
+                    const hvcalendar::DayList& days, const std::string& stamp,
+                    int workingDaysPerWeek) {
   std::string out;
   Line(out, "BEGIN:VCALENDAR");
   Line(out, "VERSION:2.0");
   Line(out, "PRODID:-//hvcalendar//hvcal " + std::string(hv_version()) + "//EN");
   Line(out, "CALSCALE:GREGORIAN");
   Line(out, "X-WR-CALNAME:" + Escaped(key + " days off"));
+  const int dayMinutes = static_cast<int>(
+      std::lround(kWeekHours * 60 / std::clamp(workingDaysPerWeek, 1, 7)));
   for (const hvcalendar::DayInfo& d : days) {
+    const bool cut = d.working && (d.shortened || d.part_day > 0);
+    if (cut) {
+      // The hours off at the end of the day; the working hours before them.
+      const double share = d.part_day > 0 ? d.part_day : std::min(1.0, d.hours_cut * 60 / dayMinutes);
+      const int end = kDayStart + dayMinutes;
+      const int off = std::max(1, static_cast<int>(std::lround(dayMinutes * share)));
+      const int from = end - std::min(off, dayMinutes);
+      const std::string kind = d.part_day > 0 ? "part_day" : "shortened";
+      Line(out, "BEGIN:VEVENT");
+      Line(out, "UID:" + Compact(d.day) + "-" + kind + "-" + key + "@hvcalendar");
+      Line(out, "DTSTAMP:" + stamp);
+      Line(out, "DTSTART:" + LocalTime(d.day, from));
+      Line(out, "DTEND:" + LocalTime(d.day, end));
+      Line(out, "SUMMARY" + (lang.empty() ? "" : ";LANGUAGE=" + lang) + ":" +
+                    Escaped(d.name.empty() ? kind : d.name));
+      Line(out, "DESCRIPTION:" + Escaped(
+                    (d.part_day > 0 ? "part-day: " + Number(d.part_day) + " of the working day off"
+                                    : "shortened by " + Number(d.hours_cut) + " h") +
+                    "; working hours " + Clock(kDayStart) + "-" + Clock(from) + " of a day " +
+                    Clock(kDayStart) + "-" + Clock(end)));
+      Line(out, "CATEGORIES:" + kind);
+      Line(out, d.part_day > 0 ? "X-HVCAL-PART-DAY:" + Number(d.part_day)
+                               : "X-HVCAL-HOURS-CUT:" + Number(d.hours_cut));
+      Line(out, "TRANSP:TRANSPARENT");
+      Line(out, "END:VEVENT");
+      continue;
+    }
     if (d.working) continue;
     const std::string day = Compact(d.day);
     Line(out, "BEGIN:VEVENT");

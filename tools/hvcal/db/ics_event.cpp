@@ -1,6 +1,8 @@
 #include "ics_event.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <tuple>
 
 #include "day_math.h"
@@ -35,6 +37,9 @@ class EventReader {
     const char* summaryText = icalcomponent_get_summary(e_);
     event.summary = summaryText ? summaryText : "";
     event.at = lines_.LineOf("DTSTART");
+    if (ShortDayMark(event)) {
+      return ReadShortDay(event);
+    }
     std::optional<icaltimetype> first = FirstDay(event);
     if (!first) return std::nullopt;
     event.year = first->year;
@@ -63,6 +68,64 @@ class EventReader {
 
  private:
   void Report(int line, std::string what) { problems_.push_back({At(file_, line), what}); }
+
+  // The X- property `name` of the event, nullptr when it has none.
+  const char* XValue(const char* name) const {
+    for (icalproperty* p = icalcomponent_get_first_property(e_, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(e_, ICAL_X_PROPERTY)) {
+      const char* x = icalproperty_get_x_name(p);
+      if (x && std::string(x) == name) return icalproperty_get_x(p);
+    }
+    return nullptr;
+  }
+
+  // Whether the event carries the mark of a shortened or part-day working day.
+  bool ShortDayMark(IcsEvent& event) {
+    const char* hours = XValue("X-HVCAL-HOURS-CUT");
+    const char* part = XValue("X-HVCAL-PART-DAY");
+    if (!hours && !part) return false;
+    event.shortDay = true;
+    event.partDay = part != nullptr;
+    return true;
+  }
+
+  // A shortened or part-day working day: one day, its amount within bounds.
+  std::optional<IcsEvent> ReadShortDay(IcsEvent& event) {
+    const char* name = event.partDay ? "X-HVCAL-PART-DAY" : "X-HVCAL-HOURS-CUT";
+    const char* raw = XValue(name);
+    const std::string text = raw ? raw : "";
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    const bool ok = !text.empty() && *end == '\0' &&
+                    (event.partDay ? value > 0 && value < 1 : value > 0 && value <= 24);
+    const int line = lines_.LineOf(name);
+    if (!ok) {
+      Report(line, std::string(name) + " '" + text + "' is no " +
+                       (event.partDay ? "part of a day between 0 and 1" : "number of hours above 0 and at most 24"));
+      return std::nullopt;
+    }
+    icalproperty* start = icalcomponent_get_first_property(e_, ICAL_DTSTART_PROPERTY);
+    const icaltimetype first = start ? icalproperty_get_dtstart(start) : icaltime_null_time();
+    if (!start || !IsDay(first)) {
+      Report(start ? event.at : lines_.begin, "a shortened or part-day working day needs the DTSTART of its day");
+      return std::nullopt;
+    }
+    if (icalcomponent_count_properties(e_, ICAL_RRULE_PROPERTY) > 0 || !NoExtraDates()) {
+      Report(event.at, "a shortened or part-day working day is one day, not repeated");
+      return std::nullopt;
+    }
+    if (!IsUtf8(event.summary)) {
+      Report(lines_.LineOf("SUMMARY"), "SUMMARY is not UTF-8");
+      return std::nullopt;
+    }
+    (event.partDay ? event.fraction : event.hoursCut) = value;
+    event.year = first.year;
+    event.month = first.month;
+    event.day = first.day;
+    event.days = 1;
+    event.lastYear = first.year;
+    return event;
+  }
 
   // DTSTART, a day of the calendar without a time of day.
   std::optional<icaltimetype> FirstDay(const IcsEvent& event) {

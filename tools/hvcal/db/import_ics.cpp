@@ -20,6 +20,7 @@ namespace {
 struct Made {
   std::set<std::tuple<int, int, int, int, std::string>> holidays;  // month, day, from, to, name
   std::set<std::tuple<int, int, int>> offDays;
+  std::set<std::tuple<int, int, int>> shortDays;
 };
 
 // The rows of one country, made from its feeds one after another.
@@ -35,6 +36,19 @@ class RowMaker {
     std::string name;
     if (!event.summary.empty()) {
       name = names_.KeyFor({{lang_, event.summary}}, "n" + std::to_string(names_.size() + 1));
+    }
+    if (event.shortDay) {
+      if (!made_.shortDays.insert({event.year, event.month, event.day}).second) return;
+      ShortDayRow row;
+      row.at = At(file, event.at);
+      row.id = ids_.ShortDay(key_, event.year, event.month, event.day);
+      row.date = DayValue(event.year, event.month, event.day);
+      row.partDay = event.partDay;
+      row.hours = event.hoursCut;
+      row.fraction = event.fraction;
+      row.name = name;
+      region_.shortDays.push_back(row);
+      return;
     }
     using namespace std::chrono;
     sys_days day0{year{event.year} / event.month / event.day};
