@@ -160,6 +160,7 @@ def bad_input(srv):
         ("/v1/search", 400, "q="),
         ("/v1/search?q=" + "a" * 201, 400, "200"),
         ("/v1/search?q=a%01b", 400, "control"),
+        ("/v1/search?q=ab%FFcd", 400, "UTF-8"),
         ("/v1/search?q=bav&lang=%3Cscript%3E", 400, "language"),
         ("/v1/calendars/XX/norms?year=2024", 404, "XX"),
         ("/v1/calendars/RU/norms", 400, "year="),

@@ -16,6 +16,7 @@
 #include "key_search.h"
 #include "norm_table.h"
 #include "request_args.h"
+#include "utf8.h"
 #include "year_html.h"
 
 namespace hvcal::serve {
@@ -103,6 +104,7 @@ void MountPageRoutes(httplib::Server& server, CalendarService& service) {
     for (unsigned char c : q) {
       if (c < 0x20 || c == 0x7F) throw serve::Problem{400, "q holds a control character"};
     }
+    if (!db::IsUtf8(q)) throw serve::Problem{400, "q is no UTF-8 text"};
     const std::string lang = LangArg(req);
     Json results = Json::array();
     for (const KeyMatch& m : search->Find(service.db(), q, lang, kSearchResults)) {

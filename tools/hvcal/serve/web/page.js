@@ -155,7 +155,7 @@ async function show() {
 function render(info, all, norms) {
   const year = state.year;
   state.key = info.key;
-  if (!state.name) { state.name = info.name; $('place').value = info.name; }
+  if (!state.name) { state.name = countryName(info.key) || info.name; $('place').value = state.name; }
   document.title = (state.name || info.name) + ' ' + year + ' — working days and holidays';
   $('title').textContent = (state.name || info.name) + ' (' + info.key + ') ' + year;
   const weekdays = info.week.map((w, i) => (w ? '' : formatter({ weekday: 'short' }).format(utc(2024, 1, 1 + i)))).filter(Boolean);
@@ -172,6 +172,12 @@ function render(info, all, norms) {
   renderNorms(norms);
   renderDays(all.days.filter(isSpecial));
   $('calendar').hidden = false;
+}
+
+// A country's name in the language of the names, where the browser knows it.
+function countryName(key) {
+  if (!/^[A-Z]{2}$/.test(key)) return '';
+  try { return new Intl.DisplayNames([state.lang || 'en'], { type: 'region', fallback: 'none' }).of(key) || ''; } catch (e) { return ''; }
 }
 
 function renderLinks(key, year) {
