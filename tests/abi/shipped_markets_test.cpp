@@ -217,6 +217,11 @@ TEST_F(ShippedMarkets, WorkedSessions) {
       // Eve closed (2018).
       {"XOSL", Day(2018, 3, 28), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2018, 3, 28, 7, 0), At(2018, 3, 28, 11, 0), 0, 0},
       {"XOSL", Day(2018, 12, 31), 0, 0, 0, 0, 0},
+      // Stockholm's half day on Walpurgis Night; Milan's continuous trading to 17:25 until
+      // 20 November 2015.
+      {"XSTO", Day(2024, 4, 30), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 4, 30, 7, 0), At(2024, 4, 30, 11, 0), 0, 0},
+      {"XMIL", Day(2015, 11, 20), HV_SESSION_TRADING, At(2015, 11, 20, 8, 0), At(2015, 11, 20, 16, 25), 0, 0},
+      {"XMIL", Day(2015, 11, 23), HV_SESSION_TRADING, At(2015, 11, 23, 8, 0), At(2015, 11, 23, 16, 30), 0, 0},
       // Vienna trades on Ascension Day from 2019, not before; Whit Monday stays closed.
       {"XWBO", Day(2019, 5, 30), HV_SESSION_TRADING, At(2019, 5, 30, 7, 0), At(2019, 5, 30, 15, 30), 0, 0},
       {"XWBO", Day(2018, 5, 10), 0, 0, 0, 0, 0},
