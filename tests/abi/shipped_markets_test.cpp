@@ -281,6 +281,11 @@ TEST_F(ShippedMarkets, WorkedSessions) {
       {"XKLS", Day(2024, 2, 9), HV_SESSION_TRADING | HV_SESSION_EARLY_CLOSE, At(2024, 2, 9, 1, 0), At(2024, 2, 9, 4, 30), 0, 0},
       {"XBKK", Day(2024, 3, 25), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2024, 3, 25, 3, 0), At(2024, 3, 25, 9, 30), At(2024, 3, 25, 5, 30), At(2024, 3, 25, 7, 0)},
       {"XTAI", Day(2009, 1, 17), HV_SESSION_TRADING, At(2009, 1, 17, 1, 0), At(2009, 1, 17, 5, 30), 0, 0},
+      // ... but not on those from 2019; the two days before Lunar New Year settle only.
+      {"XTAI", Day(2019, 1, 19), 0, 0, 0, 0, 0},
+      {"XTAI", Day(2023, 1, 17), HV_SESSION_TRADING, At(2023, 1, 17, 1, 0), At(2023, 1, 17, 5, 30), 0, 0},
+      {"XTAI", Day(2023, 1, 18), 0, 0, 0, 0, 0},
+      {"XTAI", Day(2023, 1, 19), 0, 0, 0, 0, 0},
       // Jakarta's Friday prayers: a longer break on Fridays.
       {"XIDX", Day(2024, 7, 5), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2024, 7, 5, 2, 0), At(2024, 7, 5, 9, 0), At(2024, 7, 5, 4, 30), At(2024, 7, 5, 7, 0)},
       // Wellington in summer time (UTC+13): the half day of Christmas Eve 2001 ends on the

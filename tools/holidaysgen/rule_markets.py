@@ -8,7 +8,9 @@ A rule's `what`:
          after MM-DD: 06-mon-08 is the second Monday of June) | last-before:MM-DD (the last
          trading day before that date) | eve:REGEX (the day before each base holiday whose
          English name matches) | offset:N:REGEX[@www] (N days after each base holiday whose
-         name matches, on weekday www only if given) | friday-before-sunday:REGEX
+         name matches, on weekday www only if given) | open-days-before:N:REGEX (the last N
+         days the base leaves open before a base holiday whose name matches) |
+         friday-before-sunday:REGEX
   open   REGEX (the base holidays whose English name matches are trading days), REGEX@fri
          (only on a Friday), or YYYY-MM-DD
   week   seven 0/1, Monday first, in force over the rule's years (or from its `from` date)
@@ -182,6 +184,23 @@ class Market:
             name = self.base.closed_name(d - dt.timedelta(int(m.group(1))))
             return (name is not None and re.search(m.group(2), name) is not None and
                     (m.group(3) is None or WEEKDAYS[d.weekday()] == m.group(3)))
+        m = re.fullmatch(r"open-days-before:(\d+):(.+)", what)
+        if m:
+            # fewer than N days the week works and the base leaves open lie between d and
+            # the next base holiday whose name matches
+            if not self.week_works(d) or self._base_closed(d):
+                return False
+            e, open_days = d + dt.timedelta(1), 0
+            while e.year <= d.year + 1:
+                name = self.base.closed_name(e)
+                if name is not None and re.search(m.group(2), name):
+                    return open_days < int(m.group(1))
+                if self.week_works(e) and not self._base_closed(e):
+                    open_days += 1
+                    if open_days >= int(m.group(1)):
+                        return False
+                e += dt.timedelta(1)
+            return False
         m = re.fullmatch(r"friday-before-sunday:(.+)", what)
         if m:
             name = self.base.closed_name(d + dt.timedelta(2))
