@@ -125,6 +125,11 @@ for sub, good, bad in [
      ["RU/year.html?year=2024&orientation=sideways"]),
     ("/sessions", ["XNYS/sessions?from=2024-07-01&to=2024-07-08", "XHKG/sessions?year=2025"],
      ["XNYS/sessions?year=y", "RU/sessions?year=2024"]),
+    ("/trading_time", ["XNYS/trading_time?from=2024-07-01T00:00Z&to=2024-07-06T00:00Z",
+                       "XHKG/trading_time?from=2025-01-03T00:00%2B08:00&to=2025-01-02T00:00%2B08:00"],
+     ["XNYS/trading_time?from=2024-07-01", "RU/trading_time?from=2024-07-01T00:00Z&to=2024-07-06T00:00Z"]),
+    ("/early_closes", ["XNYS/early_closes?year=2024", "XNYS/early_closes?year=2090"],
+     ["XNYS/early_closes?year=x", "RU/early_closes?year=2024"]),
     ("/open", ["XNYS/open?at=2024-07-03T17:00:00Z", "XHKG/open?at=2025-01-02T12:30%2B08:00",
                "XNYS/open?at=2024-07-04T12:00", "XNYS/open"],
      ["XNYS/open?at=noon", "RU/open?at=2024-07-03T17:00:00Z"]),
@@ -196,7 +201,8 @@ def required_left_out(doc):
         for p in op.get("parameters", []):
             p = resolve(doc, p)
             if p["in"] == "query" and p.get("required"):
-                values = {"date": "2024-05-02", "n": "1", "convention": "following", "year": "2024", "q": "bay"}
+                values = {"date": "2024-05-02", "n": "1", "convention": "following", "year": "2024", "q": "bay",
+                          "from": "2024-07-01T00:00Z", "to": "2024-07-02T00:00Z"}
                 others = [resolve(doc, o)["name"] for o in op["parameters"]
                           if resolve(doc, o).get("required") and resolve(doc, o)["name"] != p["name"]]
                 query = "&".join(f"{k}={values[k]}" for k in others)

@@ -185,6 +185,27 @@ def answers(srv):
               [(s["day"], s["trading"], s.get("open"), s.get("close"), s.get("break_start"),
                 s["early_close"], s["name"]) for s in cli], f"sessions {market} {first} {last}")
 
+    # Two readings of a market's hours agree: the trading time over a span (read off its
+    # prefix sums) is the sum of the sessions' minutes in it, and the early closes of a year
+    # are its sessions that close early.
+    for market, year in [("XNYS", 2024), ("XHKG", 2025), ("XJPX", 2024)]:
+        _, _, sessions = srv.json(f"/v1/calendars/{market}/sessions?year={year}")
+        rows = sessions["sessions"]
+        for _ in range(4):
+            a = rng.randrange(len(rows))
+            b = rng.randrange(a, len(rows))
+            start = f"{rows[a]['day']}T00:00"  # the market's own midnights
+            end = f"{rows[b]['day']}T23:59:59"
+            _, _, span = srv.json(f"/v1/calendars/{market}/trading_time?from={start}&to={end}")
+            expected = sum(r["trading_minutes"] for r in rows[a:b + 1]) * 60
+            check(span["trading_seconds"] == expected, f"trading time {market} {start} {end}: {span} vs {expected}")
+            _, _, back = srv.json(f"/v1/calendars/{market}/trading_time?from={end}&to={start}")
+            check(back["trading_seconds"] == -expected, f"trading time {market} backwards")
+        _, _, early = srv.json(f"/v1/calendars/{market}/early_closes?year={year}")
+        check([(e["day"], e["close"]) for e in early["early_closes"]] ==
+              [(r["day"], r["close"]) for r in rows if r["early_close"] and r["trading"]],
+              f"early closes {market} {year}: {early}")
+
     # Conditional requests: the ETag is the answer's, the same on every ask.
     path = "/v1/calendars/RU/count?year=2024"
     _, h1, _ = srv.get(path)

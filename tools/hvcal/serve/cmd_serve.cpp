@@ -106,8 +106,8 @@ void AddServeCommand(CLI::App& app) {
   cmd->footer("Endpoints: /healthz, /v1/openapi.json (all of them described), /v1/calendars, "
               "/v1/markets, /v1/calendars/KEY (coverage, week) and under it regions, count, "
               "days, days/DATE, holidays, holidays.ics, add, adjust, next, previous, norm, "
-              "sessions, open; POST count, days, add, adjust, next, previous take JSON arrays. "
-              "Joint keys as DE-BY%2BAT.");
+              "sessions, open, trading_time, early_closes; POST count, days, add, adjust, "
+              "next, previous take JSON arrays. Joint keys as DE-BY%2BAT.");
   cmd->add_option("--port", args->port, "Port to listen on; 0 picks a free one")
       ->check(CLI::Range(0, 65535))->capture_default_str();
   cmd->add_option("--host", args->host, "Address to listen on")->capture_default_str();

@@ -1,6 +1,6 @@
-// The markets (keys named by their MIC) and their sessions: GET /v1/markets,
-// /v1/calendars/{key}/sessions and /v1/calendars/{key}/open. Instants are RFC 3339 at the
-// market's own UTC offset.
+// The markets (keys named by their MIC) and their sessions: GET /v1/markets, and under
+// /v1/calendars/{key} sessions, open, trading_time and early_closes. Instants are RFC 3339
+// at the market's own UTC offset.
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -30,8 +30,9 @@ std::string IsoInstant(const hvcalendar::Calendar& market, Instant t) {
 
 // YYYY-MM-DDTHH:MM[:SS] with Z or +HH:MM (a '+' left unescaped in a query arrives as a
 // space and is read as one); without either, the market's own clock.
-Instant InstantArg(const std::string& text, const hvcalendar::Calendar& market) {
-  const Problem bad{400, "at: '" + text.substr(0, 40) +
+Instant InstantArg(const std::string& text, const hvcalendar::Calendar& market,
+                   const std::string& what) {
+  const Problem bad{400, what + ": '" + text.substr(0, 40) +
                              "' is no instant (YYYY-MM-DDTHH:MM[:SS] with Z or +HH:MM)"};
   auto number = [&](size_t at, size_t n, int high) {
     if (at + n > text.size()) throw bad;
@@ -44,7 +45,7 @@ Instant InstantArg(const std::string& text, const hvcalendar::Calendar& market) 
     return v;
   };
   if (text.size() < 16 || (text[10] != 'T' && text[10] != 't') || text[13] != ':') throw bad;
-  const hvcalendar::Day day = DayArg(text.substr(0, 10), "at");
+  const hvcalendar::Day day = DayArg(text.substr(0, 10), what);
   const int h = number(11, 2, 23), m = number(14, 2, 59);
   size_t at = 16;
   int s = 0;
@@ -75,12 +76,13 @@ Instant InstantArg(const std::string& text, const hvcalendar::Calendar& market) 
 
 // An instant a day inside the library's range on every side, so that its day at any
 // offset is a day the answers can name.
-Instant InstantInRange(const std::string& text, const hvcalendar::Calendar& market) {
-  const Instant t = InstantArg(text, market);
+Instant InstantInRange(const std::string& text, const hvcalendar::Calendar& market,
+                       const std::string& what) {
+  const Instant t = InstantArg(text, market, what);
   const long long s = t.time_since_epoch().count();
   const long long day = (s >= 0 ? s : s - 86399) / 86400;
   if (day <= HV_DAY_MIN || day >= HV_DAY_MAX) {
-    throw Problem{400, "at: " + text.substr(0, 40) + " lies outside 0100-01-02 .. 9999-12-30"};
+    throw Problem{400, what + ": " + text.substr(0, 40) + " lies outside 0100-01-02 .. 9999-12-30"};
   }
   return t;
 }
@@ -139,6 +141,29 @@ void MountMarketRoutes(httplib::Server& server, CalendarService& service) {
                 {"sessions", rows}};
   }));
 
+  // The trading time between two instants, breaks and closed days left out (negative when
+  // to comes first).
+  server.Get(kCalendarPath + "/trading_time", answers.Json([calendarOf](const httplib::Request& req) {
+    const auto market = calendarOf(req);
+    const Instant from = InstantInRange(Param(req, "from", true), *market, "from");
+    const Instant to = InstantInRange(Param(req, "to", true), *market, "to");
+    return Json{{"key", market->Info().key},
+                {"from", IsoInstant(*market, from)},
+                {"to", IsoInstant(*market, to)},
+                {"trading_seconds", market->TradingTime(from, to).count()}};
+  }));
+
+  // A year's early closes and the times they close at.
+  server.Get(kCalendarPath + "/early_closes", answers.Json([calendarOf](const httplib::Request& req) {
+    const int year = static_cast<int>(WholeArg(Param(req, "year", true), "year", 100, 9999));
+    const auto market = calendarOf(req);
+    Json days = Json::array();
+    for (const hvcalendar::Day d : market->EarlyCloses(year)) {
+      days.push_back({{"day", hvcalendar::IsoDate(d)}, {"close", IsoInstant(*market, market->SessionOf(d).close)}});
+    }
+    return Json{{"key", market->Info().key}, {"year", year}, {"early_closes", days}};
+  }));
+
   // Whether the market is open at an instant (now without at=), and if not, why; the next
   // close or open.
   server.Get(kCalendarPath + "/open", answers.Text([calendarOf](const httplib::Request& req) {
@@ -146,7 +171,7 @@ void MountMarketRoutes(httplib::Server& server, CalendarService& service) {
     const std::string at = Param(req, "at", false);
     const bool now = at.empty() || at == "now";
     const Instant t = now ? std::chrono::time_point_cast<seconds>(std::chrono::system_clock::now())
-                          : InstantInRange(at, *market);
+                          : InstantInRange(at, *market, "at");
     hvcalendar::Day day;
     const hvcalendar::MarketState state = market->StateAt(t, &day);
     const bool open = state == hvcalendar::MarketState::open;
