@@ -6,7 +6,10 @@ documented media type, and its body validates against the documented schema, hel
 (an object carries no field the schema does not name); a documented ETag comes with a 304
 on If-None-Match; a required parameter left out is a documented 400.
 
-    hvcal_serve_openapi_test.py HVCAL DATA_DIR DOCUMENT
+    hvcal_serve_openapi_test.py HVCAL DATA_DIR DOCUMENT [SERVE_SOURCES]
+
+With SERVE_SOURCES (tools/hvcal/serve), every route the sources register is also looked for
+in the document.
 
 An answer that gains a field, or a new path, is written into tools/hvcal/serve/openapi.json
 (and, for a path, into CASES here) in the same change.
@@ -14,6 +17,7 @@ An answer that gains a field, or a new path, is written into tools/hvcal/serve/o
 import copy
 import http.client
 import json
+import os
 import random
 import re
 import subprocess
@@ -22,6 +26,7 @@ import sys
 import jsonschema
 
 HVCAL, DATA, DOCUMENT = sys.argv[1:4]
+SOURCES = sys.argv[4] if len(sys.argv) > 4 else None
 failures = []
 
 
@@ -182,6 +187,25 @@ def random_cases(doc, rng, per_operation):
     return out
 
 
+def registered_routes(sources):
+    """(method, template) of every server.Get/Post in the sources whose path is written out."""
+    route = re.compile(r'server\.(Get|Post)\(\s*(?:"([^"]+)"|(calendar|kCalendarPath)\s*'
+                       r'(?:,|\+\s*(?:"([^"]+)"|R"\(([^)]*)\)")))')
+    out = set()
+    for name in sorted(os.listdir(sources)):
+        if not name.endswith(".cpp"):
+            continue
+        with open(os.path.join(sources, name), encoding="utf-8") as f:
+            for m in route.finditer(f.read()):
+                method, plain, under, tail, raw = m.groups()
+                if under and (tail == "/" or (tail is None and raw is None and m.group(0).endswith("+"))):
+                    continue  # a path made at run time (the questions' loop), asked through CASES
+                path = plain if plain else "/v1/calendars/{key}" + (tail or raw or "")
+                path = path.replace("([^/]+)", "{date}").replace("\\.", ".")
+                out.add((method.lower(), path))
+    return out
+
+
 def validate(schema, doc, value, what):
     # The schema resolves its references against the document's own components.
     root = dict(schema, components=doc["components"])
@@ -268,6 +292,14 @@ def main():
                 asked[(template, method)].add(304)
     finally:
         srv.stop()
+
+    if SOURCES:
+        routes = registered_routes(SOURCES)
+        check(("get", "/v1/calendars/{key}/days/{date}") in routes and len(routes) > 20,
+              f"the routes are read from the sources: {sorted(routes)}")
+        for method, template in sorted(routes):
+            check(method in source["paths"].get(template, {}),
+                  f"{method.upper()} {template}, which the server registers, is in the document")
 
     # Every operation asked, with an answer and with an error.
     for template, item in source["paths"].items():
