@@ -281,6 +281,10 @@ def bad_input(srv):
         (b"POST /v1/calendars HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\nxxxx", b" 413 "),
         (b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\nHost: x\r\n\r\n", b" 414 "),
         (b"GARBAGE\r\n\r\n", b" 400 "),
+        # A chunked body is held to --max-body too (httplib alone reads it to no limit).
+        (b"POST /v1/calendars/RU/days HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+         b"Transfer-Encoding: chunked\r\n\r\n" + (b"8000\r\n" + b" " * 0x8000 + b"\r\n") * 8 + b"0\r\n\r\n",
+         b" 413 "),
         (b"GET /healthz HTTP/1.1\r\n" + b"X-Big: " + b"b" * 20000 + b"\r\n\r\n", b" 400 "),
     ]
     for data, status in raw:

@@ -71,6 +71,10 @@ void CalendarService::Mount(httplib::Server& server) {
       SendProblem(res, 408, "the request did not arrive within its deadline");
       return;
     }
+    if (GuardedServer::RequestTooLarge()) {
+      SendProblem(res, 413, "the request body is too large");
+      return;
+    }
     const int status = res.status;
     // httplib holds a form's body to 8 KiB, whatever the limit of other bodies.
     const bool form = req.get_header_value("Content-Type") == "application/x-www-form-urlencoded";

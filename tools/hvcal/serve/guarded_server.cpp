@@ -21,6 +21,7 @@ using std::chrono::milliseconds;
 thread_local bool inOverflow = false;
 thread_local bool closeAfterAnswer = false;
 thread_local bool requestExpired = false;
+thread_local bool requestTooLarge = false;
 
 // 0 when the wait ends, -1 on error, 1 when ready.
 int WaitFor(int fd, short events, milliseconds timeout) {
@@ -79,8 +80,13 @@ class DeadlineStream : public httplib::Stream {
     deadline_ = Clock::now() + limits_.request_deadline;
     expired_ = false;
     written_ = 0;
+    taken_ = 0;
+    tooLarge_ = false;
   }
   bool Expired() const { return expired_; }
+  // The request went on past its headers and the largest body: httplib holds a chunked
+  // body to no limit of its own, so the stream ends it.
+  bool TooLarge() const { return tooLarge_; }
   size_t Written() const { return written_; }
 
   bool is_readable() const override {
@@ -91,6 +97,10 @@ class DeadlineStream : public httplib::Stream {
   }
 
   ssize_t read(char* ptr, size_t size) override {
+    if (taken_ >= kHeaderBytes + limits_.max_body + limits_.max_body / 8) {
+      tooLarge_ = requestTooLarge = true;
+      return -1;
+    }
     if (begin_ == end_) {
       if (WaitForRead() <= 0) return -1;
       ssize_t n;
@@ -103,6 +113,7 @@ class DeadlineStream : public httplib::Stream {
     const size_t n = std::min(size, end_ - begin_);
     std::copy(buffer_ + begin_, buffer_ + begin_ + n, ptr);
     begin_ += n;
+    taken_ += n;
     return static_cast<ssize_t>(n);
   }
 
@@ -146,6 +157,11 @@ class DeadlineStream : public httplib::Stream {
   Clock::time_point deadline_ = Clock::now();
   mutable bool expired_ = false;
   size_t written_ = 0;
+  // What httplib read of this request: its headers (8 KiB at most, httplib's own limit,
+  // and some room) and a chunked body's framing besides the body (an eighth more).
+  static constexpr size_t kHeaderBytes = 16 * 1024;
+  size_t taken_ = 0;
+  bool tooLarge_ = false;
   char buffer_[4096];
   size_t begin_ = 0, end_ = 0;
 };
@@ -238,6 +254,7 @@ GuardedServer::GuardedServer(const Limits& limits) : limits_(limits) {
 
 void GuardedServer::CloseAfterAnswer() { closeAfterAnswer = true; }
 bool GuardedServer::RequestExpired() { return requestExpired; }
+bool GuardedServer::RequestTooLarge() { return requestTooLarge; }
 
 bool GuardedServer::NextRequestArrives(socket_t sock) const {
   const auto start = Clock::now();
@@ -267,11 +284,18 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
   bool ok = true;
   for (size_t left = limits_.keep_alive_requests; left > 0 && NextRequestArrives(sock); --left) {
     stream.StartRequest();
-    closeAfterAnswer = requestExpired = false;
+    closeAfterAnswer = requestExpired = requestTooLarge = false;
     bool closed = false;
     ok = process_request(stream, left == 1, closed, nullptr);
     // A request that missed its deadline, or left bytes unread, ends the connection; the
     // error handler answered 408 when httplib had got as far as the headers.
+    if (stream.TooLarge()) {
+      if (stream.Written() == 0) {
+        SendAll(sock, PlainProblem(413, "Content Too Large", "the request body is too large", ""));
+      }
+      LingeringClose(sock, milliseconds(1000));
+      return ok;
+    }
     if (stream.Expired() || closeAfterAnswer) {
       if (stream.Written() == 0) {
         SendAll(sock, PlainProblem(408, "Request Timeout",

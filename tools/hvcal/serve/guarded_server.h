@@ -5,7 +5,9 @@
 //  - a deadline for all the reads of one request, its headers and its body together
 //    (httplib's read timeout counts each read alone, so a client trickling a byte at a time
 //    held a worker as long as it liked); a request that misses it is answered 408;
-//  - idle keep-alive connections give their worker up quickly when the pool is full.
+//  - idle keep-alive connections give their worker up quickly when the pool is full;
+//  - a request's bytes are held to its headers and the largest body, a chunked body's too
+//    (httplib bounds only a body of a given Content-Length); a longer one is answered 413.
 #pragma once
 
 #include <httplib.h>
@@ -62,6 +64,8 @@ class GuardedServer : public httplib::Server {
   static void CloseAfterAnswer();
   // For an error handler: the request being answered missed its deadline (answer 408).
   static bool RequestExpired();
+  // For an error handler: the request being answered ran past the largest body (answer 413).
+  static bool RequestTooLarge();
 
  private:
   bool process_and_close_socket(socket_t sock) override;
