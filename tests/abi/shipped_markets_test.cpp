@@ -254,6 +254,11 @@ TEST_F(ShippedMarkets, WorkedSessions) {
       {"XSAU", Day(2013, 6, 27), 0, 0, 0, 0, 0},
       {"XSAU", Day(2024, 6, 6), HV_SESSION_TRADING, At(2024, 6, 6, 7, 0), At(2024, 6, 6, 12, 0), 0, 0},
       {"XSAU", Day(2024, 6, 8), 0, 0, 0, 0, 0},
+      // Tadawul's Eid breaks of 2023 and 2024, not the base's observed days.
+      {"XSAU", Day(2023, 6, 25), 0, 0, 0, 0, 0},
+      {"XSAU", Day(2023, 7, 2), HV_SESSION_TRADING, At(2023, 7, 2, 7, 0), At(2023, 7, 2, 12, 0), 0, 0},
+      {"XSAU", Day(2024, 4, 7), 0, 0, 0, 0, 0},
+      {"XSAU", Day(2024, 4, 14), HV_SESSION_TRADING, At(2024, 4, 14, 7, 0), At(2024, 4, 14, 12, 0), 0, 0},
       // Fedwire opens at 21:00 New York time on the evening before; a Saturday holiday
       // leaves the Friday open; Veterans Day closed.
       {"USFR", Day(2021, 12, 24), HV_SESSION_TRADING, At(2021, 12, 24, 2, 0), At(2021, 12, 25, 0, 0), 0, 0},
