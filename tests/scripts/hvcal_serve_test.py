@@ -358,7 +358,8 @@ def batches(srv):
         ("/v1/calendars/RU/next", ["2024-01-01"], "text/plain", 415, "application/json"),
         ("/v1/calendars/RU/next", ["2024-01-01"] * 900, "application/x-www-form-urlencoded", 413, "application/json"),
         ("/v1/calendars/RU/next", ["2024-01-01"] * 6000, "application/json", 413, "too large"),
-        ("/v1/calendars/RU/norm", [], "application/json", 404, "no such resource"),
+        ("/v1/calendars/RU/norm", [], "application/json", 405, "takes GET, HEAD, OPTIONS"),
+        ("/v1/calendars/RU/nothing", [], "application/json", 404, "no such resource"),
     ]
     for path, items, ctype, status, word in table:
         got, headers, body = post(srv, path, items, ctype)
@@ -368,6 +369,13 @@ def batches(srv):
         check(got == status and headers.get("Content-Type") == "application/problem+json"
               and word in body.get("detail", ""), f"POST {path} {ctype}: expected {status} naming '{word}', got {got} {body}")
     srv.alive("refused batches")
+    # A method a path does not take is told the ones it does.
+    for method, path, allow in [("DELETE", "/v1/calendars/RU/count", "GET, HEAD, POST, OPTIONS"),
+                                ("POST", "/v1/calendars/DE-BY%2BAT/days/2024-01-01", "GET, HEAD, OPTIONS"),
+                                ("POST", "/healthz", "GET, HEAD, OPTIONS")]:
+        status, headers, body = srv.get(path, method=method, body=b"[]", headers={"Content-Type": "application/json"})
+        check(status == 405 and headers.get("Allow") == allow and json.loads(body)["status"] == 405,
+              f"{method} {path}: {status} {headers.get('Allow')}")
     status, headers, _ = srv.get("/v1/calendars/RU/count", method="OPTIONS",
                                  headers={"Origin": "https://x.example", "Access-Control-Request-Method": "POST",
                                           "Access-Control-Request-Headers": "content-type"})

@@ -75,6 +75,15 @@ void CalendarService::Mount(httplib::Server& server) {
       SendProblem(res, 413, "the request body is too large");
       return;
     }
+    // A path that is there, asked with a method it does not take.
+    if (res.status == 404) {
+      const std::string allow = DocumentedMethods(req.path);
+      if (!allow.empty()) {
+        res.set_header("Allow", allow);
+        SendProblem(res, 405, req.method + " is not answered here; " + req.path + " takes " + allow);
+        return;
+      }
+    }
     const int status = res.status;
     // httplib holds a form's body to 8 KiB, whatever the limit of other bodies.
     const bool form = req.get_header_value("Content-Type") == "application/x-www-form-urlencoded";

@@ -45,6 +45,9 @@ void MountCalendarRoutes(httplib::Server& server, CalendarService& service);
 void MountBatchRoutes(httplib::Server& server, CalendarService& service);
 void MountMarketRoutes(httplib::Server& server, CalendarService& service);
 void MountOpenApi(httplib::Server& server, CalendarService& service);
+// The methods the OpenAPI document gives a path ("GET, HEAD, OPTIONS"); "" for a path it
+// does not describe.
+std::string DocumentedMethods(const std::string& path);
 // The web page at / and the answers it needs (page_routes.cpp).
 void MountPageRoutes(httplib::Server& server, CalendarService& service);
 
