@@ -1,12 +1,27 @@
-// Bit counts without the popcnt instruction: std::popcount then is a call into libgcc,
-// which costs more than the count in the calendar's hot paths.
+// Bit counts: the popcnt instruction wherever the processor has it. A build for the
+// baseline x86-64 may not emit it (std::popcount then is a call into libgcc, which costs
+// more than the count in the calendar's hot paths), so there the processor is asked once
+// and the instruction written out, the plain count kept for the few that lack it.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstdint>
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
+#define HV_POPCNT_ASKED 1
+#endif
+
 namespace hv::core {
+
+#if HV_POPCNT_ASKED
+// Whether the processor counts bits in one instruction; false until asked, so that a count
+// made before (during another file's static start-up) takes the plain way.
+inline const bool kCpuHasPopcnt = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("popcnt") != 0;
+}();
+#endif
 
 // Set bits of each byte of x, in that byte.
 inline uint64_t ByteCounts(uint64_t x) {
@@ -16,7 +31,14 @@ inline uint64_t ByteCounts(uint64_t x) {
 }
 
 inline unsigned PopCount(uint64_t x) {
-#if defined(__POPCNT__)
+#if HV_POPCNT_ASKED
+  if (kCpuHasPopcnt) [[likely]] {
+    uint64_t n;
+    asm("popcntq %1, %0" : "=r"(n) : "r"(x));
+    return static_cast<unsigned>(n);
+  }
+  return static_cast<unsigned>((ByteCounts(x) * 0x0101010101010101ULL) >> 56);
+#elif defined(__POPCNT__) || defined(__aarch64__)
   return static_cast<unsigned>(std::popcount(x));
 #else
   return static_cast<unsigned>((ByteCounts(x) * 0x0101010101010101ULL) >> 56);

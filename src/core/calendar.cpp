@@ -1,6 +1,7 @@
 #include "core/calendar.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <set>
 
@@ -276,6 +277,14 @@ const Calendar::MaskDays& Calendar::MakeMask(WeekMask week) const {
   }
   days->working.Seal();  // the lookup's bits are only searched, not counted
   days->offOnWeekWorkday.Seal();
+  if (spanDays_ <= size_t{UINT16_MAX} + 1) {
+    days->workingAt.reserve(static_cast<size_t>(days->working.Total()));
+    for (size_t w = 0; w < working.size(); ++w) {
+      for (uint64_t bits = working[w]; bits; bits &= bits - 1) {
+        days->workingAt.push_back(static_cast<uint16_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits))));
+      }
+    }
+  }
   const MaskDays* made = days.release();
   slot.store(made, std::memory_order_release);
   return *made;
@@ -500,7 +509,8 @@ size_t Calendar::MemoryBytes() const {
              transferIndex_[1].days.MemoryBytes() + paidDay_.MemoryBytes();
   for (const auto& slot : masks_) {
     if (const MaskDays* m = slot.load()) n += m->working.MemoryBytes() + m->lookupWorking.MemoryBytes() +
-                                                m->offOnWeekWorkday.MemoryBytes();
+                                                m->offOnWeekWorkday.MemoryBytes() +
+                                                m->workingAt.capacity() * sizeof(uint16_t);
   }
   return n;
 }

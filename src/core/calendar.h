@@ -40,6 +40,50 @@ enum class Reach {
   CoveredYears,
 };
 
+// A calendar's days through one week, as plain pointers and numbers: what the hottest
+// questions read, held by whoever asks them often (CalendarView) so that each asks no
+// lookup. Valid while the calendar lives.
+struct WeekDays {
+  const DayBits* working = nullptr;           // the span's working days; null without a span
+  const DayBits* offOnWeekWorkday = nullptr;  // its days the week works that are off
+  Day first{};                                // the span's first day
+  uint64_t days = 0;                          // the span's length (0: no span)
+  // The two DayBits' arrays, one load nearer.
+  const uint64_t* workingWords = nullptr;
+  const uint32_t* workingRanks = nullptr;
+  const uint64_t* offWords = nullptr;
+  const uint32_t* offRanks = nullptr;
+  // The place of each working day, by its rank: a move is two lookups. Null for a span too
+  // long for 16-bit places (then the ranks are searched).
+  const uint16_t* workingAt = nullptr;
+
+  // The day's place in the span; `days` or more when it lies outside.
+  uint64_t At(Day d) const { return static_cast<uint64_t>(DaysBetween(first, d)); }
+  bool Working(uint64_t at) const { return (workingWords[at >> 6] >> (at & 63)) & 1u; }
+  // Working days, and days the week works that are off, of the places a..b (a <= b < days).
+  int64_t CountWorking(uint64_t a, uint64_t b) const {
+    return int64_t{DayBits::RankThrough(workingWords, workingRanks, b)} -
+           DayBits::RankBefore(workingWords, workingRanks, a);
+  }
+  int64_t CountOff(uint64_t a, uint64_t b) const {
+    return int64_t{DayBits::RankThrough(offWords, offRanks, b)} -
+           DayBits::RankBefore(offWords, offRanks, a);
+  }
+  // The working day n working days after `from` (n > 0) or before it (n < 0), both within
+  // the span: false when either lies outside it (or n is 0).
+  [[gnu::always_inline]] bool NthInSpan(Day from, int64_t n, Day& found) const {
+    const uint64_t at = At(from);
+    if (n == 0 || at >= days) return false;
+    const DayBits& bits = *working;
+    const int64_t target = n > 0 ? int64_t{bits.Rank(at + 1)} + n - 1 : int64_t{bits.Rank(at)} + n;
+    if (target < 0 || target >= bits.Total()) return false;
+    const size_t place = workingAt ? workingAt[target]
+                                   : bits.SelectBelowTotal(static_cast<uint32_t>(target), bits.Near(at, n));
+    found = AddDays(first, static_cast<int64_t>(place));
+    return true;
+  }
+};
+
 class Calendar {
  public:
   Calendar(CalendarRows rows, std::shared_ptr<const NameSource> names, Reach reach);
@@ -94,13 +138,21 @@ class Calendar {
   // load. False when the days do not both lie in the span (or n is 0).
   bool NthWorkingInSpan(Day from, int64_t n, WeekMask week, Day& found) const {
     if (n == 0 || !InSpan(from)) return false;
-    const DayBits& bits = ForMask(week).working;
-    const size_t at = Index(from);
-    const int64_t target = n > 0 ? int64_t{bits.Rank(at + 1)} + n - 1 : int64_t{bits.Rank(at)} + n;
-    if (target < 0 || target >= bits.Total()) return false;
-    found = AddDays(spanFirst_, static_cast<int64_t>(bits.SelectBelowTotal(
-                                    static_cast<uint32_t>(target), bits.Near(at, n))));
-    return true;
+    return DaysOf(week).NthInSpan(from, n, found);
+  }
+  // The span's days through a week (made on first use).
+  WeekDays DaysOf(WeekMask week) const {
+    if (!HasSpan()) return {};
+    const MaskDays& m = ForMask(week);
+    return {&m.working,
+            &m.offOnWeekWorkday,
+            spanFirst_,
+            spanDays_,
+            m.working.WordData(),
+            m.working.RankData(),
+            m.offOnWeekWorkday.WordData(),
+            m.offOnWeekWorkday.RankData(),
+            m.workingAt.empty() ? nullptr : m.workingAt.data()};
   }
   // The first holiday row (in the store's order) on a day, as the statistics read them.
   std::optional<uint32_t> HolidayKeyOn(Day d) const;
@@ -155,6 +207,7 @@ class Calendar {
     DayBits working;         // the classification
     DayBits lookupWorking;   // the next working day's judgement
     DayBits offOnWeekWorkday;  // days the week works that the classification makes off
+    std::vector<uint16_t> workingAt;  // WeekDays::workingAt; empty for a span over 65536 days
   };
   struct BadRow {
     size_t index;

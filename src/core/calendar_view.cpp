@@ -66,7 +66,10 @@ CalendarView::CalendarView(std::shared_ptr<const Calendar> calendar, WeekMask we
   lastYear_ = calendar_->LastCoveredYear();
   if (rows.coverage) provisionalFrom_ = rows.coverage->provisionalFrom;
   SetCoveredDays();
-  if (!datedWeeks || rows.weeks.empty()) return;  // the one week: no plan, the fast path
+  if (!datedWeeks || rows.weeks.empty()) {  // the one week: no plan, the fast path
+    days_ = calendar_->DaysOf(week_);
+    return;
+  }
   datedWeeks_ = true;
   // A week that changed at dates: the span reaches every dated week, and each day is
   // judged by the week in force on it.
@@ -208,6 +211,15 @@ CalendarView::CalendarView(std::vector<std::shared_ptr<const CalendarView>> memb
       [&](Day d) { return WeekOn(d).IsWorking(d); });
 }
 
+Day CalendarView::AddWorkingApart(Day from, int64_t n) const {
+  if (n == 0) return Following(from);
+  if (n > kFarthestMove || n < -kFarthestMove) [[unlikely]] FailMoveOutside();
+  const std::optional<Day> found =
+      plan_ ? plan_->NthWorking(from, n) : calendar_->NthWorking(from, n, week_);
+  if (!found) [[unlikely]] FailMove();
+  return *found;
+}
+
 void CalendarView::SetCoveredDays() {
   using namespace std::chrono;
   if (HasCoverage()) {
@@ -218,6 +230,12 @@ void CalendarView::SetCoveredDays() {
   settledLast_ = !HasCoverage()      ? Day::min()
                  : provisionalFrom_ ? std::min(coveredLast_, AddDays(provisionalFirst_, -1))
                                     : coveredLast_;
+  if (HasCoverage()) {
+    coverLo_ = coveredFirst_.time_since_epoch().count();
+    coverHi_ = coveredLast_.time_since_epoch().count();
+  }
+  if (provisionalFrom_) provisionalLo_ = provisionalFirst_.time_since_epoch().count();
+  provisionalHi_ = coveredLast_.time_since_epoch().count();
 }
 
 WeekMask CalendarView::WeekOn(Day d) const {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,13 +89,30 @@ class CalendarView {
     return std::min(a, b) >= coveredFirst_ && std::max(a, b) <= settledLast_;
   }
 
+  // The notices an answer about the days from a to b (in either order) carries, as bits:
+  // kOutsideData unless Covers, kProvisional when TouchesProvisional. Without branches:
+  // random days on either side of an edge would mispredict them.
+  static constexpr unsigned kOutsideData = 1, kProvisional = 2;
+  unsigned NoticeBits(Day a, Day b) const {
+    const int64_t lo = std::min(a, b).time_since_epoch().count();
+    const int64_t hi = std::max(a, b).time_since_epoch().count();
+    const unsigned outside = static_cast<unsigned>(lo < coverLo_) | static_cast<unsigned>(hi > coverHi_);
+    const unsigned provisional =
+        static_cast<unsigned>(hi >= provisionalLo_) & static_cast<unsigned>(lo <= provisionalHi_);
+    return outside * kOutsideData | provisional * kProvisional;
+  }
+
   // ---- Days ----
   bool IsWorking(Day d) const {
     if (plan_) [[unlikely]] return plan_->IsWorking(d);
-    return calendar_->IsWorking(d, week_);
+    if (const uint64_t at = days_.At(d); at < days_.days) [[likely]] return days_.Working(at);
+    return week_.IsWorking(d);
   }
   int64_t CountWorking(Day first, Day last) const {
     if (plan_) [[unlikely]] return plan_->CountWorking(first, last);
+    if (const uint64_t a = days_.At(first), b = days_.At(last); a <= b && b < days_.days) [[likely]] {
+      return days_.CountWorking(a, b);
+    }
     return calendar_->CountWorking(first, last, week_);
   }
   PeriodCounts Count(Day first, Day last) const;
@@ -114,7 +132,7 @@ class CalendarView {
   // n working days after `from` (n > 0) or before it (n < 0); n = 0 is Following.
   // HV_ERR_ARGUMENT when the day would leave the supported years; HV_ERR_LIMIT when the
   // week has no working day.
-  Day AddWorking(Day from, int64_t n) const;
+  [[gnu::always_inline]] Day AddWorking(Day from, int64_t n) const;
   // The first working day strictly after d, the last strictly before.
   Day Next(Day d) const;
   Day Prev(Day d) const;
@@ -147,6 +165,8 @@ class CalendarView {
     return *found;
   }
   Day AdjustWithinMonth(Day d, Convention convention) const;
+  // AddWorking beyond the span's bits: n = 0, the days outside the span, a plan.
+  Day AddWorkingApart(Day from, int64_t n) const;
   Day Nearest(Day d) const;
   [[noreturn, gnu::cold]] static void FailNoWorkingDay(const char* where);
   [[noreturn, gnu::cold]] static void FailMoveOutside();
@@ -162,11 +182,15 @@ class CalendarView {
   std::vector<std::shared_ptr<const CalendarView>> members_;
   std::shared_ptr<const CalendarView> base_;  // of a layer
   std::shared_ptr<const WorkingPlan> plan_;
+  WeekDays days_;  // the calendar's through week_, when there is no plan
   bool datedWeeks_ = false;  // only for dated weeks and joint calendars
   int32_t firstYear_ = 0, lastYear_ = -1, provisionalFrom_ = 0;
   Day coveredFirst_{}, coveredLast_{};  // the covered years' first and last day, when any
   Day provisionalFirst_{};
   Day settledLast_{Day::min()};  // the last day of the covered, not provisional years
+  // NoticeBits' edges as day numbers: the covered days (none: an empty range), the first
+  // provisional day (none: past every day).
+  int64_t coverLo_ = INT64_MAX, coverHi_ = INT64_MIN, provisionalLo_ = INT64_MAX, provisionalHi_ = 0;
   std::function<std::u16string()> countryLanguageSource_;
   mutable std::once_flag countryLanguageOnce_;
   mutable std::u16string countryLanguage_;
@@ -185,15 +209,10 @@ inline Day CalendarView::Adjust(Day d, Convention convention) const {
 }
 
 inline Day CalendarView::AddWorking(Day from, int64_t n) const {
-  if (n == 0) return Following(from);
-  if (n > kFarthestMove || n < -kFarthestMove) [[unlikely]] FailMoveOutside();
-  if (!plan_) [[likely]] {
-    if (Day found; calendar_->NthWorkingInSpan(from, n, week_, found)) [[likely]] return found;
+  if (!plan_ && n <= kFarthestMove && n >= -kFarthestMove) [[likely]] {
+    if (Day found; days_.NthInSpan(from, n, found)) [[likely]] return found;
   }
-  const std::optional<Day> found =
-      plan_ ? plan_->NthWorking(from, n) : calendar_->NthWorking(from, n, week_);
-  if (!found) [[unlikely]] FailMove();
-  return *found;
+  return AddWorkingApart(from, n);
 }
 
 inline PeriodCounts CalendarView::Count(Day first, Day last) const {
@@ -203,6 +222,10 @@ inline PeriodCounts CalendarView::Count(Day first, Day last) const {
   if (plan_) [[unlikely]] {
     counts.workingDays = plan_->CountWorking(first, last);
     counts.holidays = plan_->CountOffOnWeekWorkdays(first, last);
+  } else if (const uint64_t a = days_.At(first), b = days_.At(last); a <= b && b < days_.days)
+      [[likely]] {
+    counts.workingDays = days_.CountWorking(a, b);
+    counts.holidays = days_.CountOff(a, b);
   } else {
     const Calendar::DayCounts days = calendar_->CountDays(first, last, week_);
     counts.workingDays = days.working;

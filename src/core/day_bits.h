@@ -39,10 +39,24 @@ class DayBits {
     if (b) r += PopCount(words_[w] & ((uint64_t{1} << b) - 1));
     return r;
   }
+  // Set days in [0, i) and in [0, i], for i inside the span: without a branch (random days
+  // would mispredict one), over the words and counts as plain arrays.
+  static uint32_t RankBefore(const uint64_t* words, const uint32_t* ranks, size_t i) {
+    return ranks[i >> 6] + PopCount(words[i >> 6] & ((uint64_t{1} << (i & 63)) - 1));
+  }
+  static uint32_t RankThrough(const uint64_t* words, const uint32_t* ranks, size_t i) {
+    // Bits 0 .. i & 63: for 63 the shift leaves 0, and 0 - 1 is every bit.
+    return ranks[i >> 6] + PopCount(words[i >> 6] & ((uint64_t{2} << (i & 63)) - 1));
+  }
+  const uint64_t* WordData() const { return words_.data(); }
+  const uint32_t* RankData() const { return ranks_.data(); }
   // Set days in all.
   int64_t Total() const { return ranks_.empty() ? 0 : ranks_.back(); }
   // Set days in [first, last], both included.
-  int64_t Count(size_t first, size_t last) const { return int64_t{Rank(last + 1)} - Rank(first); }
+  int64_t Count(size_t first, size_t last) const {
+    return int64_t{RankThrough(words_.data(), ranks_.data(), last)} -
+           RankBefore(words_.data(), ranks_.data(), first);
+  }
 
   // The first set day at or after i, the last at or before i.
   std::optional<size_t> NextSet(size_t i) const {
@@ -85,7 +99,7 @@ class DayBits {
   }
   // The same for k < Total(), as a plain number: an optional returned through memory
   // costs a stalled load on the hot path.
-  size_t SelectBelowTotal(uint32_t k, size_t nearDay = 0) const {
+  [[gnu::always_inline]] size_t SelectBelowTotal(uint32_t k, size_t nearDay = 0) const {
     const size_t words = words_.size();
     const size_t guess = nearDay >> 6;
     // Five words around the guess, kept inside the span.

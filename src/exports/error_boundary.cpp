@@ -9,7 +9,10 @@
 namespace hv {
 namespace {
 
-enum : uint8_t { kNothing = 0, kRecorded = 1, kPartsOnly = 2 };
+using detail::kNothing;
+using detail::kPartsOnly;
+using detail::kRecorded;
+using detail::tNotice;
 
 struct ThreadError {
   int32_t kind = 0;
@@ -23,9 +26,6 @@ ThreadError& CurrentError() {
   return error;
 }
 
-// A notice not yet written: set on the hot path, so next to the state.
-HV_FAST_THREAD_LOCAL constinit thread_local NoticeParts tNotice;
-
 constexpr const char* kOutOfMemory = "out of memory";
 
 // Writes a notice's texts: each alone, and the message that joins them.
@@ -33,8 +33,9 @@ void WriteNotice(const NoticeParts& parts) {
   ThreadError& e = CurrentError();
   e.kind = 0;
   try {
-    e.outside = parts.text ? parts.text(parts) : std::string();
-    e.provisional = parts.provisionalText ? parts.provisionalText(parts) : std::string();
+    e.outside = parts.text && (parts.which & 1) ? parts.text(parts) : std::string();
+    e.provisional = parts.provisionalText && (parts.which & 2) ? parts.provisionalText(parts)
+                                                               : std::string();
     e.message = e.outside.empty() || e.provisional.empty() ? e.outside + e.provisional
                                                            : e.outside + "; " + e.provisional;
     e.fixed = nullptr;
@@ -58,6 +59,8 @@ void WritePendingNotice() {
 namespace detail {
 
 HV_FAST_THREAD_LOCAL constinit thread_local uint8_t tErrorRecorded = kNothing;
+// A notice not yet written: set on the hot path, so next to the state.
+HV_FAST_THREAD_LOCAL constinit thread_local NoticeParts tNotice;
 
 void ClearRecorded() {
   if (tErrorRecorded == kRecorded) {
@@ -88,7 +91,8 @@ void SetNotice(const std::string& message) {
 
 void SetNoticeLater(std::string (*text)(const NoticeParts&), std::string_view key,
                     int32_t first, int32_t last,
-                    std::string (*provisionalText)(const NoticeParts&), int32_t provisionalFrom) {
+                    std::string (*provisionalText)(const NoticeParts&), int32_t provisionalFrom,
+                    uint64_t source, uint8_t which) {
   if (key.empty() || key.size() > sizeof tNotice.key) {
     NoticeParts now;
     now.text = text;
@@ -96,6 +100,7 @@ void SetNoticeLater(std::string (*text)(const NoticeParts&), std::string_view ke
     now.first = first;
     now.last = last;
     now.provisionalFrom = provisionalFrom;
+    now.which = which;
     now.longKey = key;
     WriteNotice(now);
     return;
@@ -107,6 +112,8 @@ void SetNoticeLater(std::string (*text)(const NoticeParts&), std::string_view ke
   tNotice.provisionalFrom = provisionalFrom;
   tNotice.keyLength = static_cast<uint8_t>(key.size());
   std::memcpy(tNotice.key, key.data(), key.size());
+  tNotice.source = source;
+  tNotice.which = which;
   detail::tErrorRecorded = kPartsOnly;
 }
 

@@ -21,14 +21,21 @@
 
 namespace hv {
 
+struct NoticeParts;
+
 namespace detail {
-// 0: nothing recorded, so clearing is one test; else an error, a notice or a notice's parts.
+// Nothing recorded, so clearing is one test; an error or a notice written out; a notice
+// kept as its parts (tNotice).
+enum : uint8_t { kNothing = 0, kRecorded = 1, kPartsOnly = 2 };
 HV_FAST_THREAD_LOCAL extern constinit thread_local uint8_t tErrorRecorded;
 void ClearRecorded();
 }  // namespace detail
 
 inline void ClearLastError() {
-  if (detail::tErrorRecorded != 0) [[unlikely]] detail::ClearRecorded();
+  // Parts only, as every other answer of a run may leave: nothing written to clear, and the
+  // parts stay for an answer that repeats them. No branch on it: it would mispredict.
+  if (detail::tErrorRecorded == detail::kRecorded) [[unlikely]] detail::ClearRecorded();
+  detail::tErrorRecorded = detail::kNothing;
 }
 void SetLastError(ErrorKind kind, const std::string& message);
 // A message with no error: an answer given with a warning.
@@ -39,8 +46,10 @@ void SetOutOfMemory();
 // The notices of an answer about a key, kept as their parts: the texts are written only
 // when the thread reads them, which most callers never do. `text` writes the notice of an
 // answer outside the data (the years `first` to `last`), `provisionalText` that of one
-// touching the provisional years from `provisionalFrom`; either may be null. A key too long
-// for the room is written at once, from the caller's text.
+// touching the provisional years from `provisionalFrom`; `which` says which of them the
+// answer carries (1 outside, 2 provisional, as HV_OUTSIDE_DATA and HV_PROVISIONAL), so that
+// the next answer of the same key only sets it. A key too long for the room is written at
+// once, from the caller's text.
 struct NoticeParts {
   std::string (*text)(const NoticeParts&) = nullptr;
   std::string (*provisionalText)(const NoticeParts&) = nullptr;
@@ -48,12 +57,33 @@ struct NoticeParts {
   std::string_view longKey;
   uint8_t keyLength = 0;
   char key[31] = {};
+  // Who set them (a handle's number, never reused; 0 for none): a later answer with the
+  // same parts from the same handle only marks them again (NoticeAgain).
+  uint64_t source = 0;
+  uint8_t which = 0;
   std::string_view Key() const { return keyLength ? std::string_view(key, keyLength) : longKey; }
 };
+
+namespace detail {
+// The parts of the thread's last notice kept unwritten; valid while source is not 0.
+HV_FAST_THREAD_LOCAL extern constinit thread_local NoticeParts tNotice;
+}  // namespace detail
+
 void SetNoticeLater(std::string (*text)(const NoticeParts&), std::string_view key,
                     int32_t first = 0, int32_t last = 0,
                     std::string (*provisionalText)(const NoticeParts&) = nullptr,
-                    int32_t provisionalFrom = 0);
+                    int32_t provisionalFrom = 0, uint64_t source = 0, uint8_t which = 3);
+// Whether the thread keeps the parts that `source` set with this outside text: then an
+// answer's notices are only marked (MarkNotices), nothing copied.
+inline bool NoticeKept(uint64_t source, std::string (*text)(const NoticeParts&)) {
+  return source != 0 && detail::tNotice.source == source && detail::tNotice.text == text;
+}
+// The kept parts as the notices of this answer (none when `which` is 0), without a branch.
+// Only right after ClearLastError, with nothing recorded since.
+inline void MarkNotices(uint8_t which) {
+  detail::tNotice.which = which;
+  detail::tErrorRecorded = which ? detail::kPartsOnly : detail::kNothing;
+}
 // The text of one notice of the thread's last answer: 1 outside the data, 2 provisional;
 // "" when the answer carried none of that kind.
 const char* LastNotice(int32_t flag);

@@ -210,5 +210,71 @@ TEST(ProvisionalNotice, FlagsAndWordsOfEachAnswer) {
   hv_db_close(db);
 }
 
+// A run of answers of one calendar, as a host's loop gives them: each answer's notices are
+// its own whatever the answer before carried, read or not, and whichever question (their
+// words differ) or other calendar came between.
+TEST(ProvisionalNotice, EachAnswerOfARunItsOwn) {
+  hv_db* db = nullptr;
+  ASSERT_EQ(hv_db_open(ProvisionalDb().c_str(), nullptr, 0, &db), HV_OK) << hv_last_error();
+  hv_calendar *zz = nullptr, *pp = nullptr;
+  ASSERT_EQ(hv_calendar_open(db, "ZZ", nullptr, &zz), HV_OK);
+  ASSERT_EQ(hv_calendar_open(db, "PP", nullptr, &pp), HV_OK);
+  const std::string outside =
+      "the holiday data of ZZ covers 2020 to 2030; outside them only the week counts";
+  const std::string period = "the period reaches outside the holiday data of ZZ";
+  const std::string provisional =
+      "the holiday data of ZZ is provisional from 2027: projected from rules, not yet decreed, "
+      "so its days may still change";
+  enum Ask { Day, Count, Norm, OtherKey };
+  struct Step {
+    Ask ask;
+    hv_day first, last;
+    hv_status want;
+    bool read;  // the host reads the notices of this answer
+  };
+  const hv_day settled = HvDay(2025, 3, 3), prov = HvDay(2028, 3, 6), after = HvDay(2032, 3, 1);
+  const Step steps[] = {
+      {Day, prov, prov, HV_PROVISIONAL, false},
+      {Day, settled, settled, HV_OK, true},
+      {Day, prov, prov, HV_PROVISIONAL, true},
+      {Day, prov, prov, HV_PROVISIONAL, true},
+      {Day, after, after, HV_OUTSIDE_DATA, true},
+      {Count, prov, after, HV_OUTSIDE_DATA | HV_PROVISIONAL, false},
+      {Count, settled, prov, HV_PROVISIONAL, true},
+      {Norm, settled, after, HV_OUTSIDE_DATA | HV_PROVISIONAL, true},
+      {Count, after, after + 9, HV_OUTSIDE_DATA, true},
+      {OtherKey, after, after, HV_OUTSIDE_DATA, false},
+      {Day, prov, prov, HV_PROVISIONAL, true},
+      {Count, settled, settled + 9, HV_OK, true},
+      {Day, after, after, HV_OUTSIDE_DATA, false},
+      {Day, settled, settled, HV_OK, true},
+  };
+  int i = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE("step " + std::to_string(i++));
+    int32_t w = -1;
+    hv_counts counts{};
+    hv_norm norm{};
+    hv_status got = HV_OK;
+    switch (s.ask) {
+      case Day: got = hv_is_working_day(zz, s.first, &w); break;
+      case Count: got = hv_count(zz, s.first, s.last, &counts); break;
+      case Norm: got = hv_norm_get(zz, s.first, s.last, 40, &norm); break;
+      case OtherKey: got = hv_is_working_day(pp, s.first, &w); break;
+    }
+    EXPECT_EQ(got, s.want);
+    if (!s.read || s.ask == OtherKey) continue;
+    const std::string out = (s.want & HV_OUTSIDE_DATA) ? (s.ask == Norm ? period : outside) : "";
+    const std::string pro = (s.want & HV_PROVISIONAL) ? provisional : "";
+    EXPECT_EQ(hv_last_notice(HV_OUTSIDE_DATA), out);
+    EXPECT_EQ(hv_last_notice(HV_PROVISIONAL), pro);
+    EXPECT_EQ(hv_last_error(), out.empty() || pro.empty() ? out + pro : out + "; " + pro);
+    EXPECT_EQ(HVLastError(), 0);
+  }
+  hv_calendar_close(pp);
+  hv_calendar_close(zz);
+  hv_db_close(db);
+}
+
 }  // namespace
 }  // namespace hvtest

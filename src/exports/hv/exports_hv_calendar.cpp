@@ -25,16 +25,17 @@ std::string CoverageNotice(const hv::NoticeParts& p) {
          std::to_string(p.last) + "; outside them only the week counts";
 }
 
-// Apart, so that the answer within the settled years stays a few instructions.
-[[gnu::noinline, gnu::cold]] hv_status Notify(const hv_calendar& cal, hv_status flags) {
+[[gnu::noinline]] hv_status Notify(const hv_calendar& cal, hv_status flags) {
   return hv::exports::Notices(flags, CoverageNotice, cal, cal.view.FirstYear(),
                               cal.view.LastYear());
 }
 
 // The notices of an answer about [first, last]: outside the covered years, provisional.
-hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
-  const hv_status flags = hv::exports::NoticeFlags(cal.view, first, last);
-  return flags == HV_OK ? HV_OK : Notify(cal, flags);
+// A notice the thread holds already (the same key's, as a run of answers gives) is only
+// marked again.
+[[gnu::always_inline]] inline hv_status Coverage(const hv_calendar& cal, Day first, Day last) {
+  return hv::exports::NoticesOf(cal, first, last, CoverageNotice, cal.view.FirstYear(),
+                                cal.view.LastYear());
 }
 
 // The databases of a handle, first to last: those opened before it in a list, then it.
@@ -234,7 +235,8 @@ HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, cons
     for (size_t i = 0; i < n; ++i) {
       const Day a = DayArg(first[i], "first"), b = DayArg(last[i], "last");
       working[i] = c.view.CountWorking(a, b);
-      if (b >= a) status |= hv::exports::NoticeFlags(c.view, a, b);
+      // A period that ends before it starts holds no day to warn about.
+      status |= static_cast<hv_status>(c.view.NoticeBits(a, b) & (0u - static_cast<unsigned>(b >= a)));
     }
     return status == HV_OK ? HV_OK : Notify(c, status);
   });
@@ -259,7 +261,7 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
       const Day rolled = c.view.Adjust(start, convention);
       const Day found = offsets[i] == 0 ? rolled : c.view.AddWorking(rolled, offsets[i]);
       moved[i] = DayOut(found);
-      status |= hv::exports::NoticeFlags(c.view, start, found);
+      status |= static_cast<hv_status>(c.view.NoticeBits(start, found));
     }
     std::copy(moved.begin(), moved.end(), out);
     return status == HV_OK ? HV_OK : Notify(c, status);

@@ -1,5 +1,7 @@
 #include "exports/hv/handles.h"
 
+#include <atomic>
+
 #include "base/text.h"
 
 const std::vector<std::string>& hv::exports::DbContents::Languages() {
@@ -27,6 +29,16 @@ bool hv_db::Refresh() {
   return true;
 }
 
+namespace {
+
+// Numbers handles for their notices, from 1.
+uint64_t NextNoticeSource() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow row,
                          std::shared_ptr<const hv::core::Calendar> calendar,
                          hv::core::WeekMask week, bool datedWeeks)
@@ -39,7 +51,8 @@ hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow
             return hv::FromUtf8(own.empty() ? hv::store::MainLanguageOf(*db, c->Rows().keys) : own);
           },
           datedWeeks)),
-      view(*shared) {
+      view(*shared),
+      noticeSource(NextNoticeSource()) {
   for (int i = 0; i < 7; ++i) key.week[i] = week.IsWorking(static_cast<unsigned>(i + 1)) ? 1 : 0;
 }
 
@@ -54,7 +67,8 @@ hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow
           [db = module.get(), c = layer.get()] {
             return hv::FromUtf8(hv::store::MainLanguageOf(*db, c->Rows().keys));
           })),
-      view(*shared) {
+      view(*shared),
+      noticeSource(NextNoticeSource()) {
   for (int i = 0; i < 7; ++i) key.week[i] = view.Week().IsWorking(static_cast<unsigned>(i + 1)) ? 1 : 0;
 }
 
@@ -74,7 +88,8 @@ hv_calendar::hv_calendar(std::vector<std::unique_ptr<hv_calendar>> parts)
       key(parts.at(0)->key),
       members(std::move(parts)),
       shared(std::make_shared<const hv::core::CalendarView>(ViewsOf(members))),
-      view(*shared) {
+      view(*shared),
+      noticeSource(NextNoticeSource()) {
   // Named by every member; the first member's first day of the week.
   for (size_t i = 1; i < members.size(); ++i) {
     key.key += "+" + members[i]->key.key;
@@ -102,29 +117,17 @@ hv_status StatusOf(ErrorKind kind) {
   return HV_E_INTERNAL;
 }
 
-hv_status NoticeFlagsApart(const core::CalendarView& view, core::Day a, core::Day b) {
-  hv_status flags = HV_OK;
-  if (!view.Covers(a, b)) flags |= HV_OUTSIDE_DATA;
-  if (view.TouchesProvisional(a, b)) flags |= HV_PROVISIONAL;
-  return flags;
-}
-
-namespace {
-
 std::string ProvisionalNotice(const NoticeParts& p) {
   return "the holiday data of " + std::string(p.Key()) + " is provisional from " +
          std::to_string(p.provisionalFrom) +
          ": projected from rules, not yet decreed, so its days may still change";
 }
 
-}  // namespace
-
-hv_status Notices(hv_status flags, std::string (*outside)(const NoticeParts&),
-                  const hv_calendar& cal, int32_t first, int32_t last) {
-  if (flags == HV_OK) return HV_OK;
-  SetNoticeLater((flags & HV_OUTSIDE_DATA) ? outside : nullptr, cal.key.key, first, last,
-                 (flags & HV_PROVISIONAL) ? ProvisionalNotice : nullptr,
-                 cal.view.ProvisionalFrom());
+hv_status NewNotices(hv_status flags, std::string (*outside)(const NoticeParts&),
+                     const hv_calendar& cal, int32_t first, int32_t last) {
+  // Both texts kept, `flags` choosing: the key's next answer may carry the other.
+  SetNoticeLater(outside, cal.key.key, first, last, ProvisionalNotice,
+                 cal.view.ProvisionalFrom(), cal.noticeSource, static_cast<uint8_t>(flags));
   return flags;
 }
 

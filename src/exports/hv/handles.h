@@ -72,6 +72,9 @@ struct hv_calendar {
   std::unique_ptr<hv_calendar> base;                   // of a layer
   std::shared_ptr<const hv::core::CalendarView> shared;
   const hv::core::CalendarView& view;
+  // The handle's number for its notices, never reused: a notice repeated by the next answer
+  // is marked again, not copied.
+  const uint64_t noticeSource;
 
   // A market's sessions over the covered years, compiled on first use; HV_ERR_ARGUMENT
   // for a key that is no market (or a joint calendar).
@@ -86,16 +89,46 @@ namespace hv::exports {
 hv_status StatusOf(ErrorKind kind);
 // The notice flags of an answer about the days from a to b: HV_OUTSIDE_DATA when they reach
 // past the covered years, HV_PROVISIONAL when they touch a provisional one.
-[[gnu::cold]] hv_status NoticeFlagsApart(const core::CalendarView& view, core::Day a, core::Day b);
+static_assert(core::CalendarView::kOutsideData == HV_OUTSIDE_DATA &&
+              core::CalendarView::kProvisional == HV_PROVISIONAL);
+inline hv_status NoticeFlagsApart(const core::CalendarView& view, core::Day a, core::Day b) {
+  hv_status flags = HV_OK;
+  if (!view.Covers(a, b)) flags |= HV_OUTSIDE_DATA;
+  if (view.TouchesProvisional(a, b)) flags |= HV_PROVISIONAL;
+  return flags;
+}
 inline hv_status NoticeFlags(const core::CalendarView& view, core::Day a, core::Day b) {
   if (view.Settled(a, b)) [[likely]] return HV_OK;
   return NoticeFlagsApart(view, a, b);
 }
+// The text of the notice of an answer that touches the provisional years.
+std::string ProvisionalNotice(const NoticeParts& p);
+// Notices, the parts new to the thread.
+hv_status NewNotices(hv_status flags, std::string (*outside)(const NoticeParts&),
+                     const hv_calendar& cal, int32_t first, int32_t last);
 // An answer with notices (`flags`, HV_OK for none): the thread's notices about the key,
 // their texts written from the parts when the thread reads them; `outside` writes the one
 // outside the data from the years `first` to `last`. Returns `flags`.
-hv_status Notices(hv_status flags, std::string (*outside)(const NoticeParts&),
-                  const hv_calendar& cal, int32_t first = 0, int32_t last = 0);
+inline hv_status Notices(hv_status flags, std::string (*outside)(const NoticeParts&),
+                         const hv_calendar& cal, int32_t first = 0, int32_t last = 0) {
+  if (flags == HV_OK) return HV_OK;
+  if (NoticeKept(cal.noticeSource, outside)) {
+    MarkNotices(static_cast<uint8_t>(flags));
+    return flags;
+  }
+  return NewNotices(flags, outside, cal, first, last);
+}
+// The notices of an answer about the days from a to b, for a hot path: no branch on the
+// days when the thread keeps the key's parts already (a run of answers of one key).
+inline hv_status NoticesOf(const hv_calendar& cal, core::Day a, core::Day b,
+                           std::string (*outside)(const NoticeParts&), int32_t first, int32_t last) {
+  const auto flags = static_cast<hv_status>(cal.view.NoticeBits(a, b));
+  if (NoticeKept(cal.noticeSource, outside)) [[likely]] {
+    MarkNotices(static_cast<uint8_t>(flags));
+    return flags;
+  }
+  return flags == HV_OK ? HV_OK : NewNotices(flags, outside, cal, first, last);
+}
 
 // Runs body (which returns a status) with the thread's message cleared; an exception
 // becomes its status and message.
