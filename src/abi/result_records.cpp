@@ -1,5 +1,10 @@
 #include "abi/result_records.h"
 
+#include <algorithm>
+#include <bit>
+#include <iterator>
+#include <vector>
+
 #include "abi/abi_memory.h"
 #include "core/serial_date.h"
 
@@ -107,39 +112,60 @@ void PeriodListSink::Mark(int32_t index, core::DayReason reason, std::u16string_
   }
 }
 
+namespace {
+
+// Appends the index of each set day of `bits` (day `base` + j at bit j) to list[at...].
+void AppendIndexes(uint64_t bits, int32_t base, int32_t* list, int64_t& at) {
+  for (; bits; bits &= bits - 1) list[at++] = base + std::countr_zero(bits);
+}
+
+}  // namespace
+
 void PeriodListSink::Finish(const core::PeriodYMD& split) {
   HVRResultCalc2& res = res_;
   HVPeriodItem* items = res.PeriodList;
   const int32_t n = res.DaysCount;
-  // A working day before a day off is the eve of it. Each list is grown once, by the most
-  // days it can take, filled in the order of the days without branches (the kinds of
-  // days follow no pattern a branch could learn), then cut to what it took.
+  // A working day before a day off is the eve of it. The kinds are read as bits, 64 days a
+  // word, first to count what each list takes (each grown once, to its length), then to
+  // write each list's days in order: a store per entry, not three per day.
+  const size_t wordCount = n > 0 ? (static_cast<size_t>(n) + 63) / 64 : 0;
+  uint64_t few[64];  // ten years or so without an allocation
+  std::vector<uint64_t> many(wordCount > std::size(few) ? wordCount : 0);
+  uint64_t* working = many.empty() ? few : many.data();
+  int64_t workingCount = 0;
+  for (size_t k = 0; k < wordCount; ++k) {
+    const int32_t base = static_cast<int32_t>(k * 64), m = std::min<int32_t>(64, n - base);
+    uint64_t bits = 0;
+    for (int32_t j = 0; j < m; ++j) {
+      bits |= static_cast<uint64_t>(items[base + j].DateType == tdWorkDay) << j;
+    }
+    working[k] = bits;
+    workingCount += std::popcount(bits);
+  }
+  // An eve: a working day whose next day is off; the last day is none.
+  auto evesOf = [&](size_t k) {
+    const int32_t base = static_cast<int32_t>(k * 64), m = std::min<int32_t>(64, n - base);
+    const uint64_t inWord = m == 64 ? ~uint64_t{0} : (uint64_t{1} << m) - 1;
+    const uint64_t nextWorks = (working[k] >> 1) | ((k + 1 < wordCount ? working[k + 1] & 1u : 1u) << (m - 1));
+    return working[k] & ~nextWorks & inWord;
+  };
+  int64_t eveCount = 0;
+  for (size_t k = 0; k < wordCount; ++k) eveCount += std::popcount(evesOf(k));
+
   int64_t w = DynLength(res.WorkDaysList), h = DynLength(res.HoliDaysList),
           p = DynLength(res.PreHoliDaysList);
-  DynResize(res.WorkDaysList, w + n);
-  DynResize(res.HoliDaysList, h + n);
-  DynResize(res.PreHoliDaysList, p + n);
-  int32_t* work = res.WorkDaysList;
-  int32_t* off = res.HoliDaysList;
-  int32_t* eves = res.PreHoliDaysList;
-  bool before = false;  // the day before is a working day
-  for (int32_t i = 0; i < n; ++i) {
-    const bool working = items[i].DateType == tdWorkDay;
-    work[w] = i;
-    off[h] = i;
-    w += working;
-    h += !working;
-    const bool eve = before && !working;
-    if (i > 0) {
-      eves[p] = i - 1;
-      p += eve;
-      items[i - 1].DateType = eve ? TTypeday{tdPreHoliday} : items[i - 1].DateType;
-    }
-    before = working;
+  DynResize(res.WorkDaysList, w + workingCount);
+  DynResize(res.HoliDaysList, h + (n > 0 ? n : 0) - workingCount);
+  DynResize(res.PreHoliDaysList, p + eveCount);
+  for (size_t k = 0; k < wordCount; ++k) {
+    const int32_t base = static_cast<int32_t>(k * 64), m = std::min<int32_t>(64, n - base);
+    const uint64_t inWord = m == 64 ? ~uint64_t{0} : (uint64_t{1} << m) - 1;
+    const uint64_t eves = evesOf(k);
+    AppendIndexes(working[k], base, res.WorkDaysList, w);
+    AppendIndexes(~working[k] & inWord, base, res.HoliDaysList, h);
+    AppendIndexes(eves, base, res.PreHoliDaysList, p);
+    for (uint64_t e = eves; e; e &= e - 1) items[base + std::countr_zero(e)].DateType = tdPreHoliday;
   }
-  DynResize(res.WorkDaysList, w);
-  DynResize(res.HoliDaysList, h);
-  DynResize(res.PreHoliDaysList, p);
   res.WorkDaysCount = static_cast<int32_t>(DynLength(res.WorkDaysList));
   res.HoliDaysCount = static_cast<int32_t>(DynLength(res.HoliDaysList));
   res.SplitYears = split.years;
