@@ -81,8 +81,9 @@ void PeriodListSink::FillByWeek(core::Day first, int32_t count, core::WeekMask w
   DynResize(res_.PeriodList, count);
   const double firstDay = static_cast<double>(core::DayNumberOf(first));
   unsigned weekday = core::IsoWeekday(first);
+  HVPeriodItem* items = res_.PeriodList;  // read once: the stores below could alias it
   for (int32_t i = 0; i < count; ++i) {
-    HVPeriodItem& item = res_.PeriodList[i];
+    HVPeriodItem& item = items[i];
     item.Date = firstDay + i;
     item.WeekDay = static_cast<uint8_t>(weekday);
     item.DateType = week.IsWorking(weekday) ? tdWorkDay : tdHoliDay;
