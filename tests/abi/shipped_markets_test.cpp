@@ -7,6 +7,7 @@
 // session_days.csv), the trading days of the snapshot and the tz database read through
 // Hinnant's date/tz: it shares no code with the library's offsets, days or sessions.
 #include <date/tz.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -164,6 +165,11 @@ TEST_F(ShippedMarkets, ListedWithCountryAndTimeZoneAndKeptOutOfTheCountries) {
   hv_calendar* joint = Open("XNYS+XETR");
   EXPECT_EQ(hv_session_get(joint, Day(2024, 7, 3), &s), HV_E_ARGUMENT);
   hv_calendar_close(joint);
+  // Outside the covered years no hours are known, and the message says which days are.
+  hv_calendar* nyse = Open("XNYS");
+  EXPECT_EQ(hv_session_get(nyse, Day(1960, 1, 4), &s), HV_E_LIMIT);
+  EXPECT_THAT(hv_last_error(), ::testing::MatchesRegex(".*covered days \\([0-9]{4}-01-01 to [0-9]{4}-12-31\\).*"));
+  hv_calendar_close(nyse);
 }
 
 // Instants of a UTC clock.

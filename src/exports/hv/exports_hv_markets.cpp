@@ -1,6 +1,8 @@
 // hv_*: the markets of a database and their sessions.
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/civil.h"
 #include "exports/hv/handles.h"
@@ -48,10 +50,18 @@ void Fill(const hv::core::Session& s, hv_day d, hv_session& out) {
   out.local_break_end = s.Trading() ? s.localBreakEnd : -1;
 }
 
+// A day since 1970 as YYYY-MM-DD, for messages.
+std::string IsoDay(int32_t d) {
+  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{d}}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return text;
+}
+
 [[noreturn]] void FailOutside(const hv::core::MarketSessions& m, const char* what) {
   hv::Fail(hv::ErrorKind::Limit, std::string(what) + " outside the market's covered days (" +
-                                     std::to_string(m.FirstDay()) + " .. " +
-                                     std::to_string(m.LastDay()) + " since 1970)");
+                                     IsoDay(m.FirstDay()) + " to " + IsoDay(m.LastDay()) + ")");
 }
 
 template <class Step>
