@@ -47,6 +47,59 @@ SELECT statement, pg_temp.error_of(statement) AS error FROM (VALUES
   ($$SELECT hv_adjust('RU', '2024-05-04', 'sideways')$$),
   ($$SET hvcalendar.outside_data = maybe$$)) AS cases(statement);
 
+-- A market's sessions, as timestamptz. A TimeZone of +12:45/+13:45 and a DateStyle that
+-- writes the day first only print the answers; AT TIME ZONE 'UTC' shows them as they are.
+-- New York closes at 13:00 (17:00 UTC) on 3 July 2024 and not at all on the 4th; Hong Kong
+-- is at lunch at 12:30 on 2 January 2025.
+SET TimeZone = 'Pacific/Chatham';
+SET datestyle = 'SQL, DMY';
+CREATE TEMP VIEW market_answers AS
+SELECT 'XNYS sessions' AS what, to_char(day, 'YYYY-MM-DD') AS day, open AT TIME ZONE 'UTC' AS a, close AT TIME ZONE 'UTC' AS b,
+       break_start AT TIME ZONE 'UTC' AS c, break_end AT TIME ZONE 'UTC' AS d,
+       early_close::text || ' ' || late_open::text AS flags
+  FROM hv_sessions('XNYS', '2024-07-01', '2024-07-05')
+UNION ALL
+SELECT 'XHKG sessions', to_char(day, 'YYYY-MM-DD'), open AT TIME ZONE 'UTC', close AT TIME ZONE 'UTC',
+       break_start AT TIME ZONE 'UTC', break_end AT TIME ZONE 'UTC',
+       early_close::text || ' ' || late_open::text
+  FROM hv_sessions('xhkg', '2024-12-24', '2025-01-02')
+UNION ALL
+SELECT 'XHKG at 12:30+08', (s).state || ' ' || to_char((s).day, 'YYYY-MM-DD'),
+       hv_next_open('XHKG', t) AT TIME ZONE 'UTC', hv_next_close('XHKG', t) AT TIME ZONE 'UTC',
+       hv_prev_open('XHKG', t) AT TIME ZONE 'UTC', hv_prev_close('XHKG', t) AT TIME ZONE 'UTC',
+       hv_is_open('XHKG', t)::text
+  FROM (SELECT t, hv_market_state('XHKG', t) AS s
+          FROM (VALUES (timestamptz '2025-01-02 12:30+08')) AS i(t)) AS q
+UNION ALL
+-- Strictly after and before an instant between two whole seconds: 13:30:00.25 UTC is past
+-- the open of 1 July, so the last open before it is that one.
+SELECT 'XNYS at 13:30:00.25Z', NULL, hv_next_open('XNYS', t) AT TIME ZONE 'UTC',
+       hv_prev_open('XNYS', t) AT TIME ZONE 'UTC', NULL, NULL, hv_is_open('XNYS', t)::text
+  FROM (VALUES (timestamptz '2024-07-01 13:30:00.25Z')) AS i(t);
+CREATE TEMP TABLE chatham_answers AS SELECT * FROM market_answers;
+SELECT * FROM chatham_answers ORDER BY what, day;
+-- 1-5 July 2024: four days of 390 minutes but the 3rd's 210, the 4th closed; the part of a
+-- second counts; the other way round is negative.
+SELECT hv_trading_minutes('XNYS', '2024-07-01 00:00Z', '2024-07-06 00:00Z') AS july_week,
+       hv_trading_minutes('XNYS', '2024-07-01 13:29:59.5Z', '2024-07-01 13:30:00.75Z') * 60 AS seconds,
+       hv_trading_minutes('XHKG', '2025-01-02 12:00+08', '2025-01-02 13:30+08') AS through_lunch,
+       hv_trading_minutes('XNYS', '2024-07-06 00:00Z', '2024-07-01 00:00Z') AS backwards;
+-- The same questions under another TimeZone and DateStyle give the same instants.
+SET TimeZone = 'America/Sao_Paulo';
+SET datestyle = ISO;
+SELECT count(*) AS differences FROM (
+  (TABLE chatham_answers EXCEPT ALL TABLE market_answers)
+  UNION ALL (TABLE market_answers EXCEPT ALL TABLE chatham_answers)) AS changed;
+SELECT (SELECT count(*) FROM hv_sessions('XNYS', '2024-12-31', '2024-01-01')) AS backwards_period,
+       hv_is_open('XNYS', '2024-07-03 16:59:59.999999Z') AS last_microsecond,
+       hv_is_open('XNYS', '2024-07-03 17:00Z') AS at_the_close;
+SELECT statement, pg_temp.error_of(statement) AS error FROM (VALUES
+  ($$SELECT hv_is_open('US', now())$$),
+  ($$SELECT hv_next_open('XNYS', 'infinity')$$),
+  ($$SELECT * FROM hv_sessions('XNYS', '1990-01-01', '1990-01-05')$$),
+  ($$SELECT hv_trading_minutes('XNYS', '-infinity', now())$$)) AS cases(statement);
+RESET TimeZone;
+
 -- The settings exist as soon as the module is loaded; session_preload_libraries loads it
 -- at every connection, so that SHOW answers before any function has run.
 ALTER DATABASE :"DBNAME" SET session_preload_libraries = 'hvcalendar';
@@ -64,7 +117,8 @@ CREATE TEMP TABLE described AS
    WHERE e.extname = 'hvcalendar';
 SELECT function, description IS NOT NULL AS described FROM described ORDER BY function;
 
--- 1.0 updated to 1.1 is 1.1 as installed: the same functions, results and descriptions.
+-- 1.0 updated (through 1.1) is the current version as installed: the same functions,
+-- results and descriptions; so is 1.1 updated, which gains the market functions.
 DROP EXTENSION hvcalendar;
 CREATE EXTENSION hvcalendar VERSION '1.0';
 SELECT pg_get_function_result('hv_holidays'::regproc) AS holidays_1_0;
@@ -79,3 +133,20 @@ CREATE TEMP TABLE updated AS
 (SELECT 'installed only' AS side, * FROM described EXCEPT SELECT 'installed only', * FROM updated)
 UNION ALL
 (SELECT 'updated only', * FROM updated EXCEPT SELECT 'updated only', * FROM described);
+DROP EXTENSION hvcalendar;
+CREATE EXTENSION hvcalendar VERSION '1.1';
+SELECT count(*) AS market_functions_in_1_1 FROM pg_proc WHERE proname = 'hv_sessions';
+ALTER EXTENSION hvcalendar UPDATE;
+SELECT extversion FROM pg_extension WHERE extname = 'hvcalendar';
+(SELECT 'installed only' AS side, function, description FROM described
+ EXCEPT SELECT 'installed only', p.oid::regprocedure::text, obj_description(p.oid, 'pg_proc')
+    FROM pg_proc p JOIN pg_depend d ON d.objid = p.oid AND d.classid = 'pg_proc'::regclass
+    JOIN pg_extension e ON e.oid = d.refobjid AND d.refclassid = 'pg_extension'::regclass
+   WHERE e.extname = 'hvcalendar')
+UNION ALL
+(SELECT 'updated only', p.oid::regprocedure::text, obj_description(p.oid, 'pg_proc')
+    FROM pg_proc p JOIN pg_depend d ON d.objid = p.oid AND d.classid = 'pg_proc'::regclass
+    JOIN pg_extension e ON e.oid = d.refobjid AND d.refclassid = 'pg_extension'::regclass
+   WHERE e.extname = 'hvcalendar'
+ EXCEPT SELECT 'updated only', function, description FROM described);
+SELECT count(*) AS xnys_sessions FROM hv_sessions('XNYS', '2024-07-01', '2024-07-05');

@@ -60,6 +60,38 @@ SQL
 if [ -s "$work/mismatches" ]; then head -20 "$work/mismatches"; fail "the SQL functions differ"; fi
 echo "$(wc -l <"$work/cases.csv") cases, $(wc -l <"$work/days.csv") special days compared"
 
+echo "== the market functions against the C interface, under a TimeZone of +12:45/+13:45"
+psql_q <<SQL >"$work/market_mismatches" || fail "market comparison query"
+SET TimeZone = 'Pacific/Chatham';
+SET datestyle = 'SQL, DMY';
+CREATE TEMP TABLE instants (key text, t bigint, u bigint, open boolean, state text, day bigint,
+  next_open bigint, next_close bigint, prev_open bigint, prev_close bigint, seconds bigint);
+\copy instants FROM '$work/instants.csv' CSV
+SELECT * FROM (
+  SELECT i.*, hv_is_open(key, to_timestamp(t)) AS sql_open, hv_market_state(key, to_timestamp(t)) AS sql_state,
+         extract(epoch FROM hv_next_open(key, to_timestamp(t)))::bigint AS sql_next_open,
+         extract(epoch FROM hv_next_close(key, to_timestamp(t)))::bigint AS sql_next_close,
+         extract(epoch FROM hv_prev_open(key, to_timestamp(t)))::bigint AS sql_prev_open,
+         extract(epoch FROM hv_prev_close(key, to_timestamp(t)))::bigint AS sql_prev_close,
+         hv_trading_minutes(key, to_timestamp(t), to_timestamp(u)) * 60 AS sql_seconds
+    FROM instants i
+   WHERE next_open IS NOT NULL AND next_close IS NOT NULL AND prev_open IS NOT NULL
+     AND prev_close IS NOT NULL) AS q
+ WHERE sql_open IS DISTINCT FROM open OR (sql_state).state IS DISTINCT FROM state
+    OR (sql_state).day - date '1970-01-01' IS DISTINCT FROM day
+    OR sql_next_open IS DISTINCT FROM next_open OR sql_next_close IS DISTINCT FROM next_close
+    OR sql_prev_open IS DISTINCT FROM prev_open OR sql_prev_close IS DISTINCT FROM prev_close
+    OR abs(sql_seconds - seconds) > 1e-6;
+-- Each trading day's session, as hv_sessions gives it, is the session that holds its open.
+SELECT key, s.* FROM (SELECT DISTINCT key FROM instants) k,
+       hv_sessions(k.key, '2024-01-01', '2024-12-31') s
+ WHERE NOT hv_is_open(k.key, s.open) OR hv_is_open(k.key, s.close)
+    OR (hv_market_state(k.key, s.open)).day IS DISTINCT FROM s.day
+    OR (s.break_start IS NOT NULL AND hv_is_open(k.key, s.break_start));
+SQL
+if [ -s "$work/market_mismatches" ]; then head -20 "$work/market_mismatches"; fail "the market functions differ"; fi
+echo "$(wc -l <"$work/instants.csv") instants of the markets compared"
+
 # Lines of "what psql prints first | the statement": each statement's first line of output
 # (its answer or its error) must start with what the line expects.
 expect_outputs() {

@@ -1,7 +1,9 @@
 /* The C interface's answers on random periods, as CSV for the SQL functions to match.
 **   reference_answers DB SEED CASES OUT_DIR KEY...
 ** writes OUT_DIR/cases.csv (key, first, last, n, convention, and the answers),
-** OUT_DIR/periods.csv (key, first, last, lang) and OUT_DIR/days.csv (their special days). */
+** OUT_DIR/periods.csv (key, first, last, lang) and OUT_DIR/days.csv (their special days),
+** and OUT_DIR/instants.csv: for each market of the database, instants (seconds since 1970,
+** half of them a second around a session's edge) with the market's answers at them. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -51,6 +53,64 @@ static FILE* open_out(const char* dir, const char* name) {
     exit(1);
   }
   return f;
+}
+
+/* The answer of a step, or an empty field when none lies in the covered years. */
+static void step_field(FILE* f, hv_status (*step)(const hv_calendar*, hv_instant, hv_instant*),
+                       const hv_calendar* cal, hv_instant t) {
+  hv_instant out = 0;
+  hv_status status = step(cal, t, &out);
+  if (status == HV_E_LIMIT) {
+    fputc(',', f);
+    return;
+  }
+  check(status, "step");
+  fprintf(f, ",%lld", (long long)out);
+}
+
+static void market_instants(hv_db* db, const char* dir, int count) {
+  FILE* f = open_out(dir, "instants.csv");
+  size_t markets = 0, m;
+  check(hv_db_market_count(db, &markets), "markets");
+  for (m = 0; m < markets; m++) {
+    hv_market_info info;
+    hv_calendar* cal;
+    hv_calendar_info years;
+    hv_day first, last;
+    int i;
+    check(hv_db_market_at(db, m, &info), "market");
+    check(hv_calendar_open(db, info.key, NULL, &cal), info.key);
+    check(hv_calendar_info_get(cal, &years), "info");
+    check(hv_day_from_ymd(years.first_year, 1, 2, &first), "first");
+    check(hv_day_from_ymd(years.last_year, 12, 30, &last), "last");
+    for (i = 0; i < count; i++) {
+      hv_day d = first + (hv_day)(rand() % (last - first + 1));
+      hv_instant t = (hv_instant)d * 86400 + rand() % 86400, u;
+      hv_session s;
+      hv_market_state state;
+      hv_day day;
+      int32_t open;
+      int64_t seconds;
+      check(hv_session_get(cal, d, &s), "session");
+      if (i % 2 && (s.flags & HV_SESSION_TRADING)) {
+        const hv_instant edges[4] = {s.open, s.close, s.break_start, s.break_end};
+        t = edges[rand() % 4] + rand() % 3 - 1;
+      }
+      u = t + rand() % (20 * 86400) - 86400;
+      check(hv_is_open(cal, t, &open), "is open");
+      check(hv_market_state_at(cal, t, &state, &day), "state");
+      check(hv_trading_seconds(cal, t, u, &seconds), "trading seconds");
+      fprintf(f, "%s,%lld,%lld,%s,%s,%lld", info.key, (long long)t, (long long)u, open ? "t" : "f",
+              hv_market_state_name(state), (long long)day);
+      step_field(f, hv_next_open, cal, t);
+      step_field(f, hv_next_close, cal, t);
+      step_field(f, hv_prev_open, cal, t);
+      step_field(f, hv_prev_close, cal, t);
+      fprintf(f, ",%lld\n", (long long)seconds);
+    }
+    hv_calendar_close(cal);
+  }
+  fclose(f);
 }
 
 int main(int argc, char** argv) {
@@ -119,6 +179,7 @@ int main(int argc, char** argv) {
     }
   }
   for (i = 0; i < keys; i++) hv_calendar_close(calendars[i]);
+  market_instants(db, argv[4], count);
   fclose(cases);
   fclose(periods);
   fclose(days);
