@@ -17,6 +17,9 @@ DateLike = Union[datetime.date, str, "numpy.datetime64"]  # noqa: F821
 # "weekend", "holiday", "transferred_off", "transferred_work", "paid_non_working".
 CONVENTIONS = tuple(_native.conventions())
 DAY_KINDS = tuple(_native.day_kinds())
+# A market's states, in the library's order: "open", "break", "before_open", ...
+_MARKET_STATES = tuple(_native.market_states())
+_NAT = -(2**63)
 
 
 class Coverage(NamedTuple):
@@ -244,10 +247,19 @@ class Calendar(_native.CalendarBase):
     def market_state(self, t) -> "MarketState":
         """Why the market is open or closed at instant t: ``state`` is "open", "break",
         "before_open", "after_close", "closed_day" or "outside_data"; ``day`` the trading day
-        whose session holds t, else the market's local day."""
-        instants, _ = _instants(t)
-        state, day = self._state(int(instants.reshape(-1)[0]))
-        return MarketState(state, _native.date_of_day_number(day))
+        whose session holds t, else the market's local day. An array of instants answers
+        with arrays (in one call into the library): ``state`` of str, ``day`` of
+        datetime64[D]; a NaT instant is "outside_data" on a NaT day."""
+        import numpy as np
+
+        instants, scalar = _instants(t)
+        codes, days = self._states(instants)
+        if scalar:
+            day = int(days.reshape(-1)[0])
+            return MarketState(_MARKET_STATES[int(codes.reshape(-1)[0])],
+                               None if day == _NAT else _native.date_of_day_number(day))
+        return MarketState(np.array(_MARKET_STATES)[codes].reshape(instants.shape),
+                           days.view("datetime64[D]").reshape(instants.shape))
 
     def next_open(self, t):
         """The first session open strictly after t (arrays elementwise), datetime64[s] UTC."""
@@ -273,6 +285,15 @@ class Calendar(_native.CalendarBase):
         out = self._trading_seconds(np.ascontiguousarray(a), np.ascontiguousarray(b)).view("timedelta64[s]")
         return out.reshape(-1)[0] if scalar and a.ndim == 0 else out.reshape(a.shape)
 
+    def trading_minutes(self, start, end):
+        """The trading minutes from start to end (float64; negative when end is before
+        start), as trading_time counts them; arrays elementwise, NaT giving NaN."""
+        import numpy as np
+
+        seconds = np.asarray(self.trading_time(start, end))
+        minutes = np.where(np.isnat(seconds), np.nan, seconds.view("int64") / 60.0)
+        return float(minutes) if minutes.ndim == 0 else minutes
+
     def early_closes(self, year: int) -> List[datetime.date]:
         """The days of a year the market closes early."""
         return self._early_closes(int(year))
@@ -296,8 +317,10 @@ class Sessions(NamedTuple):
 
 
 class MarketState(NamedTuple):
-    state: str
-    day: datetime.date
+    """A market's state at an instant; of arrays, arrays of one shape."""
+
+    state: "str | numpy.ndarray"  # noqa: F821
+    day: "datetime.date | numpy.ndarray | None"  # noqa: F821
 
 
 def _instants(t):

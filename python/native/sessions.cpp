@@ -58,6 +58,31 @@ py::array_t<Out> PerInstant(py::array_t<int64_t, py::array::c_style | py::array:
   return out;
 }
 
+// The state (an HV_MARKET_* value) and the day (days since 1970) at each instant, in one
+// call; NaT gives outside_data and a NaT day.
+py::tuple States(const Calendar& self, py::array_t<int64_t, py::array::c_style | py::array::forcecast> t) {
+  py::array_t<int8_t> states(t.request().shape);
+  py::array_t<int64_t> days(t.request().shape);
+  const int64_t* in = t.data();
+  int8_t* state = states.mutable_data();
+  int64_t* day = days.mutable_data();
+  const size_t n = static_cast<size_t>(t.size());
+  Ask([&] {
+    for (size_t i = 0; i < n; ++i) {
+      if (in[i] == kNoTime) {
+        state[i] = static_cast<int8_t>(HV_MARKET_OUTSIDE_DATA);
+        day[i] = kNoTime;
+        continue;
+      }
+      hvcalendar::Day d;
+      state[i] = static_cast<int8_t>(self.StateAt(hvcalendar::Instant{std::chrono::seconds{in[i]}}, &d));
+      day[i] = hvcalendar::DayNumber(d);
+    }
+    return 0;
+  });
+  return py::make_tuple(states, days);
+}
+
 }  // namespace
 
 void BindSessions(py::module_& m, CalendarClass& calendar) {
@@ -67,12 +92,7 @@ void BindSessions(py::module_& m, CalendarClass& calendar) {
           return PerInstant<bool>(t, false, [&](int64_t s) { return self.IsOpen(hvcalendar::Instant{std::chrono::seconds{s}}); });
         });
       })
-      .def("_state", [](const Calendar& self, int64_t t) {
-        hvcalendar::Day day;
-        const hvcalendar::MarketState state =
-            Ask([&] { return self.StateAt(hvcalendar::Instant{std::chrono::seconds{t}}, &day); });
-        return py::make_tuple(hvcalendar::Name(state), hvcalendar::DayNumber(day));
-      })
+      .def("_states", &States)
       .def("_step", [](const Calendar& self, const std::string& which,
                        py::array_t<int64_t, py::array::c_style | py::array::forcecast> t) {
         using Step = hvcalendar::Instant (Calendar::*)(hvcalendar::Instant) const;
@@ -110,7 +130,14 @@ void BindSessions(py::module_& m, CalendarClass& calendar) {
         for (hvcalendar::Day d : days) out.append(DateOf(d));
         return out;
       });
-  (void)m;
+  // The names of the states, indexed by their values: "open", "break", ...
+  m.def("market_states", [] {
+    py::list names;
+    for (hv_market_state s = HV_MARKET_OPEN; s <= HV_MARKET_OUTSIDE_DATA; ++s) {
+      names.append(hv_market_state_name(s));
+    }
+    return names;
+  });
 }
 
 }  // namespace hvpy
