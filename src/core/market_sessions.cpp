@@ -50,15 +50,20 @@ MarketSessions::MarketSessions(const MarketRows& rows, int32_t firstDay, int32_t
       int32_t open = hours->open, close = hours->close;
       int32_t breakStart = hours->breakStart, breakEnd = hours->breakEnd;
       s.flags = Session::kTrading;
-      if (special != rows.days.end() && special->day == day) {
-        if (special->lateOpen) {
-          open = std::max(open, special->minutes);
+      // A day may both open late and close early.
+      for (auto d = special; d != rows.days.end() && d->day == day; ++d) {
+        if (d->lateOpen) {
+          open = std::max(open, d->minutes);
           s.flags |= Session::kLateOpen;
         } else {
-          close = std::min(close, special->minutes);
+          close = std::min(close, d->minutes);
           s.flags |= Session::kEarlyClose;
         }
       }
+      // An open inside the break is the break's end; a close inside it, its start.
+      if (breakStart >= 0 && open > breakStart && open < breakEnd) open = breakEnd;
+      if (breakStart >= 0 && close > breakStart && close < breakEnd) close = breakStart;
+      close = std::max(close, open);  // a late open past the close leaves no trading time
       if (breakStart >= 0 && (breakStart >= close || breakEnd <= open)) breakStart = breakEnd = -1;
       if (breakStart >= 0) {
         breakStart = std::max(breakStart, open);

@@ -197,6 +197,16 @@ TEST_F(ShippedMarkets, WorkedSessions) {
       // Tokyo closes at 15:30 from 5 November 2024, at 15:00 before.
       {"XJPX", Day(2024, 11, 1), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2024, 11, 1, 0, 0), At(2024, 11, 1, 6, 0), At(2024, 11, 1, 2, 30), At(2024, 11, 1, 3, 30)},
       {"XJPX", Day(2024, 11, 5), HV_SESSION_TRADING | HV_SESSION_BREAK, At(2024, 11, 5, 0, 0), At(2024, 11, 5, 6, 30), At(2024, 11, 5, 2, 30), At(2024, 11, 5, 3, 30)},
+      // B3 closes at 17:00 Brasilia (20:00 UTC) while New York keeps summer time, at 17:55
+      // (20:55 UTC) in its winter; the Friday before and the Monday after the change.
+      {"BVMF", Day(2024, 11, 1), HV_SESSION_TRADING, At(2024, 11, 1, 13, 0), At(2024, 11, 1, 20, 0), 0, 0},
+      {"BVMF", Day(2024, 11, 4), HV_SESSION_TRADING, At(2024, 11, 4, 13, 0), At(2024, 11, 4, 20, 55), 0, 0},
+      {"BVMF", Day(2021, 3, 12), HV_SESSION_TRADING, At(2021, 3, 12, 13, 0), At(2021, 3, 12, 21, 0), 0, 0},
+      {"BVMF", Day(2021, 3, 15), HV_SESSION_TRADING, At(2021, 3, 15, 13, 0), At(2021, 3, 15, 20, 0), 0, 0},
+      // The BMV trades 07:30-14:00 Mexico City time (UTC-6) while New York keeps summer
+      // time, 08:30-15:00 otherwise: 9:30-16:00 in New York either way.
+      {"XMEX", Day(2025, 10, 31), HV_SESSION_TRADING, At(2025, 10, 31, 13, 30), At(2025, 10, 31, 20, 0), 0, 0},
+      {"XMEX", Day(2025, 11, 3), HV_SESSION_TRADING, At(2025, 11, 3, 14, 30), At(2025, 11, 3, 21, 0), 0, 0},
       // CME's Monday opens on Sunday evening, Chicago time.
       {"XCME", Day(2024, 1, 8), HV_SESSION_TRADING, At(2024, 1, 7, 23, 0), At(2024, 1, 8, 22, 0), 0, 0},
       {"XCME", Day(2024, 7, 8), HV_SESSION_TRADING, At(2024, 7, 7, 22, 0), At(2024, 7, 8, 21, 0), 0, 0},
@@ -349,6 +359,9 @@ struct Hours {
   hv_day from = INT32_MIN, to = INT32_MAX;
   std::string weekdays;
   int open = 0, close = 0, breakStart = -1, breakEnd = -1;
+  // Hours that hold while this zone keeps daylight saving time (dst) or not; none: always.
+  const date::time_zone* when = nullptr;
+  bool whenDst = false;
 };
 
 int Minutes(const std::string& text) { return std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2)); }
@@ -358,6 +371,12 @@ struct RefMarket {
   std::vector<Hours> hours;
   std::map<hv_day, int> earlyClose, lateOpen;
   Snapshot days;
+
+  // Whether `zone` keeps daylight saving time at noon UTC of day d.
+  static bool InDst(const date::time_zone* zone, hv_day d) {
+    const date::sys_seconds noon{std::chrono::seconds{static_cast<int64_t>(d) * 86400 + 43200}};
+    return zone->get_info(noon).save != std::chrono::minutes{0};
+  }
 
   int64_t Utc(hv_day d, int minutes) const {
     const auto local = date::local_seconds{std::chrono::seconds{static_cast<int64_t>(d) * 86400 + minutes * 60}};
@@ -369,13 +388,19 @@ struct RefMarket {
     const int iso = static_cast<int>((((d % 7) + 7 + 3) % 7)) + 1;
     const Hours* h = nullptr;
     for (const Hours& x : hours) {
-      if (d >= x.from && d <= x.to && x.weekdays.find(char('0' + iso)) != std::string::npos) h = &x;
+      if (d >= x.from && d <= x.to && x.weekdays.find(char('0' + iso)) != std::string::npos &&
+          (!x.when || InDst(x.when, d) == x.whenDst)) {
+        h = &x;
+      }
     }
     if (!h) return false;
     int open = h->open >= h->close ? h->open - 1440 : h->open, close = h->close;
     int bs = h->breakStart, be = h->breakEnd;
     if (auto e = earlyClose.find(d); e != earlyClose.end()) close = std::min(close, e->second);
     if (auto l = lateOpen.find(d); l != lateOpen.end()) open = std::max(open, l->second);
+    if (bs >= 0 && open > bs && open < be) open = be;
+    if (bs >= 0 && close > bs && close < be) close = bs;
+    if (bs >= 0 && be <= open) bs = be = -1;
     if (bs >= close) bs = be = -1;
     if (be > close) be = close;
     out[0] = Utc(d, open);
@@ -394,9 +419,20 @@ RefMarket ReadRef(const std::string& key, const Snapshot& days, const std::strin
   std::ifstream hours(dir + "sessions.csv");
   std::string line;
   std::getline(hours, line);
+  const bool hasWhen = Split(line, ',').size() == 9;  // from, to, ..., source, when
   while (std::getline(hours, line)) {
-    const auto f = Split(line, ',', 8);
+    auto f = Split(line, ',', 8);
     Hours h;
+    if (hasWhen) {  // the zone and season follow the source's last comma
+      const size_t comma = f[7].rfind(',');
+      const std::string when = f[7].substr(comma + 1);
+      f[7].resize(comma);
+      if (!when.empty()) {
+        const size_t space = when.find(' ');
+        h.when = date::locate_zone(when.substr(0, space));
+        h.whenDst = when.substr(space + 1) == "dst";
+      }
+    }
     if (!f[0].empty()) h.from = DayOfText(f[0]);
     if (!f[1].empty()) h.to = DayOfText(f[1]);
     h.weekdays = f[2];

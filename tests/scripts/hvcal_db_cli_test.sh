@@ -142,5 +142,22 @@ fails_with "a 120 KB key" \
   "$hvcal" db build big -o big.hdb
 for d in bad1 bad2 bad3 bad4 bad5 big.hdb; do [ -e "$d" ] && { echo "FAIL $d was written"; fail=1; }; done
 
+# A market that opens late: hvcal sessions marks the day, and one that opens late and
+# closes early too.
+mkdir -p late/XTST
+printf 'key,parent,name,first_day,week\nXTST,market,Test exchange,mon,1111100\n' > late/XTST/country.csv
+printf 'first,last,provisional_from\n2024,2025,\n' > late/XTST/coverage.csv
+printf 'country,time_zone\nUS,America/New_York\n' > late/XTST/market.csv
+printf 'from,to,weekdays,open,close,break_start,break_end,source\n,,12345,09:30,16:00,,,provisional\n' > late/XTST/sessions.csv
+printf 'date,kind,time,name\n2024-01-02,late-open,11:00,after the holiday\n2024-01-03,late-open,10:00,\n2024-01-03,early-close,13:00,\n' \
+  > late/XTST/session_days.csv
+ok "a market with late opens builds" "$hvcal" db build late -o late.hdb
+checks=$((checks + 1))
+sessions=$("$hvcal" sessions XTST 2024-01-02 2024-01-03 --db late.hdb 2>&1)
+grep -qxF "2024-01-02  Tue  11:00-16:00 -05:00  (16:00-21:00 UTC)  late open" <<<"$sessions" &&
+  grep -qxF "2024-01-03  Wed  10:00-13:00 -05:00  (15:00-18:00 UTC)  early close, late open" <<<"$sessions" ||
+  { echo "FAIL late opens in hvcal sessions:"; echo "$sessions"; fail=1; }
+ok "db check of a market" "$hvcal" db check late.hdb
+
 echo "$checks db commands checked"
 exit $fail

@@ -132,6 +132,10 @@ check "and is closed on the 4th" "2024-07-04  Thu  closed  Independence Day" \
 check "Tokyo in UTC" "2024-11-05  Tue  00:00-02:30 03:30-06:30 UTC" "$hvcal" sessions XJPX 2024-11-05 --tz UTC "${db[@]}"
 check "Hong Kong's hours in New York's zone" "2025-01-02  Thu  2025-01-01 20:30-2025-01-01 23:00 00:00-03:00 -05:00" \
   "$hvcal" sessions XHKG 2025-01-02 --tz XNYS "${db[@]}"
+check "B3 closes at 17:55 while New York keeps winter time" "2024-11-04  Mon  10:00-17:55 -03:00  (13:00-20:55 UTC)" \
+  "$hvcal" sessions BVMF 2024-11-01 2024-11-04 "${db[@]}"
+check "the BMV opens an hour early while New York keeps summer time" "2025-03-10  Mon  07:30-14:00 -06:00  (13:30-20:00 UTC)" \
+  "$hvcal" sessions XMEX 2025-03-07 2025-03-10 "${db[@]}"
 expect 1 "Hong Kong at lunch" "closed: in the break; opens 2025-01-02T13:00+08:00" \
   "$hvcal" open XHKG 2025-01-02T12:30+08:00 "${db[@]}"
 check "open in the afternoon" "XHKG at 2025-01-02T13:30+08:00: open; closes 2025-01-02T16:00+08:00" \

@@ -3,6 +3,8 @@
 // one on the repeated hour of a fall-back night, one that opens the evening before.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/market_sessions.h"
 
 namespace {
@@ -103,6 +105,47 @@ TEST(MarketSessions, EarlyClosesAndLateOpens) {
   // Opening at noon, in the break: trading from 12:30.
   EXPECT_EQ(m.SecondsBetween(Utc(kSat + 4, 0, 0), Utc(kSat + 5, 0, 0)), 150 * 60);
   EXPECT_TRUE(m.Of(kSat + 4).flags & hv::core::Session::kLateOpen);
+}
+
+// Days with other hours against a session of 09:00-11:30, 12:30-15:00 local (EST, no
+// change near): what trades, and where the day's edges fall.
+TEST(MarketSessions, LateOpensAndEarlyClosesAroundTheBreak) {
+  struct Case {
+    const char* what;
+    std::vector<hv::core::MarketDayHours> days;  // of kSat
+    int32_t open, close, breakStart, breakEnd;     // local minutes; -1: no break
+    uint8_t flags;
+  } cases[] = {
+      {"a late open before the break", {{kSat, true, 10 * 60}}, 10 * 60, 15 * 60, 11 * 60 + 30, 12 * 60 + 30,
+       hv::core::Session::kLateOpen | hv::core::Session::kBreak},
+      {"a late open in the break opens at its end", {{kSat, true, 12 * 60}}, 12 * 60 + 30, 15 * 60, -1, -1,
+       hv::core::Session::kLateOpen},
+      {"an early close in the break closes at its start", {{kSat, false, 12 * 60}}, 9 * 60, 11 * 60 + 30, -1, -1,
+       hv::core::Session::kEarlyClose},
+      {"a late open and an early close on one day", {{kSat, true, 10 * 60}, {kSat, false, 14 * 60}},
+       10 * 60, 14 * 60, 11 * 60 + 30, 12 * 60 + 30,
+       hv::core::Session::kLateOpen | hv::core::Session::kEarlyClose | hv::core::Session::kBreak},
+      {"a late open at the close leaves no trading", {{kSat, true, 15 * 60}}, 15 * 60, 15 * 60, -1, -1,
+       hv::core::Session::kLateOpen},
+  };
+  for (const Case& c : cases) {
+    MarketRows rows = Rows(9 * 60, 15 * 60, 11 * 60 + 30, 12 * 60 + 30);
+    rows.days = c.days;
+    const MarketSessions m(rows, kSat - 3, kSat + 3, [](int32_t) { return true; });
+    const hv::core::Session& s = m.Of(kSat);
+    EXPECT_EQ(s.flags, hv::core::Session::kTrading | c.flags) << c.what;
+    EXPECT_EQ(s.localOpen, c.open) << c.what;
+    EXPECT_EQ(s.localClose, c.close) << c.what;
+    EXPECT_EQ(s.localBreakStart, c.breakStart) << c.what;
+    EXPECT_EQ(s.open, Utc(kSat, 5, 0) + c.open * 60) << c.what;
+    const int64_t breakMinutes = c.breakStart < 0 ? 0 : c.breakEnd - c.breakStart;
+    EXPECT_EQ(m.SecondsBetween(Utc(kSat, 0, 0), Utc(kSat + 1, 0, 0)), (c.close - c.open - breakMinutes) * 60) << c.what;
+    EXPECT_EQ(m.IsOpen(s.open), c.close > c.open) << c.what;
+    EXPECT_FALSE(m.IsOpen(s.open - 1)) << c.what;
+    int64_t next = 0;
+    ASSERT_TRUE(m.NextOpen(Utc(kSat, 0, 0), next)) << c.what;
+    EXPECT_EQ(next, s.open) << c.what;
+  }
 }
 
 }  // namespace

@@ -103,9 +103,12 @@ def write_extra(directory, row, early, hours):
                 w.writerows(rows)
 
     write("market.csv", ["country", "time_zone"], [[row["country"], row["time_zone"]]])
-    write("sessions.csv", ["from", "to", "weekdays", "open", "close", "break_start", "break_end", "source"],
+    # The column `when` (hours that move with another zone's clock) only where a row has one.
+    when = any(h.get("when") for h in hours)
+    write("sessions.csv", ["from", "to", "weekdays", "open", "close", "break_start", "break_end", "source"]
+          + (["when"] if when else []),
           [[h["from"], h["to"], h["weekdays"], h["open"], h["close"], h["break_start"], h["break_end"], h["source"]]
-           for h in hours])
+           + ([h.get("when") or ""] if when else []) for h in hours])
     write("session_days.csv", ["date", "kind", "time", "name"],
           [[d.isoformat(), *rest] if len(rest) == 3 else [d.isoformat(), "early-close", *rest]
            for d, *rest in early])

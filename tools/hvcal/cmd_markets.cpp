@@ -188,7 +188,7 @@ void ShowSessions(const SessionsArgs& args) {
     const std::string note = Note(s);
     if (!note.empty()) std::cout << "  " << note;
     const std::string name = nameOf(i);
-    if (s.early_close && !name.empty()) std::cout << ": " << name;
+    if ((s.early_close || s.late_open) && !name.empty()) std::cout << ": " << name;
     std::cout << "\n";
   }
 }

@@ -3,6 +3,7 @@
 
 #include "db_commands.h"
 #include "db_io.h"
+#include "market_validate.h"
 #include "password.h"
 #include "source_validate.h"
 
@@ -19,6 +20,7 @@ void Run(const CheckArgs& args, const CLI::App& command) {
   Problems problems;
   Source source = ReadDatabase(args.file, password, problems);
   ValidateSource(source, problems);
+  ValidateTzOffsets(source, problems);
   FailOnProblems(problems, args.file + " is not sound");
   std::cout << args.file << ": " << source.regions.size() << " countries and regions, sound\n";
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <tuple>
 #include <set>
 
 #include "cli_common.h"
@@ -45,7 +47,18 @@ class RowTexts {
       for (const auto& s : region.shortDays) take(s.id, s.name);
       if (region.hasCoverage) provisional_[key] = region.coverage.provisionalFrom;
       if (!region.weeks.empty()) weeks_[key] = region.weeks;
+      if (region.hasMarket) markets_[key] = MarketOf(region);
     }
+  }
+
+  // A market's zone, hours, days with other hours and offsets, as KeyState holds them.
+  struct Market {
+    std::string timeZone;
+    std::vector<std::string> hours, sessionDays, utcOffsets;
+  };
+  const Market* MarketState(const std::string& key) const {
+    auto m = markets_.find(key);
+    return m == markets_.end() ? nullptr : &m->second;
   }
 
   // The weeks by date of a key, sorted; empty for none.
@@ -80,6 +93,52 @@ class RowTexts {
   std::map<std::string, const Texts*> anyKey_;
   std::map<std::string, int> provisional_;
   std::map<std::string, std::vector<WeekRow>> weeks_;
+  std::map<std::string, Market> markets_;
+
+  static Market MarketOf(const Region& region) {
+    Market m;
+    m.timeZone = region.market.timeZone;
+    std::vector<SessionRow> hours = region.sessions;
+    std::sort(hours.begin(), hours.end(), [](const SessionRow& a, const SessionRow& b) {
+      return std::tie(a.from, a.weekdays) < std::tie(b.from, b.weekdays);
+    });
+    for (const SessionRow& h : hours) {
+      std::string text = (h.from ? FormatDateTime(h.from).substr(0, 10) : "") + ".." +
+                         (h.to ? FormatDateTime(h.to).substr(0, 10) : "") + " " + h.weekdays + " " +
+                         Clock(h.open) + "-" + Clock(h.close);
+      if (h.breakStart >= 0) text += ", break " + Clock(h.breakStart) + "-" + Clock(h.breakEnd);
+      m.hours.push_back(std::move(text));
+    }
+    std::vector<SessionDayRow> days = region.sessionDays;
+    std::sort(days.begin(), days.end(), [](const SessionDayRow& a, const SessionDayRow& b) {
+      return std::tie(a.date, a.lateOpen) < std::tie(b.date, b.lateOpen);
+    });
+    for (const SessionDayRow& d : days) {
+      m.sessionDays.push_back(FormatDateTime(d.date).substr(0, 10) + " " + (d.lateOpen ? kLateOpen : kEarlyClose) +
+                              " " + Clock(d.minutes));
+    }
+    for (const TzOffsetRow& o : region.tzOffsets) {
+      const int64_t days = o.from >= 0 ? o.from / 86400 : (o.from - 86399) / 86400;
+      const int64_t second = o.from - days * 86400;
+      const int32_t east = o.offset < 0 ? -o.offset : o.offset;
+      char text[64];
+      std::snprintf(text, sizeof text, "%sT%02d:%02d:%02dZ %c%02d:%02d",
+                    FormatDateTime(static_cast<double>(days) + 25569.0).substr(0, 10).c_str(),
+                    static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                    static_cast<int>(second % 60), o.offset < 0 ? '-' : '+', east / 3600, east / 60 % 60);
+      m.utcOffsets.push_back(text);
+    }
+    return m;
+  }
+
+  // "09:30", "17:00-1" (the evening before) for minutes from the day's local midnight.
+  static std::string Clock(int minutes) {
+    const bool before = minutes < 0;
+    if (before) minutes += 24 * 60;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d%s", minutes / 60, minutes % 60, before ? "-1" : "");
+    return text;
+  }
 };
 
 // One side of the comparison: the library's answers and the rows' names.
@@ -126,9 +185,22 @@ std::string WeeksText(const std::vector<WeekRow>& weeks) {
 KeyState StateOf(const Side& side, const std::string& key, const hvcalendar::Calendar& cal) {
   const hvcalendar::KeyInfo& k = side.keys.at(key);
   const hvcalendar::CalendarInfo info = cal.Info();
-  return {k.name, k.parent, k.first_day_of_week, WeekText(k.week),
-          info.first_year, info.last_year, side.texts.ProvisionalFrom(key),
-          WeeksText(side.texts.Weeks(key))};
+  KeyState state;
+  state.name = k.name;
+  state.parent = k.parent;
+  state.firstDayOfWeek = k.first_day_of_week;
+  state.week = WeekText(k.week);
+  state.firstYear = info.first_year;
+  state.lastYear = info.last_year;
+  state.provisionalFrom = side.texts.ProvisionalFrom(key);
+  state.weeks = WeeksText(side.texts.Weeks(key));
+  if (const RowTexts::Market* m = side.texts.MarketState(key)) {
+    state.timeZone = m->timeZone;
+    state.hours = m->hours;
+    state.sessionDays = m->sessionDays;
+    state.utcOffsets = m->utcOffsets;
+  }
+  return state;
 }
 
 std::vector<std::string> ChangedFields(const KeyState& a, const KeyState& b) {
@@ -142,6 +214,10 @@ std::vector<std::string> ChangedFields(const KeyState& a, const KeyState& b) {
   if (aCovers != bCovers || (aCovers && a.lastYear != b.lastYear)) fields.push_back("last_year");
   if (a.provisionalFrom != b.provisionalFrom) fields.push_back("provisional_from");
   if (a.weeks != b.weeks) fields.push_back("weeks");
+  if (a.timeZone != b.timeZone) fields.push_back("time_zone");
+  if (a.hours != b.hours) fields.push_back("hours");
+  if (a.sessionDays != b.sessionDays) fields.push_back("session_days");
+  if (a.utcOffsets != b.utcOffsets) fields.push_back("utc_offsets");
   return fields;
 }
 

@@ -30,6 +30,12 @@ struct KeyState {
   // The weeks in force by date before (or instead of) `week` (HD_Weeks):
   // "2000-01-01..2021-12-31 1111001; ...", "" for none.
   std::string weeks;
+  // A market's zone ("" for a key that is no market), its hours (HD_Sessions: "2023-01-01..
+  // 2023-03-11 12345 07:30-14:00, break 12:00-13:00"), its days with other hours
+  // ("2024-07-03 early-close 13:00") and its UTC offsets ("2024-03-10T07:00:00Z -04:00"),
+  // each in order.
+  std::string timeZone;
+  std::vector<std::string> hours, sessionDays, utcOffsets;
 };
 
 // One day as one database answers it.
@@ -70,7 +76,7 @@ struct DbDiff {
 // holiday, a transfer or a shortened or part-day day makes special in either database,
 // as the library answers it, and the names of those days' rows in each language. A
 // change of week, or of the weeks by date, is one field: the plain days of the week are
-// not listed.
+// not listed. So are a market's zone, hours, days with other hours and UTC offsets.
 // Throws std::runtime_error (naming the file) when a database cannot be read, and
 // hvcal::cli::UsageError for a key in neither database.
 DbDiff DiffDatabases(const DiffRequest& request);

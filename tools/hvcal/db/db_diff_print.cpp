@@ -83,6 +83,24 @@ void PrintFields(std::ostream& out, const KeyState& a, const KeyState& b,
   if (has("weeks")) {
     line("weeks by date", a.weeks.empty() ? "(none)" : a.weeks, b.weeks.empty() ? "(none)" : b.weeks);
   }
+  if (has("time_zone")) {
+    line("time zone", a.timeZone.empty() ? "(none)" : a.timeZone, b.timeZone.empty() ? "(none)" : b.timeZone);
+  }
+  // A list's rows that only one side has, each on a line: "- " the old side's, "+ " the new's.
+  auto rows = [&](const char* field, const char* what, const std::vector<std::string>& x,
+                  const std::vector<std::string>& y) {
+    if (!has(field)) return;
+    out << "  " << what << ":\n";
+    for (const std::string& r : x) {
+      if (std::find(y.begin(), y.end(), r) == y.end()) out << "    - " << r << "\n";
+    }
+    for (const std::string& r : y) {
+      if (std::find(x.begin(), x.end(), r) == x.end()) out << "    + " << r << "\n";
+    }
+  };
+  rows("hours", "hours", a.hours, b.hours);
+  rows("session_days", "days with other hours", a.sessionDays, b.sessionDays);
+  rows("utc_offsets", "UTC offsets", a.utcOffsets, b.utcOffsets);
 }
 
 std::string NameText(const std::string& name) { return name.empty() ? "(no name)" : "\"" + name + "\""; }
@@ -112,7 +130,7 @@ void PrintDay(std::ostream& out, const DayChange& d) {
 Json StateJson(const std::optional<KeyState>& k) {
   if (!k) return nullptr;
   const bool covered = k->lastYear >= k->firstYear;
-  return {{"name", k->name},
+  Json state = {{"name", k->name},
           {"parent", k->parent},
           {"first_day_of_week", DayName(k->firstDayOfWeek)},
           {"week", k->week},
@@ -120,6 +138,14 @@ Json StateJson(const std::optional<KeyState>& k) {
           {"last_year", covered ? Json(k->lastYear) : Json(nullptr)},
           {"provisional_from", k->provisionalFrom ? Json(k->provisionalFrom) : Json(nullptr)},
           {"weeks", k->weeks}};
+  // A market's hours, only for a market.
+  if (!k->timeZone.empty()) {
+    state["time_zone"] = k->timeZone;
+    state["hours"] = k->hours;
+    state["session_days"] = k->sessionDays;
+    state["utc_offsets"] = k->utcOffsets;
+  }
+  return state;
 }
 
 Json DayJson(const DayState& s) {

@@ -57,6 +57,9 @@ bool ReadPaidDays(TableReader& t, ReadRegions& regions);
 void ReadLayers(TableReader& t, ReadRegions& regions);
 void ReadWeeks(TableReader& t, ReadRegions& regions);
 void ReadCoverage(TableReader& t, ReadRegions& regions);
+// The market tables (HD_Markets, HD_Sessions, HD_SessionDays, HD_TzOffsets), where the
+// database has them; the tzdata version of its offsets, "" for none.
+std::string ReadMarketTables(TableReader& t, ReadRegions& regions);
 
 // The descriptions, as HD_HolidaysNotes holds them, whether a table or a view over shared
 // texts. `allRows`: every described table was read to its end, so that a reference to no

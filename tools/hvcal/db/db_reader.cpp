@@ -70,8 +70,13 @@ Source ReadTables(Connection& c, const std::string& file, Problems& problems) {
   if (t.HasTable("HD_PaidDays")) allRows &= ReadPaidDays(t, regions);
   if (t.HasTable("HD_Layers")) ReadLayers(t, regions);
   if (t.HasTable("HD_Weeks")) ReadWeeks(t, regions);
+  const std::string tzVersion = ReadMarketTables(t, regions);
   ReadNotes(t, regions, allRows);
-  return regions.Take();
+  Source source = regions.Take();
+  for (Region& region : source.regions) {
+    if (region.hasTzOffsets) region.tzVersion = tzVersion;
+  }
+  return source;
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ int RowReader::Int(int col, const char* name) {
   return static_cast<int>(v);
 }
 
+int64_t RowReader::Int64(int col, const char* name) {
+  if (sqlite3_column_type(stmt_, col) != SQLITE_INTEGER) return Wrong(name, "an integer"), 0;
+  return sqlite3_column_int64(stmt_, col);
+}
+
 double RowReader::Real(int col, const char* name) {
   int type = sqlite3_column_type(stmt_, col);
   if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return Wrong(name, "a number"), 0;

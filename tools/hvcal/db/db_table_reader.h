@@ -2,6 +2,7 @@
 // column must hold, each problem placed as "FILE: table TABLE row N".
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,7 @@ class RowReader {
   // "" for a null, when `nullable`.
   std::string Text(int col, const char* name, bool nullable = true);
   int Int(int col, const char* name);
+  int64_t Int64(int col, const char* name);
   double Real(int col, const char* name);
   void Report(std::string what);
 

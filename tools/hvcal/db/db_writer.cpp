@@ -8,6 +8,7 @@
 
 #include "db_io.h"
 #include "db_schema.h"
+#include "day_math.h"
 #include "guarded_temp_file.h"
 #include "sqlite_handle.h"
 #include "tz_offsets.h"
@@ -15,6 +16,30 @@
 namespace hvcal::db {
 namespace fs = std::filesystem;
 namespace {
+
+// Hours that hold while another zone keeps daylight saving (or standard) time, as rows by
+// date over the years firstYear .. lastYear: the library reads no tz database.
+std::vector<SessionRow> Dated(const std::vector<SessionRow>& sessions, int firstYear, int lastYear) {
+  constexpr double kTDateTime1970 = 25569;  // 1970-01-01 as a TDateTime
+  std::vector<SessionRow> out;
+  for (const SessionRow& s : sessions) {
+    if (s.whenZone.empty()) {
+      out.push_back(s);
+      continue;
+    }
+    const double from = s.from ? s.from : DayValue(firstYear, 1, 1);
+    const double to = s.to ? s.to : DayValue(lastYear, 12, 31);
+    for (const DayRange& r : SeasonDays(s.whenZone, s.whenDst, static_cast<int64_t>(from - kTDateTime1970),
+                                        static_cast<int64_t>(to - kTDateTime1970))) {
+      SessionRow dated = s;
+      dated.whenZone.clear();
+      dated.from = static_cast<double>(r.first) + kTDateTime1970;
+      dated.to = static_cast<double>(r.last) + kTDateTime1970;
+      out.push_back(std::move(dated));
+    }
+  }
+  return out;
+}
 
 class Inserter {
   // The texts of one name in every language, in the order names.csv gives them.
@@ -138,7 +163,9 @@ class Inserter {
     market_.Text(2, region.market.country);
     market_.Text(3, region.market.timeZone);
     market_.Run();
-    for (const SessionRow& s : region.sessions) {
+    const int first = region.hasCoverage ? region.coverage.first : 2000;
+    const int last = region.hasCoverage ? region.coverage.last : 2040;
+    for (const SessionRow& s : Dated(region.sessions, first - 1, last + 1)) {
       session_.Text(1, key);
       session_.Real(2, s.from);
       session_.Real(3, s.to);
@@ -158,8 +185,6 @@ class Inserter {
       sessionDay_.Text(5, d.name);
       sessionDay_.Run();
     }
-    const int first = region.hasCoverage ? region.coverage.first : 2000;
-    const int last = region.hasCoverage ? region.coverage.last : 2040;
     for (const OffsetFrom& o : ZoneOffsets(region.market.timeZone, first - 1, last + 1)) {
       offset_.Text(1, key);
       offset_.Int64(2, o.from);

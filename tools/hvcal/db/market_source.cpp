@@ -59,6 +59,17 @@ void ReadSession(const std::string& at, const Fields& f, Region& region, Problem
   s.breakStart = time(f[5], "break_start", true);
   s.breakEnd = time(f[6], "break_end", true);
   s.source = f[7];
+  if (!f[8].empty()) {
+    const size_t space = f[8].rfind(' ');
+    const std::string zone = space == std::string::npos ? "" : f[8].substr(0, space);
+    const std::string season = space == std::string::npos ? "" : f[8].substr(space + 1);
+    if (!ValidTimeZone(zone) || (season != kWhenDst && season != kWhenStandard)) {
+      problems.push_back({at, "when '" + f[8] + "' is no zone and season ('America/New_York dst' "
+                                                "or 'America/New_York standard')"});
+    }
+    s.whenZone = zone;
+    s.whenDst = season == kWhenDst;
+  }
   if (problems.size() != before) return;
   // An open at or after the close is the evening before (a session across midnight).
   if (s.open >= s.close) s.open -= 24 * 60;
@@ -73,7 +84,9 @@ void ReadSession(const std::string& at, const Fields& f, Region& region, Problem
     for (const SessionRow& o : region.sessions) {
       const double aFrom = s.from, aTo = s.to ? s.to : 1e9, bFrom = o.from, bTo = o.to ? o.to : 1e9;
       const bool days = s.weekdays.find_first_of(o.weekdays) != std::string::npos;
-      if (days && aFrom <= bTo && bFrom <= aTo) {
+      // One zone's daylight saving time and its standard time never hold together.
+      const bool seasons = !s.whenZone.empty() && s.whenZone == o.whenZone && s.whenDst != o.whenDst;
+      if (days && !seasons && aFrom <= bTo && bFrom <= aTo) {
         problems.push_back({at, "hours overlap the ones of " + o.at});
         return;
       }
@@ -99,8 +112,8 @@ void ReadMarketFiles(const std::filesystem::path& dir, Region& region, Problems&
              region.market = {at, f[0], f[1]};
            });
   ReadFile(dir / "sessions.csv",
-           {"from", "to", "weekdays", "open", "close", "break_start", "break_end", "source"}, problems,
-           [&](const std::string& at, Fields f) { ReadSession(at, f, region, problems); });
+           {"from", "to", "weekdays", "open", "close", "break_start", "break_end", "source"}, {"when"},
+           problems, [&](const std::string& at, Fields f) { ReadSession(at, f, region, problems); });
   ReadFile(dir / "session_days.csv", {"date", "kind", "time", "name"}, problems,
            [&](const std::string& at, Fields f) {
              auto date = ParseDateTime(f[0]);
@@ -110,9 +123,10 @@ void ReadMarketFiles(const std::filesystem::path& dir, Region& region, Problems&
              if (!kind) problems.push_back({at, "unknown kind '" + f[1] + "' (early-close or late-open)"});
              if (!minutes) problems.push_back({at, "time '" + f[2] + "' is no time (HH:MM)"});
              if (!date || !kind || !minutes) return;
+             // A day may open late and close early: one row of each kind.
              for (const SessionDayRow& d : region.sessionDays) {
-               if (d.date == *date) {
-                 problems.push_back({at, "a second row for the day of " + d.at});
+               if (d.date == *date && d.lateOpen == (f[1] == kLateOpen)) {
+                 problems.push_back({at, "a second " + f[1] + " row for the day of " + d.at});
                  return;
                }
              }

@@ -4,6 +4,7 @@
 // database (db_writer).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ struct SessionRow {
   std::string weekdays;     // ISO weekdays the hours hold on, "12345"
   int open = 0, close = 0, breakStart = -1, breakEnd = -1;
   std::string source;       // where the hours come from (a page, or "provisional")
+  // Hours that hold only while another zone keeps daylight saving time (whenDst) or its
+  // standard time (B3's close moves with New York's clock): that zone, "" for always.
+  // `hvcal db build` turns such a row into rows by date, from the tz database.
+  std::string whenZone;
+  bool whenDst = false;
 };
 
 // A day with other hours than its regular ones: an early close or a late open.
@@ -99,6 +105,12 @@ struct SessionDayRow {
   bool lateOpen = false;  // false: closes at `minutes`; true: opens at `minutes`
   int minutes = 0;
   std::string name;
+};
+
+struct TzOffsetRow {
+  std::string at;
+  int64_t from = 0;    // seconds since 1970 UTC
+  int32_t offset = 0;  // seconds east of UTC
 };
 
 struct NameRow {
@@ -125,6 +137,11 @@ struct Region {
   MarketRow market;
   std::vector<SessionRow> sessions;
   std::vector<SessionDayRow> sessionDays;
+  // The zone's UTC offsets as a database holds them (HD_TzOffsets); a text source has
+  // none, `hvcal db build` reads them from the tz database.
+  bool hasTzOffsets = false;
+  std::vector<TzOffsetRow> tzOffsets;
+  std::string tzVersion;  // the tzdata they were read from (HD_TzVersion); "" unknown
   std::vector<NameRow> names;
   // A layer (layer.csv): the key of another database this key's days lie over; "" for none.
   std::string layerBase;
@@ -142,6 +159,9 @@ inline constexpr const char* kPartDay = "part-day";
 inline constexpr const char* kMarketParent = "market";  // the parent of every market key
 inline constexpr const char* kEarlyClose = "early-close";
 inline constexpr const char* kLateOpen = "late-open";
+// The seasons of a `when` column: "America/New_York dst", "America/New_York standard".
+inline constexpr const char* kWhenDst = "dst";
+inline constexpr const char* kWhenStandard = "standard";
 inline constexpr const char* kPaidNonWorking = "paid_non_working";
 
 }  // namespace hvcal::db

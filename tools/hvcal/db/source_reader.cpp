@@ -17,6 +17,14 @@ namespace fs = std::filesystem;
 
 void ReadFile(const fs::path& path, const std::vector<std::string>& columns,
               Problems& problems, const std::function<void(const std::string&, Fields)>& row) {
+  ReadFile(path, columns, {}, problems, row);
+}
+
+void ReadFile(const fs::path& path, const std::vector<std::string>& required,
+              const std::vector<std::string>& optional, Problems& problems,
+              const std::function<void(const std::string&, Fields)>& row) {
+  std::vector<std::string> columns = required;
+  columns.insert(columns.end(), optional.begin(), optional.end());
   std::string file = path.string();
   std::error_code ec;
   if (!fs::exists(path, ec)) return;
@@ -46,7 +54,7 @@ void ReadFile(const fs::path& path, const std::vector<std::string>& columns,
       index[it - columns.begin()] = static_cast<int>(i);
     }
   }
-  for (size_t c = 0; c < columns.size(); ++c) {
+  for (size_t c = 0; c < required.size(); ++c) {
     if (index[c] < 0) {
       problems.push_back({At(file, header.line), "missing column '" + columns[c] + "'"});
       complete = false;
@@ -66,7 +74,7 @@ void ReadFile(const fs::path& path, const std::vector<std::string>& columns,
       continue;
     }
     Fields fields;
-    for (int i : index) fields.push_back(record.fields[i]);
+    for (int i : index) fields.push_back(i >= 0 ? record.fields[i] : std::string());
     row(at, std::move(fields));
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "day_math.h"
+#include "market_validate.h"
 
 namespace hvcal::db {
 namespace {
@@ -285,6 +286,7 @@ std::string LanguageCodeFault(const std::string& code) {
 
 void ValidateSource(const Source& source, Problems& problems, ValidateOptions options) {
   Validator(problems, options).Run(source);
+  ValidateMarkets(source, problems);
 }
 
 }  // namespace hvcal::db

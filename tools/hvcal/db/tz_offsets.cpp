@@ -2,19 +2,49 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
 
 namespace hvcal::db {
+namespace {
 
-std::vector<OffsetFrom> ZoneOffsets(const std::string& zone, int firstYear, int lastYear) {
-  const date::time_zone* tz = nullptr;
+const date::time_zone* Zone(const std::string& zone) {
   try {
-    tz = date::locate_zone(zone);
+    return date::locate_zone(zone);
   } catch (const std::exception&) {
     throw std::runtime_error("time zone '" + zone + "' is not in the tz database");
   }
+}
+
+}  // namespace
+
+std::vector<DayRange> SeasonDays(const std::string& zone, bool dst, int64_t firstDay, int64_t lastDay) {
+  const date::time_zone* tz = Zone(zone);
+  constexpr int64_t kNoon = 43200, kDay = 86400;
+  std::vector<DayRange> out;
+  for (int64_t d = firstDay; d <= lastDay;) {
+    const date::sys_seconds noon{std::chrono::seconds{d * kDay + kNoon}};
+    const date::sys_info info = tz->get_info(noon);
+    const int64_t end = std::chrono::duration_cast<std::chrono::seconds>(info.end.time_since_epoch()).count();
+    // The last day whose noon comes before the period ends.
+    int64_t last = end - kNoon <= 0 ? (end - kNoon) / kDay - 1 : (end - kNoon - 1) / kDay;
+    last = std::min(std::max(last, d), lastDay);
+    if ((info.save != std::chrono::minutes{0}) == dst) {
+      if (!out.empty() && out.back().last + 1 == d) {
+        out.back().last = last;
+      } else {
+        out.push_back({d, last});
+      }
+    }
+    d = last + 1;
+  }
+  return out;
+}
+
+std::vector<OffsetFrom> ZoneOffsets(const std::string& zone, int firstYear, int lastYear) {
+  const date::time_zone* tz = Zone(zone);
   const auto start = date::sys_days{date::year{firstYear} / 1 / 1};
   const auto end = date::sys_days{date::year{lastYear + 1} / 1 / 1};
   std::vector<OffsetFrom> out;
