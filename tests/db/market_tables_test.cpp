@@ -105,6 +105,45 @@ TEST(MarketTables, HoursOfAnotherZonesSeasonAndDaysWithOtherHours) {
                           hvcalendar::Instant{std::chrono::seconds{Utc(2024, 12, 25, 0, 0)}}).count(), 2 * 3600);
 }
 
+// Hours in the gap of New York's spring-forward night (02:00-03:00 on 10 March 2024 does
+// not exist): 02:30 is read with the offset before the gap (07:30 UTC, 03:30 EDT), so the
+// session of that Sunday is an hour shorter than its clock times say; the week around it
+// keeps its hours in local time.
+TEST(MarketTables, ASessionThatOpensInTheClocksGap) {
+  hvtest::TempDir dir;
+  const std::string src = dir / "gap";
+  Write(src + "/XGAP/country.csv", "key,parent,name,first_day,week\nXGAP,market,Gap exchange,mon,1111111\n");
+  Write(src + "/XGAP/coverage.csv", "first,last,provisional_from\n2024,2024,\n");
+  Write(src + "/XGAP/market.csv", "country,time_zone\nUS,America/New_York\n");
+  Write(src + "/XGAP/sessions.csv",
+        "from,to,weekdays,open,close,break_start,break_end,source\n,,1234567,02:30,10:00,,,provisional\n");
+  Problems problems;
+  Source source = ReadSources({src}, problems);
+  ValidateSource(source, problems);
+  ASSERT_TRUE(problems.empty());
+  const std::string file = dir / "gap.hdb";
+  WriteDatabase(source, file, "");
+  const hvcalendar::Database db(file);
+  const hvcalendar::Calendar gap(db, "XGAP");
+  auto at = [](int64_t t) { return hvcalendar::Instant{std::chrono::seconds{t}}; };
+  const struct {
+    int d;
+    int64_t open, close, seconds;
+  } days[] = {{9, Utc(2024, 3, 9, 7, 30), Utc(2024, 3, 9, 15, 0), 450 * 60},
+              {10, Utc(2024, 3, 10, 7, 30), Utc(2024, 3, 10, 14, 0), 390 * 60},
+              {11, Utc(2024, 3, 11, 6, 30), Utc(2024, 3, 11, 14, 0), 450 * 60}};
+  for (const auto& c : days) {
+    const hvcalendar::Session s = gap.SessionOf(hvcalendar::Day{std::chrono::year{2024} / 3 / c.d});
+    EXPECT_EQ(s.open.time_since_epoch().count(), c.open) << c.d;
+    EXPECT_EQ(s.close.time_since_epoch().count(), c.close) << c.d;
+    EXPECT_EQ(gap.TradingTime(at(Utc(2024, 3, c.d, 0, 0)), at(Utc(2024, 3, c.d + 1, 0, 0))).count(), c.seconds) << c.d;
+  }
+  EXPECT_FALSE(gap.IsOpen(at(Utc(2024, 3, 10, 7, 30) - 1)));
+  EXPECT_TRUE(gap.IsOpen(at(Utc(2024, 3, 10, 7, 30))));
+  EXPECT_EQ(gap.NextOpen(at(Utc(2024, 3, 9, 16, 0))).time_since_epoch().count(), Utc(2024, 3, 10, 7, 30));
+  EXPECT_EQ(gap.NextClose(at(Utc(2024, 3, 10, 7, 30))).time_since_epoch().count(), Utc(2024, 3, 10, 14, 0));
+}
+
 TEST(MarketTables, DbCheckFindsEachSpoiltRow) {
   hvtest::TempDir dir;
   const std::string good = Built(dir, "src");
