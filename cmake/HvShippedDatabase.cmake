@@ -15,8 +15,8 @@ set(HV_SHIPPED_DB ${HV_DATA_BUILD_DIR}/holidays.hdb)
 if(HV_DATA_SOURCE_DIRS)
   add_custom_command(OUTPUT ${HV_SHIPPED_DB}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HV_DATA_BUILD_DIR}
-    COMMAND hvcal db build ${HV_DATA_SOURCE_DIRS} -o ${HV_SHIPPED_DB} --no-password
-    DEPENDS hvcal ${HV_DATA_FILES}
+    COMMAND ${HV_DB_BUILDER} db build ${HV_DATA_SOURCE_DIRS} -o ${HV_SHIPPED_DB} --no-password
+    DEPENDS ${HV_DB_BUILDER} ${HV_DATA_FILES}
     COMMENT "Building the shipped holiday database"
     VERBATIM)
   add_custom_target(shipped_database ALL DEPENDS ${HV_SHIPPED_DB})

@@ -37,7 +37,13 @@
 /* What GetVersion() answers. The library's own version is hv_version() (calendar.h). */
 #define HVCALENDAR_VERSION 3
 
+#if defined(_WIN32)
 #if defined(HVCALENDAR_BUILDING)
+#define HV_API __declspec(dllexport)
+#else
+#define HV_API __declspec(dllimport)
+#endif
+#elif defined(HVCALENDAR_BUILDING)
 #define HV_API __attribute__((visibility("default")))
 #else
 #define HV_API

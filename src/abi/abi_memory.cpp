@@ -6,6 +6,10 @@
 #include <limits>
 #include <new>
 
+#ifdef _WIN32
+#include "abi/bstr_windows.h"
+#endif
+
 #include "hvcalendar/hvcalendar.h"
 #include "base/error.h"
 
@@ -25,6 +29,59 @@ ArrayHeader* HeaderOf(const void* array) {
 
 constexpr uint32_t kMaxStringUnits = kMaxWideStringUnits;
 
+#ifdef _WIN32
+}  // namespace
+
+// On Windows a WideString is a BSTR of oleaut32's, which COM and Delphi hosts free with
+// SysFreeString themselves; so each string is one of its own.
+char16_t* AllocWideString(const char16_t* text, uint32_t length) {
+  if (length > kMaxStringUnits) Fail(ErrorKind::Argument, "text too long");
+  char16_t* s = windows::AllocBstr(length);
+  if (!s) throw std::bad_alloc();
+  if (text) {
+    std::memcpy(s, text, length * sizeof(char16_t));
+  } else {
+    std::memset(s, 0, length * sizeof(char16_t));
+  }
+  return s;
+}
+
+void FreeWideString(char16_t* s) { windows::FreeBstr(s); }
+
+uint32_t WideStringLength(const char16_t* s) { return windows::BstrLength(s); }
+
+WideStringBlock::~WideStringBlock() {
+  for (size_t i = placed_; i < strings_.size(); ++i) windows::FreeBstr(strings_[i]);
+}
+
+void WideStringBlock::Allocate() {
+  if (tooLong_) Fail(ErrorKind::Argument, "text too long");
+  strings_.reserve(lengths_.size());
+  for (uint32_t length : lengths_) {
+    char16_t* s = windows::AllocBstr(length);
+    if (!s) throw std::bad_alloc();  // the destructor frees those before it
+    strings_.push_back(s);
+  }
+}
+
+char16_t* WideStringBlock::Place(std::u16string_view text) {
+  if (text.empty()) return nullptr;
+  char16_t* s = strings_[placed_++];
+  std::memcpy(s, text.data(), text.size() * sizeof(char16_t));
+  return s;
+}
+
+namespace {
+
+void FreeEntryNames(HVExceptInfo* list, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) {
+    FreeWideString(list[i].exname);
+    list[i].exname = nullptr;
+  }
+}
+
+}  // namespace
+#else
 // In front of a WideString's first code unit, 8 bytes: where its block starts, in 8-byte
 // steps back from the header (0: the block is its own), then the byte length the host
 // reads in the 32 bits before the text. A block of several strings starts with the count
@@ -62,12 +119,6 @@ char16_t* AllocWideString(const char16_t* text, uint32_t length) {
   char* block = static_cast<char*>(std::malloc(StringBytes(length)));
   if (!block) throw std::bad_alloc();
   return PlaceString(block, 0, text, length);
-}
-
-char16_t* NewWideString(std::u16string_view text) {
-  if (text.empty()) return nullptr;
-  if (text.size() > kMaxStringUnits) Fail(ErrorKind::Argument, "text too long");
-  return AllocWideString(text.data(), static_cast<uint32_t>(text.size()));
 }
 
 namespace {
@@ -122,8 +173,51 @@ void FreeWideString(char16_t* s) {
   }
 }
 
+uint32_t WideStringLength(const char16_t* s) {
+  if (!s) return 0;
+  uint32_t byteLength;
+  std::memcpy(&byteLength, reinterpret_cast<const char*>(s) - sizeof(uint32_t), sizeof byteLength);
+  return byteLength / sizeof(char16_t);
+}
+
+namespace {
+
+// Frees the names of a record's entries. The strings of one block one after another, as a
+// call leaves them, are let go at once.
+void FreeEntryNames(HVExceptInfo* list, int64_t n) {
+  char* run = nullptr;
+  uint64_t runLength = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    char16_t* s = list[i].exname;
+    list[i].exname = nullptr;
+    if (!s) continue;
+    char* header;
+    char* block = SharedBlockOf(s, header);
+    if (!block) {
+      std::free(header);
+      continue;
+    }
+    if (block != run) {
+      LetGo(run, runLength);
+      run = block;
+      runLength = 0;
+    }
+    ++runLength;
+  }
+  LetGo(run, runLength);
+}
+
+}  // namespace
+#endif  // _WIN32
+
+char16_t* NewWideString(std::u16string_view text) {
+  if (text.empty()) return nullptr;
+  if (text.size() > kMaxStringUnits) Fail(ErrorKind::Argument, "text too long");
+  return AllocWideString(text.data(), static_cast<uint32_t>(text.size()));
+}
+
 std::u16string_view WideStringView(const char16_t* s) {
-  return s ? std::u16string_view(s, HVSysStringLen(s)) : std::u16string_view();
+  return s ? std::u16string_view(s, WideStringLength(s)) : std::u16string_view();
 }
 
 int64_t DynLength(const void* array) { return array ? HeaderOf(array)->length : 0; }
@@ -168,27 +262,7 @@ void DynFree(void** array) {
 }
 
 void ReleaseResultCalc(HVRResultCalc& res) {
-  // The strings of one block one after another, as a call leaves them, are let go at once.
-  char* run = nullptr;
-  uint64_t runLength = 0;
-  for (int64_t i = 0, n = DynLength(res.InPerExeptionList); i < n; ++i) {
-    char16_t* s = res.InPerExeptionList[i].exname;
-    res.InPerExeptionList[i].exname = nullptr;
-    if (!s) continue;
-    char* header;
-    char* block = SharedBlockOf(s, header);
-    if (!block) {
-      std::free(header);
-      continue;
-    }
-    if (block != run) {
-      LetGo(run, runLength);
-      run = block;
-      runLength = 0;
-    }
-    ++runLength;
-  }
-  LetGo(run, runLength);
+  FreeEntryNames(res.InPerExeptionList, DynLength(res.InPerExeptionList));
   void* raw = res.InPerExeptionList;
   DynFree(&raw);
   res.InPerExeptionList = nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "hvcalendar/hvcalendar.h"
 
@@ -19,13 +20,26 @@ inline constexpr uint32_t kMaxWideStringUnits = (uint32_t{0xFFFFFFFF} - 16) / 2;
 char16_t* AllocWideString(const char16_t* text, uint32_t length);
 // A WideString holding text; NULL for the empty text. Throws on out of memory.
 char16_t* NewWideString(std::u16string_view text);
-void FreeWideString(char16_t* s);
-// WideStrings made at once, in one block that the last of them to be freed releases; each
-// is freed on its own, as any other. Count each text, Allocate, then Place each in the
-// same order (NULL for an empty text). Allocate throws on out of memory; a block
-// allocated is handed out whole by the places.
+void FreeWideString(char16_t* s);  // NULL is fine
+uint32_t WideStringLength(const char16_t* s);  // code units; 0 for NULL
+// WideStrings made at once; each is the host's to free on its own, as any other. Count
+// each text, Allocate, then Place each in the same order (NULL for an empty text).
+// Allocate throws on out of memory; once it has succeeded, Place never fails. On Linux
+// they share one block that the last of them to be freed releases; on Windows each is a
+// BSTR of its own, which hosts free with SysFreeString.
 class WideStringBlock {
  public:
+#ifdef _WIN32
+  WideStringBlock() = default;
+  WideStringBlock(const WideStringBlock&) = delete;
+  WideStringBlock& operator=(const WideStringBlock&) = delete;
+  ~WideStringBlock();  // frees the strings allocated and not placed
+  void Count(std::u16string_view text) {
+    if (text.empty()) return;
+    tooLong_ |= text.size() > kMaxWideStringUnits;
+    lengths_.push_back(static_cast<uint32_t>(std::min<size_t>(text.size(), kMaxWideStringUnits)));
+  }
+#else
   void Count(std::u16string_view text) {
     if (text.empty()) return;
     // The header, the units and a NUL, in steps of 8 bytes; the length is checked by Allocate.
@@ -33,13 +47,20 @@ class WideStringBlock {
     tooLong_ |= text.size() > kMaxWideStringUnits;
     ++live_;
   }
+#endif
   void Allocate();
   char16_t* Place(std::u16string_view text);
 
  private:
-  size_t bytes_ = 8, live_ = 0, at_ = 8;
   bool tooLong_ = false;
+#ifdef _WIN32
+  std::vector<uint32_t> lengths_;
+  std::vector<char16_t*> strings_;
+  size_t placed_ = 0;
+#else
+  size_t bytes_ = 8, live_ = 0, at_ = 8;
   char* block_ = nullptr;
+#endif
 };
 std::u16string_view WideStringView(const char16_t* s);
 

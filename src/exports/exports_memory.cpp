@@ -11,13 +11,7 @@ HV_API char16_t* HVSysAllocStringLen(const char16_t* text, uint32_t length) {
 
 HV_API void HVSysFreeString(char16_t* s) { hv::FreeWideString(s); }
 
-HV_API uint32_t HVSysStringLen(const char16_t* s) {
-  if (!s) return 0;
-  uint32_t byteLength;
-  std::memcpy(&byteLength, reinterpret_cast<const char*>(s) - sizeof(uint32_t),
-              sizeof byteLength);
-  return byteLength / sizeof(char16_t);
-}
+HV_API uint32_t HVSysStringLen(const char16_t* s) { return hv::WideStringLength(s); }
 
 HV_API int64_t HVDynArrayLength(const void* array) { return hv::DynLength(array); }
 

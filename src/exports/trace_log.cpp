@@ -1,10 +1,13 @@
 #include "exports/trace_log.h"
 
 #include <errno.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <sys/stat.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <memory>
 
 #include "base/error.h"
+#include "base/file_path.h"
 #include "base/text.h"
 
 namespace hv::diag {
@@ -31,9 +35,30 @@ std::u16string Formatted(const std::tm& tm, const char* format) {
 std::tm LocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &now);
+#else
   localtime_r(&now, &tm);
+#endif
   return tm;
 }
+
+#ifdef _WIN32
+// The line in the system's ANSI code page, where Windows programs read a log; characters
+// it cannot hold become '?'.
+std::string InLocaleCharset(const std::string& utf8) {
+  const UINT codePage = GetACP();
+  if (utf8.empty() || codePage == CP_UTF8) return utf8;
+  const std::u16string text = FromUtf8(utf8);
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int units = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(codePage, 0, wide, units, nullptr, 0, "?", nullptr);
+  if (bytes <= 0) return utf8;
+  std::string out(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(codePage, 0, wide, units, out.data(), bytes, "?", nullptr);
+  return out;
+}
+#else
 
 // The character set of the environment's locale (LANG, LC_ALL, LC_CTYPE), read without
 // calling setlocale: that is the host's to call, and most never do, which would leave us
@@ -77,6 +102,7 @@ std::string InLocaleCharset(const std::string& utf8) {
   iconv_close(cd);
   return out;
 }
+#endif
 
 }  // namespace
 
@@ -101,13 +127,12 @@ void Logger::Write(std::u16string_view message) const {
   }
   std::string bytes = InLocaleCharset(ToUtf8(line)) + "\r\n";
 
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    std::FILE* created = std::fopen(path.c_str(), "wb");
+  if (KindOfPath(path) == PathKind::Missing) {
+    std::FILE* created = OpenFile(path, "wb");
     if (!created) FailIO("create", path);
     if (std::fclose(created) != 0) FailIO("close", path);
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "ab"),
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(path, "ab"),
                                                        &std::fclose);
   if (!file) FailIO("open", path);
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
@@ -130,7 +155,11 @@ std::u16string ShortDateText(double dateTime) {
   // Days since 1899-12-30 to a calendar date, without the time zone.
   std::time_t seconds = static_cast<std::time_t>(std::trunc(dateTime) - 25569.0) * 86400;
   std::tm tm{};
+#ifdef _WIN32
+  gmtime_s(&tm, &seconds);
+#else
   gmtime_r(&seconds, &tm);
+#endif
   return Formatted(tm, "%x");
 }
 

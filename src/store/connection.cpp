@@ -1,12 +1,12 @@
 #include "store/connection.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/error.h"
+#include "base/file_path.h"
 #include "base/quote.h"
 
 namespace hv::store {
@@ -59,7 +59,7 @@ bool InWalMode(sqlite3* db) {
 }
 
 bool HeaderSaysWal(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenFile(path, "rb");
   if (!f) return false;
   unsigned char header[20] = {};
   const bool read = std::fread(header, 1, sizeof header, f) == sizeof header;
@@ -82,9 +82,9 @@ void Connection::Open() {
   const std::string& password = password_;
   const std::string where = "cannot open the holiday database " + Quoted(path, kQuotedPathBytes) + ": ";
 
-  struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) Fail(ErrorKind::Store, where + "no such file");
-  if (S_ISDIR(st.st_mode)) Fail(ErrorKind::Store, where + "it is a directory");
+  const PathKind kind = KindOfPath(path);
+  if (kind == PathKind::Missing) Fail(ErrorKind::Store, where + "no such file");
+  if (kind == PathKind::Directory) Fail(ErrorKind::Store, where + "it is a directory");
 
   int rc = TryOpen(path, nullptr, 0, &db_);
   for (int version : kSqlCipherVersions) {

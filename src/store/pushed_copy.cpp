@@ -1,7 +1,6 @@
 #include "store/pushed_copy.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cctype>
@@ -14,6 +13,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/file_path.h"
 
 namespace hv::store {
 namespace {
@@ -144,7 +144,7 @@ class CopyFile {
   void Discard() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    unlink(path_.c_str());
+    RemoveFile(path_);
   }
   std::string path_;
   sqlite3* db_ = nullptr;

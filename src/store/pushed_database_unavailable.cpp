@@ -1,4 +1,5 @@
-// The library built without libpq: a postgresql:// URI is refused with the reason.
+// The library built without libpq (always on Windows): a postgresql:// URI and the push are
+// refused with the reason.
 #include "base/error.h"
 #include "store/module.h"
 #include "store/push.h"
@@ -11,8 +12,14 @@ class PgSession {};
 namespace {
 
 [[noreturn]] void FailWithoutLibpq() {
+#ifdef _WIN32
+  // Debian builds no libpq for Windows: the Windows library never has it.
+  Fail(ErrorKind::Store, "PostgreSQL (postgresql:// URIs and the push) is not supported on "
+                         "Windows: open the database file instead");
+#else
   Fail(ErrorKind::Store, "this build of hvcalendar cannot reach PostgreSQL (postgresql:// URIs): "
                          "it was built without libpq");
+#endif
 }
 
 }  // namespace

@@ -212,8 +212,10 @@ TEST_F(StoreTest, DirectoryAndPasswordAreTakenExactly) {
     bool encrypted;
   } cases[] = {
       {"a blank and a quote first", " 'x/", true},
+#ifndef _WIN32  // Windows names neither end in a blank nor hold a double quote
       {"blanks around", " lead /", true},
       {"a double quote", "a\"b/", false},
+#endif
   };
   for (const auto& c : cases) {
     const std::string base = World().Write();

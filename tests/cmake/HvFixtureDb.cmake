@@ -16,8 +16,8 @@ function(hv_build_fixture_db name)
   endforeach()
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND hvcal db build ${dirs} -o ${out} --no-password
-    DEPENDS hvcal ${inputs}
+    COMMAND ${HV_DB_BUILDER} db build ${dirs} -o ${out} --no-password
+    DEPENDS ${HV_DB_BUILDER} ${inputs}
     COMMENT "Building fixture database ${name}"
     VERBATIM)
   add_custom_target(fixture_db_${name} ALL DEPENDS ${out})

@@ -3,7 +3,13 @@
 #include "hvcalendar/hvcalendar.hpp"
 
 #include <sqlite3.h>
+#ifdef _WIN32
+#include <process.h>
+
+#include <atomic>
+#else
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -39,6 +45,22 @@ Cleanup& Dirs() {
   return cleanup;
 }
 
+#ifdef _WIN32
+// Windows has no mkdtemp: a name of the process and a counter, made only when it is new.
+fs::path FreshDir() {
+  static std::atomic<unsigned> next{0};
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("hvfixture_" + std::to_string(_getpid()) + "_" + std::to_string(next++));
+    if (fs::create_directory(dir)) {
+      std::lock_guard<std::mutex> guard(Dirs().lock);
+      Dirs().dirs.emplace_back(dir.string());
+      return dir;
+    }
+  }
+  throw std::runtime_error("no fresh temporary directory");
+}
+#else
 fs::path FreshDir() {
   std::string pattern = (fs::temp_directory_path() / "hvfixture_XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -46,6 +68,7 @@ fs::path FreshDir() {
   Dirs().dirs.emplace_back(pattern);
   return pattern;
 }
+#endif
 
 class Statement {
  public:

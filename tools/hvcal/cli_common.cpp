@@ -22,7 +22,11 @@ Date ParseDate(const std::string& text, const std::string& what) {
   if (text == "today") {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     out.day = DayOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     return out;
   }

@@ -7,6 +7,7 @@
 
 #include "hvcal_config.h"
 #include "hvcalendar/calendar.h"
+#include "windows_host.h"
 
 namespace hvcal::cli {
 namespace {
@@ -72,30 +73,34 @@ void AddDbOption(CLI::App& command, std::string& db) {
 
 std::string ResolveDbPath(const std::string& option) {
   std::string path = option;
-  if (path.empty()) {
-    if (const char* env = std::getenv("HV_DB_DIR"); env && *env) path = env;
-  }
+  if (path.empty()) path = Utf8Environment("HV_DB_DIR").value_or("");
   // A pushed database: the library reads the URI as it stands.
   if (hv_db_is_uri(path.c_str())) return path;
   std::error_code ec;
   if (path.empty()) {
     // Next to the program: <prefix>/bin/hvcal finds <prefix>/share/hvcalendar/.
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto beside = self.parent_path().parent_path() / "share" / "hvcalendar";
-    path = !ec && std::filesystem::exists(beside / "holidays.hdb", ec) ? beside.string()
-                                                                       : HVCAL_INSTALLED_DATA_DIR;
+    const std::string self = ProgramDirectory();
+    const auto beside = PathFromUtf8(self).parent_path() / "share" / "hvcalendar";
+    path = !self.empty() && std::filesystem::exists(beside / "holidays.hdb", ec)
+               ? Utf8FromPath(beside)
+               : HVCAL_INSTALLED_DATA_DIR;
   }
-  if (path.back() == '/' || std::filesystem::is_directory(path, ec)) {
-    return (std::filesystem::path(path) / "holidays.hdb").string();
+#ifdef _WIN32
+  const bool endsInSeparator = path.back() == '/' || path.back() == '\\';
+#else
+  const bool endsInSeparator = path.back() == '/';
+#endif
+  if (endsInSeparator || std::filesystem::is_directory(PathFromUtf8(path), ec)) {
+    return Utf8FromPath(PathFromUtf8(path) / "holidays.hdb");
   }
   return path;
 }
 
 hvcalendar::Database OpenDatabase(const std::string& option) {
   // The password of an encrypted database, as the library's other interface reads it.
-  const char* password = std::getenv("HV_DB_PASSWORD");
+  const std::string password = Utf8Environment("HV_DB_PASSWORD").value_or("");
   if (option.find('\n') == std::string::npos) {
-    return hvcalendar::Database(ResolveDbPath(option), password ? password : "");
+    return hvcalendar::Database(ResolveDbPath(option), password);
   }
   // --db given more than once: the databases as a list, later over earlier.
   std::vector<std::string> paths;
@@ -106,7 +111,7 @@ hvcalendar::Database OpenDatabase(const std::string& option) {
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  return hvcalendar::Database(paths, password ? password : "");
+  return hvcalendar::Database(paths, password);
 }
 
 namespace {

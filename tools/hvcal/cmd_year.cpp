@@ -3,8 +3,6 @@
 //   hvcal year RU 2024
 //   hvcal year RU 2024 --format html --lang ru -o ru-2024.html
 //   hvcal year DE 2025 --format html --orientation landscape -o de-2025.html
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -18,6 +16,7 @@
 #include "commands.h"
 #include "month_grid.h"
 #include "write_file.h"
+#include "windows_host.h"
 #include "year_html.h"
 
 namespace hvcal::cli {
@@ -33,12 +32,10 @@ struct YearArgs {
 
 // Three months across, or fewer on a terminal too narrow for them.
 int MonthsAcross() {
-  winsize size{};
-  if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
-    return 3;
-  }
+  const int columns = TerminalColumns();
+  if (columns == 0) return 3;
   for (int across = 3; across > 1; --across) {
-    if (size.ws_col >= across * kGridWidth + (across - 1) * 2) return across;
+    if (static_cast<size_t>(columns) >= across * kGridWidth + (across - 1) * 2) return across;
   }
   return 1;
 }

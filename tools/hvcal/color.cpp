@@ -1,12 +1,11 @@
 #include "color.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "cli_help.h"
+#include "windows_host.h"
 
 namespace hvcal::cli {
 namespace {
@@ -26,7 +25,7 @@ bool UseColor() {
   const char* term = std::getenv("TERM");
   if (noColor && *noColor) return false;
   if (term && std::strcmp(term, "dumb") == 0) return false;
-  return isatty(STDOUT_FILENO) != 0;
+  return OutputIsTerminal();
 }
 
 }  // namespace hvcal::cli

@@ -13,6 +13,7 @@
 #include "completion.h"
 #include "hide_password.h"
 #include "suggest.h"
+#include "windows_host.h"
 
 namespace {
 
@@ -151,7 +152,17 @@ int main(int argc, char** argv) {
 #ifdef HV_HAVE_SERVE
   AddServeCommand(app);
 #endif
+#ifdef _WIN32
+  // The arguments in UTF-8, from the UTF-16 command line (argv is in the ANSI code page).
+  std::vector<std::string> utf8Args = Utf8Arguments(argc, argv);
+  std::vector<char*> argPointers;
+  for (std::string& a : utf8Args) argPointers.push_back(a.data());
+  argPointers.push_back(nullptr);
+  std::vector<std::string> args =
+      TakeArgumentsHidingPasswords(static_cast<int>(utf8Args.size()), argPointers.data());
+#else
   std::vector<std::string> args = TakeArgumentsHidingPasswords(argc, argv);
+#endif
   app.name(argv[0]);
   const std::vector<std::string> typed(args.rbegin(), args.rend());
   if (!typed.empty() && typed[0] == "__complete") {

@@ -1,7 +1,9 @@
 #include "write_file.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -10,8 +12,16 @@
 #include <filesystem>
 
 #include "cli_common.h"
+#include "windows_host.h"
 
 namespace hvcal::cli {
+
+#ifdef _WIN32
+void WriteWholeFile(const std::string& path, const std::string& content) {
+  std::string why;
+  if (!WriteFileReplacing(path, content, why)) throw DataError(path + ": cannot be written: " + why);
+}
+#else
 
 void WriteWholeFile(const std::string& path, const std::string& content) {
   const std::filesystem::path target(path);
@@ -37,5 +47,7 @@ void WriteWholeFile(const std::string& path, const std::string& content) {
     throw DataError(path + ": cannot be written: " + why);
   }
 }
+
+#endif
 
 }  // namespace hvcal::cli

@@ -1,9 +1,9 @@
 // hv_*: the version, days, and databases.
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "base/file_path.h"
 #include "core/civil.h"
 #include "base/quote.h"
 #include "exports/hv/handles.h"
@@ -58,8 +58,7 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
       db->pushed = std::make_unique<hv::store::PushedDatabase>(file, password ? password : "");
       db->Refresh();
     } else {
-      struct stat st;
-      if (stat(file.c_str(), &st) != 0) {
+      if (hv::KindOfPath(file) == hv::PathKind::Missing) {
         hv::Fail(hv::ErrorKind::NotFound, "no holiday database " + hv::Quoted(file, hv::kQuotedPathBytes) + ": no such file");
       }
       db->current = std::make_shared<hv::exports::DbContents>();
