@@ -49,6 +49,15 @@
 #define HV_API
 #endif
 
+/* The calling convention of these exports and of the host callbacks they take: __stdcall
+** on 32-bit Windows, as the hosts that load a calendar DLL there declare them (the hv_*
+** interface is __cdecl there); on other platforms, which have one convention, nothing. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define HV_STDCALL __stdcall
+#else
+#define HV_STDCALL
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -189,8 +198,8 @@ typedef struct HVHolidaysCounts {
 ** to Add is valid only during the call; length is in UTF-16 code units. */
 typedef struct HVStringList {
   void* self;
-  void (*Clear)(void* self);
-  void (*Add)(void* self, const char16_t* text, int32_t length);
+  void(HV_STDCALL* Clear)(void* self);
+  void(HV_STDCALL* Add)(void* self, const char16_t* text, int32_t length);
 } HVStringList;
 
 /* ---- Lifecycle -----------------------------------------------------------------------
@@ -215,11 +224,11 @@ typedef struct HVStringList {
 ** calculation and catalog calls with no current module object fail with
 ** HV_ERR_NO_MODULE; FreeHVModul with none does nothing.
 */
-HV_API int32_t GetVersion(void);                 /* 3 */
-HV_API HVBool SetDBFile(const char16_t* Path);   /* True; affects later createHVModul */
-HV_API HVBool SetDBPassword(const char16_t* Password);
-HV_API HVBool createHVModul(void);
-HV_API HVBool FreeHVModul(void);
+HV_API int32_t HV_STDCALL GetVersion(void);                 /* 3 */
+HV_API HVBool HV_STDCALL SetDBFile(const char16_t* Path);   /* True; affects later createHVModul */
+HV_API HVBool HV_STDCALL SetDBPassword(const char16_t* Password);
+HV_API HVBool HV_STDCALL createHVModul(void);
+HV_API HVBool HV_STDCALL FreeHVModul(void);
 
 /* ---- Catalog -------------------------------------------------------------------------
 **
@@ -233,12 +242,12 @@ HV_API HVBool FreeHVModul(void);
 ** A failure while reading rows leaves the lists cleared and holding the entries added so
 ** far (a null name fails with HV_ERR_CONVERT); counts of earlier queries stay written.
 */
-HV_API void getCountres(HVStringList* Names, HVStringList* Guids);
-HV_API void getCountresSubject(const char16_t* ParentGuid, HVStringList* Names,
+HV_API void HV_STDCALL getCountres(HVStringList* Names, HVStringList* Guids);
+HV_API void HV_STDCALL getCountresSubject(const char16_t* ParentGuid, HVStringList* Names,
                                HVStringList* Guids);
-HV_API void getCountryOptions(const char16_t* CountryGuid, HVCountryOptions* CountryInfo);
-HV_API void getHolidaysINFO(const char16_t* CountryKey, HVHolidaysCounts* Counts);
-HV_API void GetDiscriptionLang(HVStringList* Langs);
+HV_API void HV_STDCALL getCountryOptions(const char16_t* CountryGuid, HVCountryOptions* CountryInfo);
+HV_API void HV_STDCALL getHolidaysINFO(const char16_t* CountryKey, HVHolidaysCounts* Counts);
+HV_API void HV_STDCALL GetDiscriptionLang(HVStringList* Langs);
 
 /* ---- Period statistics ---------------------------------------------------------------
 **
@@ -269,7 +278,7 @@ HV_API void GetDiscriptionLang(HVStringList* Langs);
 **   period's years (29 February in a common year, even outside the period). What was
 **   written before the error stays written.
 */
-HV_API void CalcTwoDays(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc* Res,
+HV_API void HV_STDCALL CalcTwoDays(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc* Res,
                         TDateTime FirstDate, TDateTime SecondDate);
 
 /* ---- Day-by-day classification -------------------------------------------------------
@@ -300,7 +309,7 @@ HV_API void CalcTwoDays(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResult
 **   HV_ERR_CONVERT and HV_ERR_DATE_ENCODE as for CalcTwoDays (a null day, month or year
 **   reads as 0). What was written before the error stays written.
 */
-HV_API void CalcTwoDays2(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc2* Res,
+HV_API void HV_STDCALL CalcTwoDays2(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc2* Res,
                          TDateTime FirstDate, TDateTime SecondDate);
 
 /* ---- Working-day searches -----------------------------------------------------------
@@ -364,11 +373,11 @@ HV_API void CalcTwoDays2(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResul
 **                      search that counts nothing more over ten years (3653 days)
 **     and those of CalcTwoDays.
 */
-HV_API TDateTime CalcNextWorkDay(HVCalcOptions Options, TWorkWeekMask WorkWeek,
+HV_API TDateTime HV_STDCALL CalcNextWorkDay(HVCalcOptions Options, TWorkWeekMask WorkWeek,
                                  TDateTime FromDate);
-HV_API void FCalc(HVCalcOptions Options, TWorkWeekMask WorkWeek, const TDateTime* StartDate,
+HV_API void HV_STDCALL FCalc(HVCalcOptions Options, TWorkWeekMask WorkWeek, const TDateTime* StartDate,
                   const TDateTime* EndDate, HVRResultCalc* Res);
-HV_API TDateTime CalcDate(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVBool Backward,
+HV_API TDateTime HV_STDCALL CalcDate(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVBool Backward,
                           uint8_t UnitType, int32_t Amount, const TDateTime* StartDate);
 
 /* Unit codes of CalcDate. */
@@ -386,31 +395,32 @@ enum {
 /* A WideString: UTF-16 with its byte length in the 32 bits before the first code unit and
 ** a NUL after the last. text may be NULL (the string is then zeroed). Returns NULL only
 ** when memory runs out. */
-HV_API char16_t* HVSysAllocStringLen(const char16_t* text, uint32_t length);
-HV_API void HVSysFreeString(char16_t* s);          /* NULL is fine */
-HV_API uint32_t HVSysStringLen(const char16_t* s); /* code units; 0 for NULL */
+HV_API char16_t* HV_STDCALL HVSysAllocStringLen(const char16_t* text, uint32_t length);
+HV_API void HV_STDCALL HVSysFreeString(char16_t* s);          /* NULL is fine */
+HV_API uint32_t HV_STDCALL HVSysStringLen(const char16_t* s); /* code units; 0 for NULL */
 
 /* Dynamic arrays: a pointer to the first element, NULL when empty, the element count kept
 ** in front of it. HVDynArraySetLength grows or shrinks *array to length elements of
 ** elementSize bytes, zeroing new ones; length 0 releases it and stores NULL. Shrinking
 ** does not release the strings of removed elements. Returns False (with the error set)
 ** for a negative or too large length. */
-HV_API int64_t HVDynArrayLength(const void* array); /* 0 for NULL */
-HV_API HVBool HVDynArraySetLength(void** array, int64_t length, uint32_t elementSize);
+HV_API int64_t HV_STDCALL HVDynArrayLength(const void* array); /* 0 for NULL */
+HV_API HVBool HV_STDCALL HVDynArraySetLength(void** array, int64_t length, uint32_t elementSize);
 
 /* Release every array and string inside a record and set its array fields to NULL. */
-HV_API void HVFreeResultCalc(HVRResultCalc* Res);
-HV_API void HVFreeResultCalc2(HVRResultCalc2* Res);
+HV_API void HV_STDCALL HVFreeResultCalc(HVRResultCalc* Res);
+HV_API void HV_STDCALL HVFreeResultCalc2(HVRResultCalc2* Res);
 
 /* ---- Errors -------------------------------------------------------------------------- */
 
-HV_API int32_t HVLastError(void);
+HV_API int32_t HV_STDCALL HVLastError(void);
 /* UTF-8, "" when none; valid until the next call on this thread. */
-HV_API const char* HVLastErrorMessage(void);
+HV_API const char* HV_STDCALL HVLastErrorMessage(void);
 /* Installs how the library shows the one error it does not report through HVLastError:
 ** a database that cannot be opened while createHVModul runs. NULL restores the default,
 ** one line on standard error. The text names the data source and the reason. */
-HV_API void HVSetErrorDisplay(void (*show)(void* ctx, const char* utf8), void* ctx);
+HV_API void HV_STDCALL HVSetErrorDisplay(void(HV_STDCALL* show)(void* ctx, const char* utf8),
+                                         void* ctx);
 
 #ifdef __cplusplus
 }

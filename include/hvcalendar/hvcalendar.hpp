@@ -323,13 +323,13 @@ namespace detail {
 
 struct ListCollector {
   std::vector<std::string> items;
-  HVStringList abi() {
-    return {this, [](void* self) { static_cast<ListCollector*>(self)->items.clear(); },
-            [](void* self, const char16_t* text, int32_t length) {
-              static_cast<ListCollector*>(self)->items.push_back(
-                  ToUtf8(std::u16string_view(text, static_cast<size_t>(length))));
-            }};
+  // Functions of their own, not lambdas: on 32-bit Windows the callbacks are __stdcall.
+  static void HV_STDCALL Clear(void* self) { static_cast<ListCollector*>(self)->items.clear(); }
+  static void HV_STDCALL Add(void* self, const char16_t* text, int32_t length) {
+    static_cast<ListCollector*>(self)->items.push_back(
+        ToUtf8(std::u16string_view(text, static_cast<size_t>(length))));
   }
+  HVStringList abi() { return {this, &Clear, &Add}; }
 };
 
 inline std::vector<CountryEntry> Zip(const ListCollector& names, const ListCollector& keys) {

@@ -147,12 +147,12 @@ void SetLastError(ErrorKind kind, const std::string& message) {
 
 extern "C" {
 
-HV_API int32_t HVLastError(void) {
+HV_API int32_t HV_STDCALL HVLastError(void) {
   // A notice is no error: its kind is 0 whether or not its text is written yet.
   return hv::detail::tErrorRecorded == hv::kRecorded ? hv::CurrentError().kind : 0;
 }
 
-HV_API const char* HVLastErrorMessage(void) {
+HV_API const char* HV_STDCALL HVLastErrorMessage(void) {
   if (hv::detail::tErrorRecorded == hv::kNothing) return "";
   hv::WritePendingNotice();
   const hv::ThreadError& e = hv::CurrentError();

@@ -9,7 +9,7 @@ namespace hv {
 namespace {
 
 struct Display {
-  void (*show)(void* ctx, const char* utf8) = nullptr;
+  void(HV_STDCALL* show)(void* ctx, const char* utf8) = nullptr;
   void* ctx = nullptr;
 };
 
@@ -34,7 +34,8 @@ void ShowError(const std::string& utf8) {
 
 extern "C" {
 
-HV_API void HVSetErrorDisplay(void (*show)(void* ctx, const char* utf8), void* ctx) {
+HV_API void HV_STDCALL HVSetErrorDisplay(void(HV_STDCALL* show)(void* ctx, const char* utf8),
+                                         void* ctx) {
   hv::GuardedVoid([&] {
     hv::CurrentDisplay().show = show;
     hv::CurrentDisplay().ctx = show ? ctx : nullptr;

@@ -28,12 +28,12 @@ void RunPeriod(const HVCalcOptions& Options, const TWorkWeekMask& WorkWeek, Reco
 
 extern "C" {
 
-HV_API void CalcTwoDays(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc* Res,
+HV_API void HV_STDCALL CalcTwoDays(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc* Res,
                         TDateTime FirstDate, TDateTime SecondDate) {
   RunPeriod(Options, WorkWeek, Res, FirstDate, SecondDate, hv::exports::RunCalcTwoDays);
 }
 
-HV_API void CalcTwoDays2(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc2* Res,
+HV_API void HV_STDCALL CalcTwoDays2(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVRResultCalc2* Res,
                          TDateTime FirstDate, TDateTime SecondDate) {
   RunPeriod(Options, WorkWeek, Res, FirstDate, SecondDate, hv::exports::RunCalcTwoDays2);
 }

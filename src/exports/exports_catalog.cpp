@@ -37,14 +37,14 @@ void Deliver(const hv::store::ListWalk& walk, HVStringList* const lists[2], int 
 
 extern "C" {
 
-HV_API void getCountres(HVStringList* Names, HVStringList* Guids) {
+HV_API void HV_STDCALL getCountres(HVStringList* Names, HVStringList* Guids) {
   hv::GuardedVoid([&] {
     HVStringList* lists[2] = {&CheckList(Names, "Names"), &CheckList(Guids, "Guids")};
     Deliver(hv::store::ReadCountries(hv::exports::ModuleForCall()), lists, 2);
   });
 }
 
-HV_API void getCountresSubject(const char16_t* ParentGuid, HVStringList* Names,
+HV_API void HV_STDCALL getCountresSubject(const char16_t* ParentGuid, HVStringList* Names,
                                HVStringList* Guids) {
   hv::GuardedVoid([&] {
     HVStringList* lists[2] = {&CheckList(Names, "Names"), &CheckList(Guids, "Guids")};
@@ -53,7 +53,7 @@ HV_API void getCountresSubject(const char16_t* ParentGuid, HVStringList* Names,
   });
 }
 
-HV_API void getCountryOptions(const char16_t* CountryGuid, HVCountryOptions* CountryInfo) {
+HV_API void HV_STDCALL getCountryOptions(const char16_t* CountryGuid, HVCountryOptions* CountryInfo) {
   hv::GuardedVoid([&] {
     HVCountryOptions& info = CheckRecord(CountryInfo, "CountryInfo");
     const auto options =
@@ -64,7 +64,7 @@ HV_API void getCountryOptions(const char16_t* CountryGuid, HVCountryOptions* Cou
   });
 }
 
-HV_API void getHolidaysINFO(const char16_t* CountryKey, HVHolidaysCounts* Counts) {
+HV_API void HV_STDCALL getHolidaysINFO(const char16_t* CountryKey, HVHolidaysCounts* Counts) {
   hv::GuardedVoid([&] {
     HVHolidaysCounts& counts = CheckRecord(Counts, "Counts");
     const hv::store::HolidayRowCounts read =
@@ -76,7 +76,7 @@ HV_API void getHolidaysINFO(const char16_t* CountryKey, HVHolidaysCounts* Counts
   });
 }
 
-HV_API void GetDiscriptionLang(HVStringList* Langs) {
+HV_API void HV_STDCALL GetDiscriptionLang(HVStringList* Langs) {
   hv::GuardedVoid([&] {
     HVStringList* lists[1] = {&CheckList(Langs, "Langs")};
     Deliver(hv::store::ReadDescriptionLanguages(hv::exports::ModuleForCall()), lists, 1);

@@ -8,25 +8,25 @@
 
 extern "C" {
 
-HV_API int32_t GetVersion(void) {
+HV_API int32_t HV_STDCALL GetVersion(void) {
   return hv::Guarded<int32_t>(HVCALENDAR_VERSION, [] { return HVCALENDAR_VERSION; });
 }
 
-HV_API HVBool SetDBFile(const char16_t* Path) {
+HV_API HVBool HV_STDCALL SetDBFile(const char16_t* Path) {
   return hv::Guarded<HVBool>(0, [&]() -> HVBool {
     hv::store::SetDatabaseDirectory(hv::FromHost(Path));
     return 1;
   });
 }
 
-HV_API HVBool SetDBPassword(const char16_t* Password) {
+HV_API HVBool HV_STDCALL SetDBPassword(const char16_t* Password) {
   return hv::Guarded<HVBool>(0, [&]() -> HVBool {
     hv::store::SetDBPassword(hv::FromHost(Password));
     return 1;
   });
 }
 
-HV_API HVBool createHVModul(void) {
+HV_API HVBool HV_STDCALL createHVModul(void) {
   return hv::Guarded<HVBool>(0, []() -> HVBool {
     // A file that does not open is shown, outside every lock, and the call still succeeds.
     if (auto failure = hv::store::CreateModule()) hv::ShowError(*failure);
@@ -34,7 +34,7 @@ HV_API HVBool createHVModul(void) {
   });
 }
 
-HV_API HVBool FreeHVModul(void) {
+HV_API HVBool HV_STDCALL FreeHVModul(void) {
   return hv::Guarded<HVBool>(0, []() -> HVBool {
     hv::store::FreeModule();
     return 1;

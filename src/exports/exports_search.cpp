@@ -18,7 +18,7 @@ void CheckPointer(const void* p, const char* what) {
 
 extern "C" {
 
-HV_API TDateTime CalcNextWorkDay(HVCalcOptions Options, TWorkWeekMask WorkWeek,
+HV_API TDateTime HV_STDCALL CalcNextWorkDay(HVCalcOptions Options, TWorkWeekMask WorkWeek,
                                  TDateTime FromDate) {
   return hv::Guarded<TDateTime>(FromDate, [&] {
     hv::core::CheckDateArgument(FromDate, "FromDate");
@@ -28,7 +28,7 @@ HV_API TDateTime CalcNextWorkDay(HVCalcOptions Options, TWorkWeekMask WorkWeek,
   });
 }
 
-HV_API void FCalc(HVCalcOptions Options, TWorkWeekMask WorkWeek, const TDateTime* StartDate,
+HV_API void HV_STDCALL FCalc(HVCalcOptions Options, TWorkWeekMask WorkWeek, const TDateTime* StartDate,
                   const TDateTime* EndDate, HVRResultCalc* Res) {
   hv::GuardedVoid([&] {
     CheckPointer(StartDate, "StartDate");
@@ -44,7 +44,7 @@ HV_API void FCalc(HVCalcOptions Options, TWorkWeekMask WorkWeek, const TDateTime
   });
 }
 
-HV_API TDateTime CalcDate(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVBool Backward,
+HV_API TDateTime HV_STDCALL CalcDate(HVCalcOptions Options, TWorkWeekMask WorkWeek, HVBool Backward,
                           uint8_t UnitType, int32_t Amount, const TDateTime* StartDate) {
   return hv::Guarded<TDateTime>(StartDate ? *StartDate : 0.0, [&] {
     CheckPointer(StartDate, "StartDate");
