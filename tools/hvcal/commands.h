@@ -18,8 +18,8 @@ void AddNormCommand(CLI::App& app);
 void AddDbCommand(CLI::App& app);
 void AddCatalogCommands(CLI::App& app);
 void AddMarketCommands(CLI::App& app);  // markets, sessions, open
-#ifdef HV_HAVE_SERVE
-void AddServeCommand(CLI::App& app);  // Linux
+#if defined(HV_HAVE_SERVE) || defined(_WIN32)
+void AddServeCommand(CLI::App& app);  // Linux; on Windows it answers that it is Linux's
 #endif
 
 }  // namespace hvcal::cli

@@ -1,6 +1,6 @@
 // hvcal db on Windows: the database tools (their importers need libxml2 and libical, their
 // files POSIX locks and signals) are Linux's; databases built there open here unchanged.
-// Each command is named, so that hvcal db lists them and any of them answers why not.
+// Each command of Linux's is named, so that hvcal db lists them and any of them answers why not.
 #include "cli_common.h"
 #include "commands.h"
 
@@ -11,7 +11,7 @@ void AddDbCommand(CLI::App& app) {
                                           "(not supported on Windows)");
   db->require_subcommand(1);
   db->allow_extras();
-  for (const char* name : {"build", "check", "diff", "import"}) {
+  for (const char* name : {"build", "check", "diff", "push", "import"}) {
     CLI::App* command = db->add_subcommand(name, "Not supported on Windows");
     // Whatever follows is taken, not parsed: the answer is the same for every line.
     command->prefix_command();

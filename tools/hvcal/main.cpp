@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   AddCatalogCommands(app);
   AddMarketCommands(app);
   AddDbCommand(app);
-#ifdef HV_HAVE_SERVE
+#if defined(HV_HAVE_SERVE) || defined(_WIN32)
   AddServeCommand(app);
 #endif
 #ifdef _WIN32
