@@ -10,6 +10,7 @@ void AddServeCommand(CLI::App& app) {
                                                 "over HTTP (not supported on Windows)");
   serve->prefix_command();
   serve->allow_extras();
+  serve->fallthrough(false);
   serve->callback([] {
     throw UsageError("hvcal serve is not supported on Windows: run it on Linux; the library, "
                      "hvcal.exe's other commands and the database work here");
