@@ -107,8 +107,9 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
 ** database's that holds it, and a layer key (a company's days over a shipped key, built by
 ** hvcal db build from a folder with a layer.csv) opens over its base key from the
 ** databases before its own. A base that none of them holds is HV_E_NOT_FOUND naming it.
-** The handle's key list (hv_db_key_count) is the last database's; hv_db_find_key and
-** hv_calendar_open look through them all. On failure every database opened is closed.
+** The handle lists (hv_db_key_count, hv_db_market_count, hv_db_language_count) the union
+** of the databases' keys, markets and languages, a key several hold once, as the last of
+** them holds it; hv_db_find_key and hv_calendar_open look through them all. On failure every database opened is closed.
 ** The paths {hv_default_db_path(), "acme/holidays.hdb"} open "ACME", a layer over "DE-BY". */
 HV_API hv_status hv_db_open_list(const char* const* paths, size_t count, const char* password,
                                  uint32_t flags, hv_db** out);
@@ -193,6 +194,37 @@ HV_API hv_status hv_calendar_info_get(const hv_calendar* cal, hv_calendar_info* 
 ** that touch it or a later covered year carry HV_PROVISIONAL. *year = 0 when none is. For a
 ** joint calendar, the earliest of its members'. */
 HV_API hv_status hv_calendar_provisional_from(const hv_calendar* cal, int32_t* year);
+
+/* A week in force from `first` to `last`, both included. */
+typedef struct hv_week_span {
+  hv_day first, last;
+  uint8_t week[7]; /* week[0] is Monday; 1 = working day */
+} hv_week_span;
+
+/* The weeks the calendar answers by, in order of date: spans that together run from
+** HV_DAY_MIN to HV_DAY_MAX without a gap, two next to each other never with the same week.
+** A key whose week never changed (or a calendar opened with a week given) has one span; a
+** joint calendar's day works by the week where every member's week works it; a layer has
+** its base's weeks. Writes the first `capacity` spans into the caller's out[] and sets
+** *count to the number there are (more than capacity when out was too short; a capacity
+** of 0 measures, and out may then be NULL). The calendar keeps nothing of out.
+**
+**   hv_db* db;  hv_calendar* ae;  hv_week_span spans[8];  size_t n = 0;
+**   hv_db_open(hv_default_db_path(), NULL, 0, &db);
+**   hv_calendar_open(db, "AE", NULL, &ae);       // the United Arab Emirates
+**   hv_calendar_weeks(ae, spans, 8, &n);         // n == 4
+**   for (size_t i = 0; i < n && i < 8; ++i) {
+**     int32_t y, m, d;
+**     hv_day_to_ymd(spans[i].last, &y, &m, &d);
+**     for (int w = 0; w < 7; ++w) putchar('0' + spans[i].week[w]);
+**     printf(" until %04d-%02d-%02d\n", y, m, d);
+**   }   // 1111100 until 1971-12-01, 1110011 until 2006-08-31, 1111001 until 2021-12-31
+**       // (Friday and Saturday off), then 1111100 until 9999-12-31
+**   hv_calendar_close(ae);  hv_db_close(db);
+**
+** HV_E_ARGUMENT for a NULL calendar or count, or a NULL out with a capacity above 0. */
+HV_API hv_status hv_calendar_weeks(const hv_calendar* cal, hv_week_span* out, size_t capacity,
+                                   size_t* count);
 
 /* ---- Questions ----------------------------------------------------------------------- */
 

@@ -289,6 +289,12 @@ struct CalendarInfo {
   int provisional_from = 0;  // the first provisional year; 0 when none is
 };
 
+// A week in force from `first` to `last`, both included (see hv_calendar_weeks).
+struct WeekSpan {
+  Day first, last;
+  std::array<bool, 7> week{};  // [0] Monday; true = a working day
+};
+
 // ---- Databases -----------------------------------------------------------------------------
 
 class Database {
@@ -450,6 +456,20 @@ class Calendar {
     return {detail::Text(info_.key), detail::Text(info_.name), info_.first_year, info_.last_year,
             info_.first_day_of_week, detail::Week(info_.week), info_.has_short_days != 0,
             provisionalFrom_};
+  }
+
+  // The weeks the calendar answers by, in order of date, from 0100-01-01 to 9999-12-31:
+  // one span for a key whose week never changed (see hv_calendar_weeks).
+  std::vector<WeekSpan> Weeks() const {
+    size_t n = 0;
+    detail::Check(hv_calendar_weeks(cal_, nullptr, 0, &n));
+    std::vector<hv_week_span> raw(n);
+    detail::Check(hv_calendar_weeks(cal_, raw.data(), raw.size(), &n));
+    std::vector<WeekSpan> out;
+    for (size_t i = 0; i < n && i < raw.size(); ++i) {
+      out.push_back({detail::FromC(raw[i].first), detail::FromC(raw[i].last), detail::Week(raw[i].week)});
+    }
+    return out;
   }
 
   // Whether the key's data covers every year of [first, last].

@@ -238,6 +238,12 @@ void CalendarView::SetCoveredDays() {
   provisionalHi_ = coveredLast_.time_since_epoch().count();
 }
 
+bool CalendarView::HasShortDays() const {
+  if (calendar_->Rows().hasShortDays || (base_ && base_->HasShortDays())) return true;
+  return std::any_of(members_.begin(), members_.end(),
+                     [](const auto& m) { return m->HasShortDays(); });
+}
+
 WeekMask CalendarView::WeekOn(Day d) const {
   if (base_) return base_->WeekOn(d);
   if (!members_.empty()) {

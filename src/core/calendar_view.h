@@ -67,6 +67,10 @@ class CalendarView {
   const std::shared_ptr<const CalendarView>& Base() const { return base_; }
   // Judged day by day (dated weeks, a joint calendar) rather than by the one week.
   bool Planned() const { return plan_ != nullptr; }
+  // One key whose week changed at dates (Calendar rows' weeks), opened with its own week.
+  bool DatedWeeks() const { return datedWeeks_; }
+  // The database holds shortened and part-day days for the key, its base or a member.
+  bool HasShortDays() const;
   // The first year whose data is provisional; 0 when none is.
   int32_t ProvisionalFrom() const { return provisionalFrom_; }
   // Whether any day from a to b (in either order) lies in a provisional year.

@@ -36,7 +36,7 @@ WorkingNorm NormOf(const CalendarView& view, Day first, Day last, double weekHou
   }
   const CalendarRows& rows = view.Compiled().Rows();
   WorkingNorm norm;
-  norm.withoutShortDays = !rows.hasShortDays;
+  norm.withoutShortDays = !view.HasShortDays();
   if (last < first) return norm;
   // The production calendar's norm: a paid non-working day counts as worked.
   if (view.Planned()) return PlannedNorm(view, first, last, weekHours, norm);

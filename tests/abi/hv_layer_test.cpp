@@ -1,6 +1,7 @@
 // A company's layer over a key of another database, opened as a list: against the base's
 // day-by-day model with the layer's days put over it, on random databases; a base missing
-// from the list; a layer's days named by the layer, the base's by the base.
+// from the list; a layer's days named by the layer, the base's by the base, in a joint
+// calendar too; the list's keys, each once.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -110,6 +111,108 @@ TEST(Layers, TheLayersDaysOverTheBase) {
     hv_calendar_close(acme);
     hv_db_close(db);
   }
+}
+
+// Two keys in a base, XX and YY, both off on 1 January, and a layer ACME over XX with a
+// day off of its own; the paths, base first.
+struct BaseAndLayer {
+  std::string base, layer;
+};
+BaseAndLayer JointFixture() {
+  FixtureDb base("XX");
+  base.Country("XX", "Exland", "root", 2, "1111100").Country("YY", "Whyland", "root", 2, "1111100");
+  base.Holiday("xx-new-year", 1, 1, 2020, 2030).Note("xx-new-year", "en", "New Year");
+  base.Holiday("xx-may", 1, 5, 2020, 2030).Note("xx-may", "en", "Labour Day");
+  base.ForCountry("YY").Holiday("yy-new-year", 1, 1, 2020, 2030).Note("yy-new-year", "en", "Year One");
+  base.Note("yy-new-year", "de", "Jahr Eins");
+  return {base.Write() + "holidays.hdb", LayerDb({{HvDay(2024, 12, 24), false}}, "XX")};
+}
+
+TEST(Layers, AJointCalendarOfALayerNamesEachMembersDays) {
+  const BaseAndLayer paths = JointFixture();
+  const char* list[] = {paths.base.c_str(), paths.layer.c_str()};
+  hv_db* db = nullptr;
+  ASSERT_EQ(hv_db_open_list(list, 2, nullptr, 0, &db), HV_OK) << hv_last_error();
+  struct Case {
+    const char* key;
+    int32_t day;
+    const char* name;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"ACME+YY", HvDay(2024, 1, 1), "New Year; Year One", "xx-new-year+yy-new-year"},
+      {"YY+ACME", HvDay(2024, 1, 1), "Year One; New Year", "yy-new-year+xx-new-year"},
+      {"ACME+YY", HvDay(2024, 5, 1), "Labour Day", "xx-may"},
+      {"YY+ACME", HvDay(2024, 12, 24), "Closed at Acme", "acme1"},
+      {"ACME+XX", HvDay(2024, 12, 24), "Closed at Acme", "acme1"},
+      {"ACME+XX", HvDay(2024, 1, 1), "New Year", "xx-new-year+xx-new-year"},
+      {"ACME+YY", HvDay(2024, 1, 2), "", ""},
+  };
+  for (const Case& c : cases) {
+    hv_calendar* cal = nullptr;
+    ASSERT_EQ(hv_calendar_open(db, c.key, nullptr, &cal), HV_OK) << hv_last_error();
+    hv_day_list* days = nullptr;
+    ASSERT_GE(hv_all_days(cal, c.day, c.day, "en", &days), HV_OK) << hv_last_error();
+    ASSERT_EQ(days->count, 1u);
+    EXPECT_STREQ(days->days[0].name, c.name) << c.key << " " << c.day;
+    EXPECT_STREQ(days->days[0].row_key, c.rows) << c.key << " " << c.day;
+    EXPECT_EQ(days->days[0].working, c.name[0] ? 0 : 1) << c.key << " " << c.day;
+    hv_day_list_free(days);
+    hv_calendar_close(cal);
+  }
+  // A language only one member has: each member falls back on its own.
+  hv_calendar* cal = nullptr;
+  ASSERT_EQ(hv_calendar_open(db, "ACME+YY", nullptr, &cal), HV_OK) << hv_last_error();
+  hv_day_list* days = nullptr;
+  ASSERT_GE(hv_special_days(cal, HvDay(2024, 1, 1), HvDay(2024, 1, 1), "de", &days), HV_OK);
+  ASSERT_EQ(days->count, 1u);
+  EXPECT_STREQ(days->days[0].name, "New Year; Jahr Eins");
+  hv_day_list_free(days);
+  hv_calendar_close(cal);
+  hv_db_close(db);
+}
+
+TEST(Layers, AListHoldsEveryKeyOfItsDatabasesOnce) {
+  const BaseAndLayer paths = JointFixture();
+  // A second layer that keeps the name of its base: XX over XX, listed as the layer's.
+  FixtureDb same("XX");
+  same.Country("XX", "Exland of Acme", "root", 2, "1111100");
+  same.Exception("own", 25569.0 + HvDay(2024, 12, 31), false);
+  same.Note("own", "fr", "Ferme");
+  same.Sql("CREATE TABLE HD_Layers (LayerCountry TEXT NOT NULL, LayerBase TEXT NOT NULL)");
+  same.Sql("INSERT INTO HD_Layers VALUES ('XX', 'XX')");
+  const std::string samePath = same.Write() + "holidays.hdb";
+  const char* list[] = {paths.base.c_str(), paths.layer.c_str(), samePath.c_str()};
+  hv_db* db = nullptr;
+  ASSERT_EQ(hv_db_open_list(list, 3, nullptr, 0, &db), HV_OK) << hv_last_error();
+  size_t n = 0;
+  ASSERT_EQ(hv_db_key_count(db, &n), HV_OK);
+  std::vector<std::string> keys, names;
+  for (size_t i = 0; i < n; ++i) {
+    hv_key_info k{};
+    ASSERT_EQ(hv_db_key_at(db, i, &k), HV_OK);
+    keys.push_back(k.key);
+    names.push_back(k.name);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"ACME", "XX", "YY"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Acme", "Exland of Acme", "Whyland"}));
+  hv_key_info past{};
+  EXPECT_EQ(hv_db_key_at(db, n, &past), HV_E_ARGUMENT);
+  // Every key listed opens, and answers as the list does.
+  for (const std::string& key : keys) {
+    hv_calendar* cal = nullptr;
+    EXPECT_EQ(hv_calendar_open(db, key.c_str(), nullptr, &cal), HV_OK) << key << ": " << hv_last_error();
+    hv_calendar_close(cal);
+  }
+  std::vector<std::string> langs;
+  ASSERT_EQ(hv_db_language_count(db, &n), HV_OK);
+  for (size_t i = 0; i < n; ++i) {
+    const char* code = nullptr;
+    ASSERT_EQ(hv_db_language_at(db, i, &code), HV_OK);
+    langs.push_back(code);
+  }
+  EXPECT_EQ(langs, (std::vector<std::string>{"de", "en", "fr"}));
+  hv_db_close(db);
 }
 
 TEST(Layers, ABaseMissingFromTheListIsNamed) {

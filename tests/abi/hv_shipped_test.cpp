@@ -1,8 +1,9 @@
 // Worked examples of the hv_* interface on the shipped database: counts, norms, moves both
-// ways, keys as users type them, and answers outside the data's years.
+// ways, keys as users type them, answers outside the data's years, and weeks by date.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "hv_reference.h"
 #include "hvcalendar/calendar.h"
@@ -193,6 +194,69 @@ TEST_F(Shipped, PaidNonWorkingDaysAreDaysOffButWorkedForTheNorm) {
   EXPECT_EQ(c.working_days, 0);
   EXPECT_EQ(c.holidays, 0);
   hv_calendar_close(ru);
+}
+
+// A key's weeks as hv_calendar_weeks lists them: its dated weeks, with the key's own week
+// before and after them.
+TEST_F(Shipped, WeeksByDate) {
+  struct Span {
+    hv_day first, last;
+    const char* week;
+  };
+  struct Case {
+    const char* key;
+    std::vector<Span> spans;
+  };
+  const Case cases[] = {
+      {"AE", {{HV_DAY_MIN, HvDay(1971, 12, 1), "1111100"}, {HvDay(1971, 12, 2), HvDay(2006, 8, 31), "1110011"},
+              {HvDay(2006, 9, 1), HvDay(2021, 12, 31), "1111001"}, {HvDay(2022, 1, 1), HV_DAY_MAX, "1111100"}}},
+      {"SA", {{HV_DAY_MIN, HvDay(1899, 12, 31), "1111001"}, {HvDay(1900, 1, 1), HvDay(2013, 6, 27), "1110011"},
+              {HvDay(2013, 6, 28), HV_DAY_MAX, "1111001"}}},
+      {"DE", {{HV_DAY_MIN, HV_DAY_MAX, "1111100"}}},
+      // A joint calendar's day works by the week where every member's week works it.
+      {"DE+AE", {{HV_DAY_MIN, HvDay(1971, 12, 1), "1111100"}, {HvDay(1971, 12, 2), HvDay(2006, 8, 31), "1110000"},
+                 {HvDay(2006, 9, 1), HvDay(2021, 12, 31), "1111000"}, {HvDay(2022, 1, 1), HV_DAY_MAX, "1111100"}}},
+  };
+  for (const Case& c : cases) {
+    hv_calendar* cal = Open(c.key);
+    size_t n = 99;
+    ASSERT_EQ(hv_calendar_weeks(cal, nullptr, 0, &n), HV_OK);
+    ASSERT_EQ(n, c.spans.size()) << c.key;
+    std::vector<hv_week_span> got(n + 1);
+    got[n].first = -1;
+    ASSERT_EQ(hv_calendar_weeks(cal, got.data(), n, &n), HV_OK);
+    EXPECT_EQ(got[n].first, -1) << c.key << ": written past the capacity";
+    for (size_t i = 0; i < n; ++i) {
+      std::string week;
+      for (uint8_t w : got[i].week) week += static_cast<char>('0' + w);
+      EXPECT_EQ(got[i].first, c.spans[i].first) << c.key << " " << i;
+      EXPECT_EQ(got[i].last, c.spans[i].last) << c.key << " " << i;
+      EXPECT_EQ(week, c.spans[i].week) << c.key << " " << i;
+    }
+    // Too short an array: the first spans, and the number there are.
+    if (n > 1) {
+      hv_week_span one[2]{};
+      one[1].first = -1;
+      ASSERT_EQ(hv_calendar_weeks(cal, one, 1, &n), HV_OK);
+      EXPECT_EQ(n, c.spans.size());
+      EXPECT_EQ(one[0].last, c.spans[0].last);
+      EXPECT_EQ(one[1].first, -1);
+    }
+    hv_calendar_close(cal);
+  }
+  // A week given at open is the only one.
+  const uint8_t six[7] = {1, 1, 1, 1, 1, 1, 0};
+  hv_calendar* ae = nullptr;
+  ASSERT_EQ(hv_calendar_open(db_, "AE", six, &ae), HV_OK);
+  hv_week_span span{};
+  size_t n = 0;
+  ASSERT_EQ(hv_calendar_weeks(ae, &span, 1, &n), HV_OK);
+  EXPECT_EQ(n, 1u);
+  EXPECT_EQ(span.week[5], 1);
+  EXPECT_EQ(hv_calendar_weeks(ae, nullptr, 1, &n), HV_E_ARGUMENT);
+  EXPECT_EQ(hv_calendar_weeks(ae, &span, 1, nullptr), HV_E_ARGUMENT);
+  EXPECT_EQ(hv_calendar_weeks(nullptr, &span, 1, &n), HV_E_ARGUMENT);
+  hv_calendar_close(ae);
 }
 
 }  // namespace

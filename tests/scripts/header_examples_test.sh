@@ -58,7 +58,8 @@ expect() {
 }
 
 build "$include_dir/hvcalendar/calendar.h" '**   ' c calendar_h &&
-  expect calendar_h "working days in 2024: 248" "DE-BY" "modified_following" "9 UTF-16 units"
+  expect calendar_h "working days in 2024: 248" "DE-BY" "modified_following" "9 UTF-16 units" \
+    "1111001 until 2021-12-31" "1111100 until 9999-12-31"
 build "$include_dir/hvcalendar/calendar.hpp" '//   ' c++ calendar_hpp &&
   expect calendar_hpp "2025-01-01 " "2025-05-09 "
 build "$include_dir/hvcalendar/hvcalendar.hpp" '//   ' c++ hvcalendar_hpp

@@ -81,6 +81,25 @@ check "holidays of a region name its sub-regions' days" \
 # The weeks of the past: the Emirates rested on Friday and Saturday until 2021.
 expect 1 "a Friday off under the old week" "2021-01-08  Fri  day off (week)" "$hvcal" is AE 2021-01-08 "${db[@]}"
 expect 0 "a Friday worked under today's" "2022-01-07  Fri  working day (week)" "$hvcal" is AE 2022-01-07 "${db[@]}"
+# hvcal country shows them with their dates; a key whose week never changed shows one.
+check "the weeks of a key" "1111001 2006-09-01 to 2021-12-31 (off: Friday–Saturday)" "$hvcal" country AE "${db[@]}"
+check "and today's" "1111100 from 2022-01-01 (off: Saturday–Sunday)" "$hvcal" country AE "${db[@]}"
+"$hvcal" country AE --format json "${db[@]}" | python3 -c '
+import json, sys
+weeks = [(w["from"], w["to"], w["week"], w["days_off"]) for w in json.load(sys.stdin)["weeks"]]
+assert weeks == [(None, "1971-12-01", "1111100", "Saturday\u2013Sunday"),
+                 ("1971-12-02", "2006-08-31", "1110011", "Thursday\u2013Friday"),
+                 ("2006-09-01", "2021-12-31", "1111001", "Friday\u2013Saturday"),
+                 ("2022-01-01", None, "1111100", "Saturday\u2013Sunday")], weeks' ||
+  { echo "FAIL country AE --format json: its weeks"; fail=1; }
+"$hvcal" country DE --format json "${db[@]}" | python3 -c '
+import json, sys
+assert json.load(sys.stdin)["weeks"] == [{"from": None, "to": None, "week": "1111100", "days_off": "Saturday\u2013Sunday"}]' ||
+  { echo "FAIL country DE --format json: one week"; fail=1; }
+"$hvcal" country DE "${db[@]}" | grep -q "^Weeks" && { echo "FAIL country DE lists weeks by date"; fail=1; }
+# A joint calendar's: a day works by the week where both members' weeks work it.
+check "a joint calendar's weeks" "1111000 2006-09-01 to 2021-12-31 (off: Friday–Sunday)" \
+  "$hvcal" country DE+AE "${db[@]}"
 # Every python-holidays country is a key: Qatar's National Day.
 expect 1 "a country date-holidays lacks" "2024-12-18  Wed  day off (holiday)  Qatar National Day" \
   "$hvcal" is QA 2024-12-18 "${db[@]}"

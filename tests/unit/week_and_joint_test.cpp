@@ -1,6 +1,7 @@
 // Dated weeks and joint calendars against a plain day-by-day model, on random rows made in
 // memory: a key's day is judged by the week in force on it, then its holidays and
-// transfers; a joint day works only when it works in every member.
+// transfers; a joint day works only when it works in every member. The weeks a calendar
+// lists by date are the ones its days are judged by.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/calendar_view.h"
+#include "core/week_spans.h"
 #include "memory_calendar.h"
 
 namespace hvtest {
@@ -156,6 +158,48 @@ TEST(JointCalendars, ADayWorksOnlyWhenEveryMemberWorks) {
       return true;
     }, rng, "joint");
   }
+}
+
+// The spans run from the first supported day to the last without a gap, two next to each
+// other differ, and every day of the walked years lies in one with the week `weekOn` gives.
+template <class WeekOn>
+void CheckSpans(const CalendarView& view, const WeekOn& weekOn, const char* what) {
+  const std::vector<hv::core::WeekSpan> spans = hv::core::WeekSpansOf(view);
+  ASSERT_FALSE(spans.empty()) << what;
+  EXPECT_EQ(spans.front().first, hv::core::kFirstSupportedDay) << what;
+  EXPECT_EQ(spans.back().last, hv::core::kLastSupportedDay) << what;
+  for (size_t i = 1; i < spans.size(); ++i) {
+    ASSERT_EQ(spans[i].first, spans[i - 1].last + days{1}) << what << " span " << i;
+    ASSERT_NE(spans[i].week, spans[i - 1].week) << what << " span " << i;
+  }
+  size_t at = 0;
+  for (Day d = sys_days{2013y / 1 / 1}; d <= sys_days{2028y / 12 / 31}; d += days{1}) {
+    while (spans[at].last < d) ++at;
+    ASSERT_EQ(spans[at].week.Bits(), weekOn(d)) << what << " " << D(d);
+  }
+}
+
+TEST(WeekSpans, TheWeeksListedAreTheWeeksInForce) {
+  std::mt19937 rng(20261225u);
+  for (int round = 0; round < 30; ++round) {
+    std::vector<KeyModel> models(2 + rng() % 2);
+    std::vector<std::shared_ptr<const CalendarView>> members;
+    for (KeyModel& m : models) members.push_back(RandomKey(rng, m));
+    CheckSpans(*members[0], [&](Day d) { return models[0].WeekOn(d); }, "key");
+    const CalendarView joint(members);
+    CheckSpans(joint, [&](Day d) {
+      unsigned bits = 0x7f;
+      for (const KeyModel& m : models) bits &= m.WeekOn(d);
+      return bits;
+    }, "joint");
+  }
+  // A key opened with a week of its own has that week only.
+  MemoryCalendar cal;
+  cal.Week(sys_days{2020y / 1 / 1}, sys_days{2021y / 12 / 31}, 0x3f);
+  const CalendarView given(cal.Build(), WeekMask::FromBits(0x1f), std::function<std::u16string()>{}, false);
+  const std::vector<hv::core::WeekSpan> spans = hv::core::WeekSpansOf(given);
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_EQ(spans[0].week.Bits(), 0x1fu);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // hvcal countries / country / langs: what the database holds.
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli_country.h"
 #include "commands.h"
@@ -67,9 +69,37 @@ void ListCountries(const CatalogArgs& args) {
   }
 }
 
+// The days off of a week: "Friday–Saturday" for days that follow each other (Sunday to
+// Monday too), else "Friday, Sunday"; "none" for a week that works every day.
+std::string DaysOff(const std::array<bool, 7>& week) {
+  std::vector<int> off;
+  for (int i = 0; i < 7; ++i) {
+    if (!week[i]) off.push_back(i);
+  }
+  if (off.empty()) return "none";
+  if (off.size() == 7) return "every day";
+  // Days off that follow each other, the week read round: one working day before them.
+  int starts = 0, start = 0;
+  for (int i = 0; i < 7; ++i) {
+    if (!week[i] && week[(i + 6) % 7]) {
+      ++starts;
+      start = i;
+    }
+  }
+  if (starts == 1 && off.size() > 1) {
+    const int last = (start + static_cast<int>(off.size()) - 1) % 7;
+    return std::string(kDayNames[start]) + "\u2013" + kDayNames[last];
+  }
+  std::string out;
+  for (int i : off) out += (out.empty() ? "" : ", ") + std::string(kDayNames[i]);
+  return out;
+}
+
 void ShowCountry(const CatalogArgs& args) {
   const hvcalendar::Database db = OpenDatabase(args.db);
-  const hvcalendar::CalendarInfo info = OpenCalendar(db, args.key).Info();
+  const hvcalendar::Calendar cal = OpenCalendar(db, args.key);
+  const hvcalendar::CalendarInfo info = cal.Info();
+  const std::vector<hvcalendar::WeekSpan> weeks = cal.Weeks();
   const std::vector<hvcalendar::KeyInfo> keys = db.Keys();
   std::string parent;
   for (const hvcalendar::KeyInfo& k : keys) {
@@ -82,12 +112,23 @@ void ShowCountry(const CatalogArgs& args) {
   const std::string years = covered ? std::to_string(info.first_year) + " to " +
                                           std::to_string(info.last_year)
                                     : "none";
+  // The open ends of the first and last span are no dates a user gave.
+  const hvcalendar::Day firstDayOfAll = hvcalendar::FromDayNumber(HV_DAY_MIN);
+  const hvcalendar::Day lastDayOfAll = hvcalendar::FromDayNumber(HV_DAY_MAX);
   if (args.format == Format::Json) {
+    nlohmann::ordered_json spans = nlohmann::ordered_json::array();
+    for (const hvcalendar::WeekSpan& w : weeks) {
+      spans.push_back({{"from", w.first == firstDayOfAll ? nlohmann::json(nullptr) : nlohmann::json(FormatDay(w.first))},
+                       {"to", w.last == lastDayOfAll ? nlohmann::json(nullptr) : nlohmann::json(FormatDay(w.last))},
+                       {"week", Pattern(w.week)},
+                       {"days_off", DaysOff(w.week)}});
+    }
     nlohmann::ordered_json out{{"key", info.key},
                                {"name", info.name},
                                {"parent", parent},
                                {"first_day_of_week", firstDay},
                                {"week", Pattern(info.week)},
+                               {"weeks", spans},
                                {"first_year", covered ? nlohmann::json(info.first_year) : nullptr},
                                {"last_year", covered ? nlohmann::json(info.last_year) : nullptr},
                                {"has_short_days", info.has_short_days},
@@ -99,8 +140,20 @@ void ShowCountry(const CatalogArgs& args) {
             << "Name               " << info.name << "\n"
             << "Part of            " << (parent.empty() ? "-" : parent) << "\n"
             << "First day of week  " << firstDay << "\n"
-            << "Working days       " << Pattern(info.week) << " (Monday first)\n"
-            << "Years of data      " << years << "\n"
+            << "Working days       " << Pattern(info.week) << " (Monday first)\n";
+  // A week that changed: each with the dates it held, the days off named.
+  if (weeks.size() > 1) {
+    for (size_t i = 0; i < weeks.size(); ++i) {
+      const hvcalendar::WeekSpan& w = weeks[i];
+      const std::string when = i == 0 ? "until " + FormatDay(w.last)
+                               : i + 1 == weeks.size()
+                                   ? "from " + FormatDay(w.first)
+                                   : FormatDay(w.first) + " to " + FormatDay(w.last);
+      std::cout << (i == 0 ? "Weeks              " : "                   ") << Pattern(w.week)
+                << " " << when << " (off: " << DaysOff(w.week) << ")\n";
+    }
+  }
+  std::cout << "Years of data      " << years << "\n"
             << "Shortened days     " << (info.has_short_days ? "in the database" : "none in the database") << "\n"
             << "Sub-regions        " << subRegions << "\n";
 }
@@ -127,7 +180,7 @@ void AddCatalogCommands(CLI::App& app) {
   }
   {
     auto args = std::make_shared<CatalogArgs>();
-    CLI::App* cmd = app.add_subcommand("country", "Show a key's name, week, years of data");
+    CLI::App* cmd = app.add_subcommand("country", "Show a key's name, weeks by date, years of data");
     cmd->add_option("KEY", args->key, "Key of the country or region")->required();
     AddDbOption(*cmd, args->db);
     AddFormatOption(*cmd, args->format, false);

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "core/day_count_360.h"
+#include "core/week_spans.h"
 #include "exports/hv/handles.h"
 #include "exports/hv/key_search.h"
 
@@ -77,7 +78,8 @@ std::unique_ptr<hv_calendar> OpenKey(const std::vector<hv_db*>& list, size_t end
     return std::make_unique<hv_calendar>(contents->module, *row,
                                          contents->module->KeyCalendar(row->key), std::move(below));
   }
-  hv::exports::FailUnknownKey(list[end - 1]->Current()->keys, typed);
+  // The closest keys of every database the key was looked for in.
+  hv::exports::FailUnknownKey(list[end - 1]->Listed()->keys, typed);
 }
 
 // A batch of n elements: no array of 8-byte elements can be longer than this, so a larger
@@ -136,7 +138,7 @@ HV_API hv_status hv_calendar_info_get(const hv_calendar* cal, hv_calendar_info* 
     info.last_year = c.view.LastYear();
     info.first_day_of_week = hv::exports::IsoFirstDayOfWeek(c.key.firstDayOfWeek);
     std::memcpy(info.week, c.key.week, 7);
-    info.has_short_days = c.view.Compiled().Rows().hasShortDays ? 1 : 0;
+    info.has_short_days = c.view.HasShortDays() ? 1 : 0;
     return HV_OK;
   });
 }
@@ -145,6 +147,23 @@ HV_API hv_status hv_calendar_provisional_from(const hv_calendar* cal, int32_t* y
   return HvGuarded([&]() -> hv_status {
     const hv_calendar& c = Need(cal, "calendar");
     Need(year, "year") = c.view.ProvisionalFrom();
+    return HV_OK;
+  });
+}
+
+HV_API hv_status hv_calendar_weeks(const hv_calendar* cal, hv_week_span* out, size_t capacity,
+                                   size_t* count) {
+  return HvGuarded([&]() -> hv_status {
+    const hv_calendar& c = Need(cal, "calendar");
+    size_t& n = Need(count, "count");
+    if (capacity > 0) Need(out, "out");
+    const std::vector<hv::core::WeekSpan> spans = hv::core::WeekSpansOf(c.view);
+    for (size_t i = 0; i < spans.size() && i < capacity; ++i) {
+      out[i].first = DayOut(spans[i].first);
+      out[i].last = DayOut(spans[i].last);
+      for (unsigned w = 0; w < 7; ++w) out[i].week[w] = spans[i].week.IsWorking(w + 1) ? 1 : 0;
+    }
+    n = spans.size();
     return HV_OK;
   });
 }

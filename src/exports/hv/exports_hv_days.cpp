@@ -1,5 +1,7 @@
 // hv_*: the days of a period with their kinds and names, and the working-time norms.
+#include <algorithm>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,32 +23,54 @@ struct ListStorage {
   std::vector<hv_day_info> days;
   std::deque<std::string> texts;
   std::u16string lang;  // asked
+  // The names of each calendar a list reads rows of (a joint calendar's members, a
+  // layer's base), each read once for the list.
+  std::map<const hv::core::CalendarView*, hv::core::DayNames> names;
+
+  hv::core::DayNames& NamesOf(const hv::core::CalendarView& view) {
+    return names.try_emplace(&view, view, lang).first->second;
+  }
+  const char* Keep(std::string text) {
+    texts.push_back(std::move(text));
+    return texts.back().c_str();
+  }
 };
 struct ListBlock {
   hv_day_list list;  // first: the host's pointer is the block's
   ListStorage* storage;
 };
 
-// A joint calendar's day names every member's reason: "name; name", row keys "key+key".
-void JointNames(const hv_calendar& c, Day d, hv_day_info& info, ListStorage& storage) {
-  std::string name, rows;
-  for (const auto& m : c.members) {
-    const hv::core::DayInfo day = m->view.Describe(d);
-    if (!day.row) continue;
-    hv::core::DayNames names(m->view, storage.lang);
-    const std::string one = hv::ToUtf8(names.Of(*day.row));
-    if (name.find(one) == std::string::npos) name += (name.empty() ? "" : "; ") + one;
-    rows += (rows.empty() ? "" : "+") + hv::ToUtf8(m->view.Compiled().Key(*day.row));
+// The name and row key of day d of c (`day` its description), each found in the calendar
+// whose row it is: a layer's day of its base in the base, a joint calendar's in every member
+// whose day has a row ("name; name", row keys "key+key"). Both empty for a plain day.
+void NameDay(const hv_calendar& c, Day d, const hv::core::DayInfo& day, ListStorage& storage,
+             std::string& name, std::string& row) {
+  if (!c.members.empty()) {
+    std::vector<std::string> seen;
+    for (const auto& m : c.members) {
+      std::string one, key;
+      NameDay(*m, d, m->view.Describe(d), storage, one, key);
+      if (key.empty()) continue;
+      if (std::find(seen.begin(), seen.end(), one) == seen.end()) {
+        name += (name.empty() ? "" : "; ") + one;
+        seen.push_back(one);
+      }
+      row += (row.empty() ? "" : "+") + key;
+    }
+    return;
   }
-  storage.texts.push_back(std::move(name));
-  info.name = storage.texts.back().c_str();
-  storage.texts.push_back(std::move(rows));
-  info.row_key = storage.texts.back().c_str();
+  if (c.base && day.member == 0) {
+    NameDay(*c.base, d, c.base->view.Describe(d), storage, name, row);
+    return;
+  }
+  if (!day.row) return;
+  name = hv::ToUtf8(storage.NamesOf(c.view).Of(*day.row));
+  row = hv::ToUtf8(c.view.Compiled().Key(*day.row));
 }
 
 // One day as the list shows it, its texts kept in the list's storage.
 hv_day_info DayInfoOut(const hv_calendar& c, Day d, const hv::core::DayInfo& day,
-                       hv::core::DayNames& names, ListStorage& storage) {
+                       ListStorage& storage) {
   hv_day_info info{};
   info.day = DayOut(d);
   info.kind = hv::exports::KindOut(day.kind);
@@ -54,23 +78,10 @@ hv_day_info DayInfoOut(const hv_calendar& c, Day d, const hv::core::DayInfo& day
   info.shortened = day.shortened ? 1 : 0;
   info.hours_cut = day.hoursCut;
   info.part_day = day.partDay;
-  if (c.base && day.member == 0) {
-    // A day of the base's, named as the base names it.
-    hv::core::DayNames below(c.base->view, storage.lang);
-    const hv_day_info named = DayInfoOut(*c.base, d, c.base->view.Describe(d), below, storage);
-    info.name = named.name;
-    info.row_key = named.row_key;
-  } else if (!c.members.empty()) {
-    JointNames(c, d, info, storage);
-  } else if (day.row) {
-    storage.texts.push_back(hv::ToUtf8(names.Of(*day.row)));
-    info.name = storage.texts.back().c_str();
-    storage.texts.push_back(hv::ToUtf8(c.view.Compiled().Key(*day.row)));
-    info.row_key = storage.texts.back().c_str();
-  } else {
-    info.name = "";
-    info.row_key = "";
-  }
+  std::string name, row;
+  NameDay(c, d, day, storage, name, row);
+  info.name = name.empty() ? "" : storage.Keep(std::move(name));
+  info.row_key = row.empty() ? "" : storage.Keep(std::move(row));
   return info;
 }
 
@@ -92,11 +103,10 @@ hv_status MakeList(const hv_calendar* cal, hv_day first, hv_day last, const char
     const Day a = DayArg(first, "first"), b = DayArg(last, "last");
     auto storage = std::make_unique<ListStorage>();
     storage->lang = hv::FromUtf8(lang ? lang : "");
-    hv::core::DayNames names(c.view, hv::FromUtf8(lang ? lang : ""));
     for (Day d = a; d <= b; d = hv::core::AddDays(d, 1)) {
       const hv::core::DayInfo day = c.view.Describe(d);
       if (day.Special() || !specialOnly) {
-        storage->days.push_back(DayInfoOut(c, d, day, names, *storage));
+        storage->days.push_back(DayInfoOut(c, d, day, *storage));
       }
     }
     auto block = std::make_unique<ListBlock>();

@@ -112,14 +112,14 @@ HV_API hv_status hv_db_refresh(hv_db* db, int32_t* changed) {
 
 HV_API hv_status hv_db_key_count(hv_db* db, size_t* count) {
   return HvGuarded([&]() -> hv_status {
-    Need(count, "count") = Need(db, "database").Current()->keys.size();
+    Need(count, "count") = Need(db, "database").Listed()->keys.size();
     return HV_OK;
   });
 }
 
 HV_API hv_status hv_db_key_at(hv_db* db, size_t index, hv_key_info* out) {
   return HvGuarded([&]() -> hv_status {
-    const auto contents = Need(db, "database").Current();
+    const auto contents = Need(db, "database").Listed();
     hv_key_info& info = Need(out, "out");
     if (index >= contents->keys.size()) hv::Fail(hv::ErrorKind::Argument, "no key at that index");
     const hv::store::KeyRow& k = contents->keys[index];
@@ -134,14 +134,14 @@ HV_API hv_status hv_db_key_at(hv_db* db, size_t index, hv_key_info* out) {
 
 HV_API hv_status hv_db_language_count(hv_db* db, size_t* count) {
   return HvGuarded([&]() -> hv_status {
-    Need(count, "count") = Need(db, "database").Current()->Languages().size();
+    Need(count, "count") = Need(db, "database").Listed()->Languages().size();
     return HV_OK;
   });
 }
 
 HV_API hv_status hv_db_language_at(hv_db* db, size_t index, const char** code) {
   return HvGuarded([&]() -> hv_status {
-    const auto contents = Need(db, "database").Current();
+    const auto contents = Need(db, "database").Listed();
     const std::vector<std::string>& languages = contents->Languages();
     if (index >= languages.size()) hv::Fail(hv::ErrorKind::Argument, "no language at that index");
     Need(code, "code") = languages[index].c_str();

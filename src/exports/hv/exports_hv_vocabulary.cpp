@@ -110,7 +110,7 @@ HV_API hv_status hv_db_find_key(hv_db* db, const char* text, const char** key) {
       meant = hv::exports::KeysMeant(below->keys, typed);
       if (!meant.empty()) contents = below;
     }
-    if (meant.empty()) hv::exports::FailUnknownKey(contents->keys, typed);
+    if (meant.empty()) hv::exports::FailUnknownKey(top.Listed()->keys, typed);
     if (meant.size() > 1) {
       std::string message = hv::Quoted(typed) + " names several keys: ";
       for (size_t i = 0; i < meant.size(); ++i) {

@@ -1,12 +1,70 @@
 #include "exports/hv/handles.h"
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <set>
 
 #include "base/text.h"
 
 const std::vector<std::string>& hv::exports::DbContents::Languages() {
-  std::call_once(languagesOnce, [this] { languages = hv::store::ReadLanguages(*module); });
+  std::call_once(languagesOnce, [this] {
+    if (parts.empty()) {
+      languages = hv::store::ReadLanguages(*module);
+      return;
+    }
+    std::set<std::string> all;
+    for (const auto& p : parts) all.insert(p->Languages().begin(), p->Languages().end());
+    languages.assign(all.begin(), all.end());
+  });
   return languages;
+}
+
+namespace {
+
+// Keys compare without regard to the case of ASCII letters, as hv_calendar_open finds them.
+std::string Upper(std::string key) {
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+// The rows of every part, each key once: the last part's row of it.
+template <class Row>
+std::vector<Row> UnionOf(const std::vector<std::shared_ptr<hv::exports::DbContents>>& parts,
+                         std::vector<Row> hv::exports::DbContents::*rows) {
+  std::map<std::string, const Row*> latest;
+  for (const auto& p : parts) {
+    for (const Row& r : (*p).*rows) latest[Upper(r.key)] = &r;
+  }
+  std::vector<Row> out;
+  out.reserve(latest.size());
+  for (const auto& [key, row] : latest) out.push_back(*row);
+  std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<hv::exports::DbContents> hv_db::Listed() {
+  if (below.empty()) return Current();
+  std::vector<std::shared_ptr<hv::exports::DbContents>> parts;
+  for (const auto& b : below) parts.push_back(b->Current());
+  parts.push_back(Current());
+  std::lock_guard<std::mutex> hold(listedLock);
+  if (listed && listed->parts == parts) return listed;
+  auto made = std::make_shared<hv::exports::DbContents>();
+  made->module = parts.back()->module;
+  made->keys = UnionOf(parts, &hv::exports::DbContents::keys);
+  made->markets = UnionOf(parts, &hv::exports::DbContents::markets);
+  for (auto it = parts.rbegin(); it != parts.rend() && made->tzVersion.empty(); ++it) {
+    made->tzVersion = (*it)->tzVersion;
+  }
+  made->parts = std::move(parts);
+  if (listed) listedBefore.push_back(std::move(listed));
+  listed = std::move(made);
+  return listed;
 }
 
 std::shared_ptr<hv::exports::DbContents> hv_db::Current() {

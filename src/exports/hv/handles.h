@@ -28,6 +28,8 @@ struct DbContents {
   std::vector<store::KeyRow> keys;  // sorted by key
   std::vector<store::MarketInfo> markets;  // sorted by key
   std::string tzVersion;
+  // Of a list's union (hv_db::Listed): the databases' own contents, first to last.
+  std::vector<std::shared_ptr<DbContents>> parts;
   // Read on first use: the query scans every name, and most hosts never ask for it.
   std::once_flag languagesOnce;
   std::vector<std::string> languages;
@@ -43,6 +45,10 @@ struct hv_db {
   // A pushed database: loads the version the server holds now when it differs from the
   // current one. Returns whether it did.
   bool Refresh();
+  // What the handle lists (keys, markets, languages): its own contents, or for a list of
+  // databases their union, a key or market that several hold listed as the last's. Made
+  // again when a database of the list has loaded a newer version.
+  std::shared_ptr<hv::exports::DbContents> Listed();
 
   std::mutex lock;
   std::shared_ptr<hv::exports::DbContents> current;
@@ -53,6 +59,10 @@ struct hv_db {
   // Opened as a list: the databases before this one, first to last. A key is looked for
   // in this one, then in them from the last back; a layer's base only in those before it.
   std::vector<std::unique_ptr<hv_db>> below;
+  // The union Listed() made last; the ones made before stay until the handle closes.
+  std::mutex listedLock;
+  std::shared_ptr<hv::exports::DbContents> listed;
+  std::vector<std::shared_ptr<hv::exports::DbContents>> listedBefore;
 };
 
 struct hv_calendar {
