@@ -12,7 +12,7 @@
 
 from ._busday import busday_count, busday_offset, is_busday
 from ._calendar import (CONVENTIONS, DAY_KINDS, Calendar, Counts, Coverage, DateLike, DayInfo,
-                        DayNames, Holidays, MarketState, Norm, Sessions)
+                        DayNames, Holidays, MarketState, Norm, Sessions, WeekSpan)
 from ._database import Database, KeyInfo, MarketInfo, default_database, default_database_path
 from ._errors import (
     ArgumentError,
@@ -34,6 +34,6 @@ __all__ = [
     "CONVENTIONS", "DAY_KINDS", "ArgumentError", "Calendar", "Counts", "Coverage", "DataError", "Database",
     "DatabaseNotFoundError", "DateLike", "DayInfo", "DayNames", "Error", "Holidays",
     "InternalError", "KeyInfo", "LimitError", "MarketInfo", "MarketState", "Norm", "OutsideDataWarning", "ProvisionalWarning", "StoreError",
-    "Sessions", "UnknownKeyError", "busday_count", "busday_offset", "default_database",
+    "Sessions", "UnknownKeyError", "WeekSpan", "busday_count", "busday_offset", "default_database",
     "default_database_path", "is_busday",
 ]

@@ -39,6 +39,15 @@ class Counts(NamedTuple):
     weeks: int  # whole weeks
 
 
+class WeekSpan(NamedTuple):
+    """A week in force from ``first`` to ``last``, both included (0100-01-01 and 9999-12-31
+    at the open ends)."""
+
+    first: datetime.date
+    last: datetime.date
+    week: str  # "1111100", Monday first
+
+
 class Norm(NamedTuple):
     """A period's working time for a week of some hours."""
 
@@ -171,6 +180,13 @@ class Calendar(_native.CalendarBase):
             if row[1] in DAYS_OFF:
                 return row[6]
         return default
+
+    def weeks(self) -> List[WeekSpan]:
+        """The weeks the calendar answers by, in order of date, together from 0100-01-01 to
+        9999-12-31: one for a key whose week never changed. The United Arab Emirates':
+        ..., ``WeekSpan(date(2006, 9, 1), date(2021, 12, 31), "1111001")`` (Friday and
+        Saturday off), ``WeekSpan(date(2022, 1, 1), date(9999, 12, 31), "1111100")``."""
+        return [WeekSpan(*w) for w in self._weeks()]
 
     def counts(self, start: DateLike, end: DateLike) -> Counts:
         """Calendar days, working days, days off, holidays and whole weeks of start .. end,

@@ -92,6 +92,13 @@ CalendarClass BindCalendar(py::module_& m) {
                               WeekText(i.week), i.has_short_days, i.provisional_from);
       })
       .def("_special_days", &SpecialDays)
+      .def("_weeks", [](const Calendar& self) {
+        py::list out;
+        for (const hvcalendar::WeekSpan& w : Ask([&] { return self.Weeks(); })) {
+          out.append(py::make_tuple(DateOf(w.first), DateOf(w.last), WeekText(w.week)));
+        }
+        return out;
+      })
       .def("_norm", [](const Calendar& self, py::handle start, py::handle end, double hours) {
         const hvcalendar::Norm n = Ask([&] { return self.NormOf(DayOf(start), DayOf(end), hours); });
         return py::make_tuple(n.hours, n.working_days, n.shortened_days, n.without_short_days);

@@ -173,3 +173,20 @@ def test_a_layer_over_a_shipped_key(tmp_path):
     assert not acme.is_working_day("2024-12-24") and acme.is_working_day("2024-12-23")
     with pytest.raises(hvcalendar.UnknownKeyError, match="is over the key DE-BY"):
         Calendar("DE-BY-ACME", hvcalendar.Database([tmp_path / "acme.hdb"]))
+    # The list's keys are both databases', each once; a joint calendar names each member's days.
+    keys = [k.key for k in both.keys()]
+    assert "DE-BY-ACME" in keys and "DE-BY" in keys and len(keys) == len(set(keys))
+    assert len(keys) == len(hvcalendar.Database(hvcalendar.default_database_path()).keys()) + 1
+    joint = {d.date: d for d in Calendar("AT+DE-BY-ACME", both).special_days("2024-12-24", "2024-12-26")}
+    assert joint[dt.date(2024, 12, 24)].row_key == "ACME-1"
+    assert joint[dt.date(2024, 12, 26)].name == "Saint Stephen's Day; Second Day of Christmas"
+
+
+def test_weeks_by_date():
+    weeks = Calendar("AE").weeks()
+    assert weeks[-2:] == [hvcalendar.WeekSpan(dt.date(2006, 9, 1), dt.date(2021, 12, 31), "1111001"),
+                          hvcalendar.WeekSpan(dt.date(2022, 1, 1), dt.date(9999, 12, 31), "1111100")]
+    assert weeks[0].first == dt.date(100, 1, 1)
+    assert all(a.last + dt.timedelta(days=1) == b.first for a, b in zip(weeks, weeks[1:]))
+    assert Calendar("DE").weeks() == [hvcalendar.WeekSpan(dt.date(100, 1, 1), dt.date(9999, 12, 31), "1111100")]
+    assert len(Calendar("AE", week="1111110").weeks()) == 1

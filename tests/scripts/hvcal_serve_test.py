@@ -111,7 +111,23 @@ def answers(srv):
          {"key": "DE-BY+AT", "working": False, "kind": "holiday"}),
         ("/v1/calendars/DE-BY%2BAT/days/2024-10-03", {"working": False}),
         ("/v1/calendars/DE-BY", {"key": "DE-BY", "first_day_of_week": 1,
-                                 "week": [True] * 5 + [False] * 2}),
+                                 "week": [True] * 5 + [False] * 2, "provisional_from": None}),
+        # An answer that touches a year not yet decreed says so; RU's are from 2027.
+        ("/v1/calendars/RU", {"provisional_from": 2027}),
+        ("/v1/calendars/RU/count?year=2027", {"provisional": True, "outside_data": False}),
+        ("/v1/calendars/RU/count?year=2026", {"provisional": False}),
+        ("/v1/calendars/RU/norm?year=2027", {"provisional": True}),
+        ("/v1/calendars/RU/norm?year=2024", {"provisional": False}),
+        ("/v1/calendars/RU/days/2027-03-09", {"provisional": True}),
+        ("/v1/calendars/RU/days?from=2026-12-30&to=2027-01-02", {"provisional": True}),
+        ("/v1/calendars/RU/holidays?year=2027", {"provisional": True}),
+        ("/v1/calendars/RU/holidays?year=2026", {"provisional": False}),
+        ("/v1/calendars/RU/add?date=2026-12-25&n=10", {"provisional": True}),
+        ("/v1/calendars/RU/add?date=2026-12-01&n=1", {"provisional": False}),
+        ("/v1/calendars/RU/next?date=2026-12-31", {"provisional": True}),
+        ("/v1/calendars/RU/previous?date=2027-01-01", {"provisional": True}),
+        ("/v1/calendars/RU/adjust?date=2026-12-01&convention=following", {"provisional": False}),
+        ("/v1/calendars/DE-BY%2BRU/count?year=2030", {"provisional": True}),
         ("/v1/calendars/Germany/regions", {"key": "DE"}),
         ("/v1/calendars/DE-BY%2BAT/regions", {"key": "DE-BY+AT", "regions": []}),
         ("/v1/calendars/RU/days?from=2024-04-27&to=2024-04-29",
@@ -161,7 +177,7 @@ def answers(srv):
             last = time.strftime("%Y-%m-%d", time.gmtime((19000 + a + rng.randint(0, 800)) * 86400))
             _, _, web = srv.json(f"/v1/calendars/{urllib.parse.quote(key)}/count?from={first}&to={last}")
             cli = figures(cli_json("count", key, first, last))
-            check(all(web[k] == cli[k] for k in ("working_days", "days_off", "holidays", "weeks")),
+            check(all(web[k] == cli[k] for k in ("working_days", "days_off", "holidays", "weeks", "provisional")),
                   f"count {key} {first} {last}: {web} vs {cli}")
         first = time.strftime("%Y-%m-%d", time.gmtime((19000 + rng.randint(0, 3000)) * 86400))
         _, _, web = srv.json(f"/v1/calendars/{urllib.parse.quote(key)}/days?from={first}&to={last}&lang=en")

@@ -1,5 +1,8 @@
 #include "calendar_questions.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "request_args.h"
 
 namespace hvcal::serve {
@@ -10,6 +13,16 @@ using hvcalendar::IsoDate;
 
 // Counts reach over the library's whole range.
 constexpr int kCountYears = 10000;
+
+// Whether the days from a to b touch a provisional year of the calendar (projected from
+// rules, not yet decreed), as the library's notices of counts and lists tell it.
+bool Provisional(const hvcalendar::Calendar& cal, Day a, Day b) {
+  const hvcalendar::CalendarInfo info = cal.Info();
+  if (info.provisional_from == 0) return false;
+  const int lo = static_cast<int>(std::chrono::year_month_day{std::min(a, b)}.year());
+  const int hi = static_cast<int>(std::chrono::year_month_day{std::max(a, b)}.year());
+  return hi >= info.provisional_from && lo <= info.last_year;
+}
 
 hvcalendar::Convention ConventionArg(const std::string& text) {
   try {
@@ -30,7 +43,8 @@ Json Count(const hvcalendar::Calendar& cal, const httplib::Request& q) {
               {"days_off", c.days_off},
               {"holidays", c.holidays},
               {"weeks", c.weeks},
-              {"outside_data", c.outside_data}};
+              {"outside_data", c.outside_data},
+              {"provisional", c.provisional}};
 }
 
 Json OneDay(const hvcalendar::Calendar& cal, const httplib::Request& q) {
@@ -39,6 +53,7 @@ Json OneDay(const hvcalendar::Calendar& cal, const httplib::Request& q) {
   Json out = DayJson(list[0]);
   out["key"] = cal.Info().key;
   out["outside_data"] = list.outside_data;
+  out["provisional"] = list.provisional;
   return out;
 }
 
@@ -55,23 +70,29 @@ Json Add(const hvcalendar::Calendar& cal, const httplib::Request& q) {
               {"date", IsoDate(from)},
               {"n", n},
               {"convention", hvcalendar::Name(roll)},
-              {"result", IsoDate(result)}};
+              {"result", IsoDate(result)},
+              {"provisional", Provisional(cal, from, result)}};
 }
 
 Json Adjust(const hvcalendar::Calendar& cal, const httplib::Request& q) {
   const Day day = DayArg(Param(q, "date", true), "date");
   const hvcalendar::Convention roll = ConventionArg(Param(q, "convention", true));
+  const Day result = cal.Adjust(day, roll);
   return Json{{"key", cal.Info().key},
               {"date", IsoDate(day)},
               {"convention", hvcalendar::Name(roll)},
-              {"result", IsoDate(cal.Adjust(day, roll))}};
+              {"result", IsoDate(result)},
+              {"provisional", Provisional(cal, day, result)}};
 }
 
 Question Step(bool next) {
   return [next](const hvcalendar::Calendar& cal, const httplib::Request& q) {
     const Day day = DayArg(Param(q, "date", true), "date");
     const Day result = next ? cal.NextWorkingDay(day) : cal.PrevWorkingDay(day);
-    return Json{{"key", cal.Info().key}, {"date", IsoDate(day)}, {"result", IsoDate(result)}};
+    return Json{{"key", cal.Info().key},
+                {"date", IsoDate(day)},
+                {"result", IsoDate(result)},
+                {"provisional", Provisional(cal, day, result)}};
   };
 }
 

@@ -33,6 +33,7 @@ Json DayListJson(const hvcalendar::Calendar& cal, const Period& p, const std::st
               {"to", IsoDate(p.last)},
               {"lang", lang},
               {"outside_data", list.outside_data},
+              {"provisional", list.provisional},
               {"days", days}};
 }
 
@@ -60,7 +61,8 @@ void MountCalendarRoutes(httplib::Server& server, CalendarService& service) {
                 {"last_year", covered ? Json(info.last_year) : Json()},
                 {"first_day_of_week", info.first_day_of_week},
                 {"week", WeekJson(info.week)},
-                {"has_short_days", info.has_short_days}};
+                {"has_short_days", info.has_short_days},
+                {"provisional_from", info.provisional_from ? Json(info.provisional_from) : Json()}};
   }));
 
   // The keys whose parent is this one: a country's regions.
@@ -134,7 +136,8 @@ void MountCalendarRoutes(httplib::Server& server, CalendarService& service) {
                 {"shortened_days", n.shortened_days},
                 {"hours", n.hours},
                 {"without_short_days", n.without_short_days},
-                {"outside_data", n.outside_data}};
+                {"outside_data", n.outside_data},
+                {"provisional", n.provisional}};
   }));
 }
 
