@@ -39,10 +39,30 @@ std::string Folded(std::string_view typed) {
   return out;
 }
 
+namespace {
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 const store::KeyRow* FindKey(const std::vector<store::KeyRow>& keys, const std::string& typed) {
-  const std::string want = Lower(typed);
+  // The keys are sorted, and a database writes them in capitals: the typed key in capitals
+  // is found by halving; a key written otherwise, by looking at each.
+  std::string upper = typed;
+  for (char& c : upper) c = UpperAscii(c);
+  auto it = std::lower_bound(keys.begin(), keys.end(), upper,
+                             [](const store::KeyRow& k, const std::string& x) { return k.key < x; });
+  if (it != keys.end() && it->key == upper) return &*it;
   for (const store::KeyRow& k : keys) {
-    if (Lower(k.key) == want) return &k;
+    if (SameKey(k.key, typed)) return &k;
   }
   return nullptr;
 }

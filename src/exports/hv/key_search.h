@@ -14,7 +14,8 @@ namespace hv::exports {
 // A typed word as names are compared: ASCII letters lower-cased, '-' and ' ' made '_'.
 std::string Folded(std::string_view typed);
 
-// The key row whose key equals `typed` without regard to case; nullptr when none.
+// The key row whose key equals `typed` without regard to the case of ASCII letters; nullptr
+// when none. `keys` sorted by key, as a database lists them.
 const store::KeyRow* FindKey(const std::vector<store::KeyRow>& keys, const std::string& typed);
 
 // The rows `typed` means: a key in any case, else the key or name that equals it when both
