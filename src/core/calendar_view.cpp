@@ -342,6 +342,7 @@ Day CalendarView::AdjustWithinMonth(Day d, Convention convention) const {
 }
 
 Day CalendarView::Nearest(Day d) const {
+  if (IsWorking(d)) return d;  // most days: one bit, no search either way
   const std::optional<Day> f = NextFound(d);
   const std::optional<Day> p = PrevFound(d);
   if (!f && !p) Fail(ErrorKind::Limit, "no working day near the day");
