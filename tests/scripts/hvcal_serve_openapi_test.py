@@ -15,47 +15,18 @@ An answer that gains a field, or a new path, is written into tools/hvcal/serve/o
 (and, for a path, into CASES here) in the same change.
 """
 import copy
-import http.client
 import json
 import os
 import random
 import re
-import subprocess
 import sys
 
 import jsonschema
 
+from serve_harness import Server, check, failures
+
 HVCAL, DATA, DOCUMENT = sys.argv[1:4]
 SOURCES = sys.argv[4] if len(sys.argv) > 4 else None
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-class Server:
-    def __init__(self):
-        self.proc = subprocess.Popen([HVCAL, "serve", "--port", "0", "--db", DATA],
-                                     stderr=subprocess.PIPE, text=True)
-        m = re.search(r"listening on http://127\.0\.0\.1:(\d+)", self.proc.stderr.readline())
-        if not m:
-            raise SystemExit("hvcal serve did not start")
-        self.port = int(m.group(1))
-
-    def ask(self, method, path, body=None, headers=None):
-        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=20)
-        c.request(method, path, body=body, headers=headers or {})
-        r = c.getresponse()
-        data = r.read()
-        c.close()
-        return r.status, dict(r.getheaders()), data
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(timeout=20)
 
 
 def strict(doc):
@@ -251,7 +222,7 @@ def main():
     with open(DOCUMENT, encoding="utf-8") as f:
         source = json.load(f)
     doc = strict(source)
-    srv = Server()
+    srv = Server(HVCAL, "--db", DATA)
     asked = {}
     try:
         status, headers, data = srv.ask("GET", "/v1/openapi.json")

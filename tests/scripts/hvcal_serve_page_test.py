@@ -7,8 +7,6 @@ requests but never reads the answers.
 
     hvcal_serve_page_test.py HVCAL DATA_DIR
 """
-import http.client
-import json
 import re
 import socket
 import subprocess
@@ -16,45 +14,15 @@ import sys
 import time
 import urllib.parse
 
+import serve_harness
+from serve_harness import check, failures
+
 HVCAL, DATA = sys.argv[1], sys.argv[2]
-failures = []
 
 
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-class Server:
+class Server(serve_harness.Server):
     def __init__(self, *extra):
-        self.proc = subprocess.Popen([HVCAL, "serve", "--port", "0", "--db", DATA, *extra],
-                                     stderr=subprocess.PIPE, text=True)
-        m = re.search(r"listening on http://127\.0\.0\.1:(\d+)", self.proc.stderr.readline())
-        if not m:
-            self.proc.kill()
-            raise SystemExit("hvcal serve did not start")
-        self.port = int(m.group(1))
-
-    def get(self, path, headers=None):
-        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=20)
-        c.request("GET", path, headers=headers or {})
-        r = c.getresponse()
-        data = r.read()
-        c.close()
-        return r.status, dict(r.getheaders()), data
-
-    def json(self, path):
-        status, headers, data = self.get(path)
-        return status, headers, json.loads(data) if data else None
-
-    def alive(self, after):
-        status, _, body = self.json("/healthz")
-        check(status == 200 and body == {"status": "ok"}, "the server serves after " + after)
-
-    def stop(self):
-        self.proc.terminate()
-        check(self.proc.wait(timeout=20) == 0, "hvcal serve stops cleanly on SIGTERM")
+        super().__init__(HVCAL, "--db", DATA, *extra)
 
 
 def cli(*args):

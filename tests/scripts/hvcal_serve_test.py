@@ -20,37 +20,15 @@ import urllib.parse
 
 import icalendar
 
+import serve_harness
+from serve_harness import check, failures
+
 HVCAL, DATA = sys.argv[1], sys.argv[2]
-failures = []
 
 
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-class Server:
+class Server(serve_harness.Server):
     def __init__(self, *extra, db=DATA):
-        self.proc = subprocess.Popen([HVCAL, "serve", "--port", "0", *(["--db", db] if db else []), *extra],
-                                     stderr=subprocess.PIPE, text=True)
-        line = self.proc.stderr.readline()
-        m = re.search(r"listening on http://127\.0\.0\.1:(\d+)", line)
-        if not m:
-            raise SystemExit("hvcal serve did not start: " + line)
-        self.port = int(m.group(1))
-
-    def get(self, path, headers=None, method="GET", body=None):
-        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=20)
-        c.request(method, path, body=body, headers=headers or {})
-        r = c.getresponse()
-        data = r.read()
-        c.close()
-        return r.status, dict(r.getheaders()), data
-
-    def json(self, path):
-        status, headers, data = self.get(path)
-        return status, headers, json.loads(data) if data else None
+        super().__init__(HVCAL, *(["--db", db] if db else []), *extra)
 
     def raw(self, data, wait=20):
         s = socket.create_connection(("127.0.0.1", self.port), timeout=wait)
@@ -66,14 +44,6 @@ class Server:
             pass
         s.close()
         return out
-
-    def alive(self, after):
-        status, _, body = self.json("/healthz")
-        check(status == 200 and body == {"status": "ok"}, "the server serves after " + after)
-
-    def stop(self):
-        self.proc.terminate()
-        check(self.proc.wait(timeout=20) == 0, "hvcal serve stops cleanly on SIGTERM")
 
 
 def cli_json(*args):
