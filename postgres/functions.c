@@ -6,6 +6,8 @@
 #include "fmgr.h"
 #include "funcapi.h"
 #include "mb/pg_wchar.h"
+#include "catalog/pg_type.h"
+#include "utils/array.h"
 #include "utils/builtins.h"
 #include "utils/date.h"
 #include "utils/numeric.h"
@@ -141,5 +143,45 @@ Datum hv_sql_holidays(PG_FUNCTION_ARGS) {
     if (list) hv_day_list_free(list);
   }
   PG_END_TRY();
+  return (Datum)0;
+}
+
+/* The days a week has off as ISO day numbers (1 Monday .. 7 Sunday), as extract(isodow)
+** gives them. */
+static Datum days_off_of(const uint8_t week[7]) {
+  Datum days[7];
+  int n = 0;
+  for (int i = 0; i < 7; i++) {
+    if (!week[i]) days[n++] = Int32GetDatum(i + 1);
+  }
+  return PointerGetDatum(construct_array(days, n, INT4OID, sizeof(int32), true, TYPALIGN_INT));
+}
+
+PG_FUNCTION_INFO_V1(hv_sql_weeks);
+Datum hv_sql_weeks(PG_FUNCTION_ARGS) {
+  ReturnSetInfo* rsinfo = (ReturnSetInfo*)fcinfo->resultinfo;
+  const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
+  hv_week_span* spans;
+  size_t n = 0, i;
+
+  InitMaterializedSRF(fcinfo, 0);
+  hvpg_check(hv_calendar_weeks(cal, NULL, 0, &n));
+  spans = palloc(sizeof(hv_week_span) * (n ? n : 1));
+  hvpg_check(hv_calendar_weeks(cal, spans, n, &n));
+  for (i = 0; i < n; i++) {
+    const hv_week_span* span = &spans[i];
+    char pattern[8];
+    Datum row[4];
+    /* The open ends of the first and last span are no dates: NULL there. */
+    bool nulls[4] = {span->first == HV_DAY_MIN, span->last == HV_DAY_MAX, false, false};
+    for (int w = 0; w < 7; w++) pattern[w] = span->week[w] ? '1' : '0';
+    pattern[7] = '\0';
+    row[0] = DateADTGetDatum(date_of(span->first));
+    row[1] = DateADTGetDatum(date_of(span->last));
+    row[2] = PointerGetDatum(cstring_to_text(pattern));
+    row[3] = days_off_of(span->week);
+    tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, row, nulls);
+  }
+  pfree(spans);
   return (Datum)0;
 }

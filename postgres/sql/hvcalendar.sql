@@ -18,6 +18,18 @@ SELECT hv_is_working_day('RU', '2024-04-27') AS saturday_worked,
 SELECT * FROM hv_holidays('RU', '2024-04-27', '2024-05-12');
 SELECT day, name FROM hv_holidays('DE', '2024-12-24', '2024-12-26', 'de');
 
+-- Weeks by date: the United Arab Emirates rested Friday and Saturday until the end of 2021,
+-- Saturday and Sunday since; a day's week is the row whose span holds it. A joint calendar
+-- works a day of the week only where every member's week does; a key whose week never
+-- changed has one row, open at both ends.
+SELECT * FROM hv_weeks('AE');
+SELECT w.week, w.days_off, extract(isodow FROM d) = ANY(w.days_off) AS off_by_the_week
+  FROM (VALUES (date '2021-12-31'), (date '2022-01-07')) AS q(d)
+  JOIN hv_weeks('united arab emirates') w
+    ON d BETWEEN coalesce(w.first_day, '-infinity') AND coalesce(w.last_day, 'infinity');
+SELECT k AS key, w.* FROM unnest(ARRAY['DE-BY', 'DE-BY+AE', 'de_by+Austria']) AS k, hv_weeks(k) w
+ WHERE w.last_day IS NULL OR w.last_day >= '2000-01-01';
+
 -- A key in any case, or its country's or region's name, as hvcal and Python take it.
 SELECT k AS key, hv_working_days(k, '2024-01-01', '2024-12-31') AS working
   FROM unnest(ARRAY['RU', 'ru', 'russia', 'Russia', 'DE-BY', 'de_by', 'Bayern']) AS k;
@@ -45,6 +57,8 @@ SELECT statement, pg_temp.error_of(statement) AS error FROM (VALUES
   ($$SELECT hv_working_days('RU', '1990-01-01', '1990-12-31')$$),
   ($$SELECT hv_is_working_day('RU', 'infinity')$$),
   ($$SELECT hv_adjust('RU', '2024-05-04', 'sideways')$$),
+  ($$SELECT * FROM hv_weeks('XX')$$),
+  ($$SELECT * FROM hv_weeks('DE-BY+')$$),
   ($$SET hvcalendar.outside_data = maybe$$)) AS cases(statement);
 
 -- A market's sessions, as timestamptz. A TimeZone of +12:45/+13:45 and a DateStyle that
@@ -111,14 +125,15 @@ ALTER DATABASE :"DBNAME" RESET session_preload_libraries;
 
 -- Every function of the extension has a description.
 CREATE TEMP TABLE described AS
-  SELECT p.oid::regprocedure::text AS function, obj_description(p.oid, 'pg_proc') AS description
+  SELECT p.oid::regprocedure::text AS function, obj_description(p.oid, 'pg_proc') AS description,
+         pg_get_function_result(p.oid) AS result
     FROM pg_proc p JOIN pg_depend d ON d.objid = p.oid AND d.classid = 'pg_proc'::regclass
     JOIN pg_extension e ON e.oid = d.refobjid AND d.refclassid = 'pg_extension'::regclass
    WHERE e.extname = 'hvcalendar';
 SELECT function, description IS NOT NULL AS described FROM described ORDER BY function;
 
--- 1.0 updated (through 1.1) is the current version as installed: the same functions,
--- results and descriptions; so is 1.1 updated, which gains the market functions.
+-- 1.0 updated (through 1.1 and 1.2) is the current version as installed: the same
+-- functions, results and descriptions; so is 1.1 updated, which gains the market functions.
 DROP EXTENSION hvcalendar;
 CREATE EXTENSION hvcalendar VERSION '1.0';
 SELECT pg_get_function_result('hv_holidays'::regproc) AS holidays_1_0;
@@ -126,7 +141,8 @@ ALTER EXTENSION hvcalendar UPDATE;
 SELECT extversion FROM pg_extension WHERE extname = 'hvcalendar';
 SELECT pg_get_function_result('hv_holidays'::regproc) AS holidays_1_1;
 CREATE TEMP TABLE updated AS
-  SELECT p.oid::regprocedure::text AS function, obj_description(p.oid, 'pg_proc') AS description
+  SELECT p.oid::regprocedure::text AS function, obj_description(p.oid, 'pg_proc') AS description,
+         pg_get_function_result(p.oid) AS result
     FROM pg_proc p JOIN pg_depend d ON d.objid = p.oid AND d.classid = 'pg_proc'::regclass
     JOIN pg_extension e ON e.oid = d.refobjid AND d.refclassid = 'pg_extension'::regclass
    WHERE e.extname = 'hvcalendar';
@@ -150,3 +166,20 @@ UNION ALL
    WHERE e.extname = 'hvcalendar'
  EXCEPT SELECT 'updated only', function, description FROM described);
 SELECT count(*) AS xnys_sessions FROM hv_sessions('XNYS', '2024-07-01', '2024-07-05');
+-- 1.2 updated is 1.3 as installed: it gains hv_weeks, with the same columns and answers.
+DROP EXTENSION hvcalendar;
+CREATE EXTENSION hvcalendar VERSION '1.2';
+SELECT count(*) AS weeks_in_1_2 FROM pg_proc WHERE proname = 'hv_weeks';
+ALTER EXTENSION hvcalendar UPDATE;
+SELECT extversion FROM pg_extension WHERE extname = 'hvcalendar';
+SELECT pg_get_function_result('hv_weeks'::regproc) AS weeks_1_3;
+CREATE TEMP TABLE updated_from_1_2 AS
+  SELECT p.oid::regprocedure::text AS function, obj_description(p.oid, 'pg_proc') AS description,
+         pg_get_function_result(p.oid) AS result
+    FROM pg_proc p JOIN pg_depend d ON d.objid = p.oid AND d.classid = 'pg_proc'::regclass
+    JOIN pg_extension e ON e.oid = d.refobjid AND d.refclassid = 'pg_extension'::regclass
+   WHERE e.extname = 'hvcalendar';
+(SELECT 'installed only' AS side, * FROM described EXCEPT SELECT 'installed only', * FROM updated_from_1_2)
+UNION ALL
+(SELECT 'updated only', * FROM updated_from_1_2 EXCEPT SELECT 'updated only', * FROM described);
+SELECT count(*) AS ae_weeks FROM hv_weeks('AE');

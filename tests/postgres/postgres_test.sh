@@ -120,6 +120,17 @@ ERROR:  'georgia' names several keys: GE (Georgia) and US-GA (Georgia) | SELECT 
 transferred_off|f | SELECT kind, shortened FROM hv_holidays('RU', '2024-12-30', '2024-12-30')
 transferred_work|t | SELECT kind, shortened FROM hv_holidays('RU', '2024-11-02', '2024-11-02')
 LINES
+echo "== hv_weeks against hvcal country, keys with changed weeks and joint ones"
+weeks_of_hvcal() {  # KEY [--db ...]: first,last,week a line, empty at the open ends
+  "$hvcal" country "$@" --format json |
+    python3 -c 'import json, sys
+for w in json.load(sys.stdin)["weeks"]: print(",".join([w["from"] or "", w["to"] or "", w["week"]]))'
+}
+for key in AE SA DZ DE-BY DE-BY+AE AE+SA+US; do
+  sql=$(psql_q -F, -c "SELECT first_day, last_day, week FROM hv_weeks('$key')")
+  cli=$(weeks_of_hvcal "$key" --db "$shipped")
+  [ "$sql" = "$cli" ] || fail "hv_weeks('$key') differs from hvcal country: $sql / $cli"
+done
 # A database that has 1.0 updates to the current version: hv_holidays gains its column.
 "$pg_bin/createdb" hvupgrade
 expect_outputs -d hvupgrade <<'LINES'
@@ -153,6 +164,10 @@ $((by - 2)) | SET hvcalendar.database = '$shipped, $work/acme.hdb'; SELECT hv_wo
 $by | SET hvcalendar.database = '$shipped, $work/acme.hdb'; SELECT hv_working_days('DE-BY', '2024-01-01', '2024-12-31')
 ERROR:  the layer DE-BY-ACME of | SET hvcalendar.database = '$work/acme.hdb'; SELECT hv_working_days('DE-BY-ACME', '2024-01-01', '2024-12-31')
 LINES
+# A layer works by its base's weeks.
+sql=$(psql_q -F, -c "SET hvcalendar.database = '$shipped, $work/acme.hdb'" -c "SELECT first_day, last_day, week FROM hv_weeks('DE-BY-ACME+AE')")
+cli=$(weeks_of_hvcal DE-BY-ACME+AE --db "$shipped" --db "$work/acme.hdb")
+[ -n "$sql" ] && [ "$sql" = "$cli" ] || fail "hv_weeks of a layer differs from hvcal country: $sql / $cli"
 source "$here/push_checks.sh"
 source "$here/hostile_copy_checks.sh"
 source "$here/serve_push_checks.sh"
