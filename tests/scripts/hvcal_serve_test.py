@@ -98,6 +98,19 @@ def answers(srv):
         ("/v1/calendars/RU/previous?date=2027-01-01", {"provisional": True}),
         ("/v1/calendars/RU/adjust?date=2026-12-01&convention=following", {"provisional": False}),
         ("/v1/calendars/DE-BY%2BRU/count?year=2030", {"provisional": True}),
+        # So do a market's (London's from 2027; New York has none).
+        ("/v1/calendars/XLON/sessions?from=2026-12-30&to=2027-01-04", {"provisional": True}),
+        ("/v1/calendars/XLON/sessions?year=2026", {"provisional": False}),
+        ("/v1/calendars/XLON/early_closes?year=2027", {"provisional": True}),
+        ("/v1/calendars/XLON/early_closes?year=2026", {"provisional": False}),
+        ("/v1/calendars/XLON/open?at=2027-03-09T12:00Z", {"open": True, "provisional": True}),
+        ("/v1/calendars/XLON/open?at=2026-12-31T18:00Z", {"open": False, "provisional": True}),
+        ("/v1/calendars/XLON/open?at=2026-12-30T12:00Z", {"open": True, "provisional": False}),
+        ("/v1/calendars/XLON/trading_time?from=2026-12-31T00:00Z&to=2027-01-05T00:00Z",
+         {"provisional": True}),
+        ("/v1/calendars/XLON/trading_time?from=2026-12-01T00:00Z&to=2026-12-05T00:00Z",
+         {"provisional": False}),
+        ("/v1/calendars/XNYS/sessions?year=2035", {"provisional": False}),
         ("/v1/calendars/Germany/regions", {"key": "DE"}),
         ("/v1/calendars/DE-BY%2BAT/regions", {"key": "DE-BY+AT", "regions": []}),
         ("/v1/calendars/RU/days?from=2024-04-27&to=2024-04-29",
@@ -406,6 +419,10 @@ def layered_tags():
             try:
                 status, headers, body = srv.json(path)
                 check(status == 200 and body["working_days"] == 262 - 2, f"the layered count over {dbs}: {body}")
+                # The list of calendars is every database's keys, the base's and the layer's.
+                status, _, listed = srv.json("/v1/calendars")
+                keys = sorted(k["key"] for k in listed["calendars"]) if status == 200 else listed
+                check(keys == ["ZZ", "ZZ-ACME"], f"/v1/calendars over {dbs}: {keys}")
                 seen.setdefault(dbs, set()).add(headers.get("ETag"))
             finally:
                 srv.stop()

@@ -14,16 +14,6 @@ using hvcalendar::IsoDate;
 // Counts reach over the library's whole range.
 constexpr int kCountYears = 10000;
 
-// Whether the days from a to b touch a provisional year of the calendar (projected from
-// rules, not yet decreed), as the library's notices of counts and lists tell it.
-bool Provisional(const hvcalendar::Calendar& cal, Day a, Day b) {
-  const hvcalendar::CalendarInfo info = cal.Info();
-  if (info.provisional_from == 0) return false;
-  const int lo = static_cast<int>(std::chrono::year_month_day{std::min(a, b)}.year());
-  const int hi = static_cast<int>(std::chrono::year_month_day{std::max(a, b)}.year());
-  return hi >= info.provisional_from && lo <= info.last_year;
-}
-
 hvcalendar::Convention ConventionArg(const std::string& text) {
   try {
     return hvcalendar::ParseConvention(text);
@@ -97,6 +87,14 @@ Question Step(bool next) {
 }
 
 }  // namespace
+
+bool Provisional(const hvcalendar::Calendar& cal, Day a, Day b) {
+  const hvcalendar::CalendarInfo info = cal.Info();
+  if (info.provisional_from == 0) return false;
+  const int lo = static_cast<int>(std::chrono::year_month_day{std::min(a, b)}.year());
+  const int hi = static_cast<int>(std::chrono::year_month_day{std::max(a, b)}.year());
+  return hi >= info.provisional_from && lo <= info.last_year;
+}
 
 const std::vector<NamedQuestion>& CalendarQuestions() {
   static const std::vector<NamedQuestion> questions{

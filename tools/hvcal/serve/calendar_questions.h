@@ -20,6 +20,10 @@ struct NamedQuestion {
   Question answer;
 };
 
+// Whether the days from a to b (either order) touch a provisional year of the calendar
+// (projected from rules, not yet decreed), as the library's notices of counts and lists tell it.
+bool Provisional(const hvcalendar::Calendar& cal, hvcalendar::Day a, hvcalendar::Day b);
+
 // count (year= or from=, to=), days (date=, lang=), add (date=, n=, convention=),
 // adjust (date=, convention=), next and previous (date=).
 const std::vector<NamedQuestion>& CalendarQuestions();

@@ -1,10 +1,12 @@
 // The markets (keys named by their MIC) and their sessions: GET /v1/markets, and under
 // /v1/calendars/{key} sessions, open, trading_time and early_closes. Instants are RFC 3339
-// at the market's own UTC offset.
+// at the market's own UTC offset. An answer that touches a provisional year of the market
+// (projected from rules, not yet decreed) says so, as the calendar answers do.
 #include <chrono>
 #include <cstdio>
 #include <optional>
 
+#include "calendar_questions.h"
 #include "calendar_service.h"
 #include "request_args.h"
 
@@ -15,6 +17,12 @@ using hvcalendar::Instant;
 using std::chrono::seconds;
 
 constexpr int kSessionYears = 10;
+
+// The market's own day at t.
+hvcalendar::Day LocalDay(const hvcalendar::Calendar& market, Instant t) {
+  const long long local = t.time_since_epoch().count() + market.UtcOffset(t).count();
+  return hvcalendar::Day{std::chrono::days{(local >= 0 ? local : local - 86399) / 86400}};
+}
 
 // "2024-07-03T09:30:00-04:00"
 std::string IsoInstant(const hvcalendar::Calendar& market, Instant t) {
@@ -138,7 +146,8 @@ void MountMarketRoutes(httplib::Server& server, CalendarService& service) {
                 {"time_zone", TimeZoneOf(service.db(), key)},
                 {"from", hvcalendar::IsoDate(p.first)},
                 {"to", hvcalendar::IsoDate(p.last)},
-                {"sessions", rows}};
+                {"sessions", rows},
+                {"provisional", Provisional(*market, p.first, p.last)}};
   }));
 
   // The trading time between two instants, breaks and closed days left out (negative when
@@ -150,7 +159,8 @@ void MountMarketRoutes(httplib::Server& server, CalendarService& service) {
     return Json{{"key", market->Info().key},
                 {"from", IsoInstant(*market, from)},
                 {"to", IsoInstant(*market, to)},
-                {"trading_seconds", market->TradingTime(from, to).count()}};
+                {"trading_seconds", market->TradingTime(from, to).count()},
+                {"provisional", Provisional(*market, LocalDay(*market, from), LocalDay(*market, to))}};
   }));
 
   // A year's early closes and the times they close at.
@@ -161,7 +171,11 @@ void MountMarketRoutes(httplib::Server& server, CalendarService& service) {
     for (const hvcalendar::Day d : market->EarlyCloses(year)) {
       days.push_back({{"day", hvcalendar::IsoDate(d)}, {"close", IsoInstant(*market, market->SessionOf(d).close)}});
     }
-    return Json{{"key", market->Info().key}, {"year", year}, {"early_closes", days}};
+    const hvcalendar::Day jan1{std::chrono::year{year} / 1 / 1};
+    return Json{{"key", market->Info().key},
+                {"year", year},
+                {"early_closes", days},
+                {"provisional", Provisional(*market, jan1, jan1)}};
   }));
 
   // Whether the market is open at an instant (now without at=), and if not, why; the next
@@ -196,6 +210,8 @@ void MountMarketRoutes(httplib::Server& server, CalendarService& service) {
              {"trading_day", hvcalendar::IsoDate(day)}};
     out[open ? "closes" : "opens"] = next ? Json(IsoInstant(*market, *next)) : Json();
     out["name"] = name;
+    // The day of the state, and of the next open or close when there is one.
+    out["provisional"] = Provisional(*market, day, next ? LocalDay(*market, *next) : day);
     Answer a{JsonText(out)};
     a.cacheable = !now;  // an answer about now is old a moment later
     return a;
