@@ -18,8 +18,6 @@ namespace hvpy {
 
 namespace {
 
-using hvcalendar::Calendar;
-
 // Values asked of the library at once: few enough to stay in the cache, enough that a
 // call's own cost vanishes.
 constexpr size_t kRun = 2048;
@@ -61,7 +59,7 @@ DayArgument Read(py::handle given, const char* what, bool allowNat) {
 }
 
 // numpy's busday_count: the working days of [begin, end), negated when end < begin.
-py::object BusdayCount(const Calendar& self, py::handle beginValue, py::handle endValue) {
+py::object BusdayCount(const HeldCalendar& self, py::handle beginValue, py::handle endValue) {
   const DayArgument beginArg = Read(beginValue, "begindates", false);
   const DayArgument endArg = Read(endValue, "enddates", false);
   const Shape shape = BroadcastShape(beginArg.days, endArg.days);
@@ -104,7 +102,7 @@ py::object BusdayCount(const Calendar& self, py::handle beginValue, py::handle e
 // numpy's busday_offset: roll each date to a working day, then move it by offsets[i]
 // working days. roll 'raise' refuses a date that is no working day, and NaT, which every
 // other roll passes through as NaT.
-py::object BusdayOffset(const Calendar& self, py::handle datesValue, py::handle offsetsValue,
+py::object BusdayOffset(const HeldCalendar& self, py::handle datesValue, py::handle offsetsValue,
                         const std::string& rollName) {
   const DayArgument datesArg = Read(datesValue, "dates", true);
   const py::array offsetsArray = Int64sOf(offsetsValue, "offsets");
@@ -166,7 +164,7 @@ py::object BusdayOffset(const Calendar& self, py::handle datesValue, py::handle 
 }
 
 // numpy's is_busday: true for a working day, false for a day off and for NaT.
-py::object IsBusday(const Calendar& self, py::handle datesValue) {
+py::object IsBusday(const HeldCalendar& self, py::handle datesValue) {
   const DayArgument datesArg = Read(datesValue, "dates", true);
   const Shape shape(datesArg.days.shape(), datesArg.days.shape() + datesArg.days.ndim());
   const size_t n = SizeOf(shape);

@@ -7,13 +7,14 @@
 #include <array>
 #include <string>
 
+#include "held_calendar.h"
 #include "hvcalendar/calendar.hpp"
 
 namespace hvpy {
 
 namespace py = pybind11;
 
-using CalendarClass = py::class_<hvcalendar::Calendar>;
+using CalendarClass = py::class_<HeldCalendar>;
 
 // A convention's name in any spelling the library reads ("modified-following", numpy's
 // "modifiedfollowing", "forward"); with allowRaise, numpy's "raise" too, which gives

@@ -23,24 +23,22 @@ std::array<bool, 7> WeekOf(const std::string& bits) {
   return week;
 }
 
+std::string YearsOf(const std::string& key, int first, int last) {
+  return key + " " + std::to_string(first) + "-" + std::to_string(last);
+}
+
 // A key ("DE-BY", any case) or a name ("Bavaria"), with its own week or `week`.
-Calendar Open(const hvcalendar::Database& db, const std::string& key, const py::object& week) {
-  Calendar calendar = week.is_none() ? Calendar(db, key)
-                                     : Calendar(db, key, WeekOf(week.cast<std::string>()));
-  const hvcalendar::CalendarInfo info = calendar.Info();
-  calendar.OnOutsideData([gap = info.key + " " + std::to_string(info.first_year) + "-" +
-                                std::to_string(info.last_year)](const std::string& message) {
-    NoteOutsideData(message, gap);
-  });
-  calendar.OnProvisional([years = info.key + " " + std::to_string(info.provisional_from) + "-" +
-                                  std::to_string(info.last_year)](const std::string& message) {
+HeldCalendar Open(const hvcalendar::Database& db, const std::string& key, const py::object& week) {
+  HeldCalendar calendar(week.is_none() ? Calendar(db, key) : Calendar(db, key, WeekOf(week.cast<std::string>())));
+  calendar.OnOutsideData([gap = calendar.gap()](const std::string& message) { NoteOutsideData(message, gap); });
+  calendar.OnProvisional([years = calendar.provisionalYears()](const std::string& message) {
     NoteProvisional(message, years);
   });
   return calendar;
 }
 
 // (date, kind, working, shortened, hours_cut, part_day, name, row_key) per special day.
-py::list SpecialDays(const Calendar& self, py::handle first, py::handle last,
+py::list SpecialDays(const HeldCalendar& self, py::handle first, py::handle last,
                      const std::string& lang) {
   const hvcalendar::DayList days =
       Ask([&] { return self.SpecialDays(DayOf(first), DayOf(last), lang); });
@@ -53,6 +51,15 @@ py::list SpecialDays(const Calendar& self, py::handle first, py::handle last,
 }
 
 }  // namespace
+
+HeldCalendar::HeldCalendar(Calendar calendar) : Calendar(std::move(calendar)) {
+  const hvcalendar::CalendarInfo info = Info();
+  gap_ = YearsOf(info.key, info.first_year, info.last_year);
+  provisionalYears_ = YearsOf(info.key, info.provisional_from, info.last_year);
+  gapKey_ = py::str(gap_);
+  // As hvcalendar._errors._warn_provisional records the years warned of.
+  provisionalKey_ = py::str("provisional " + provisionalYears_);
+}
 
 CalendarClass BindCalendar(py::module_& m) {
   m.def("day_number", [](py::handle d) { return hvcalendar::DayNumber(DayOf(d)); },
@@ -76,30 +83,30 @@ CalendarClass BindCalendar(py::module_& m) {
   CalendarClass calendar(m, "CalendarBase");
   calendar
       .def(py::init(&Open), py::arg("db"), py::arg("key"), py::arg("week") = py::none())
-      .def("_counts", [](const Calendar& self, py::handle start, py::handle end) {
+      .def("_counts", [](const HeldCalendar& self, py::handle start, py::handle end) {
         const hvcalendar::Counts c = Ask([&] { return self.Count(DayOf(start), DayOf(end)); });
         return py::make_tuple(c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks);
       })
-      .def("adjust", [](const Calendar& self, py::handle d, const std::string& convention) {
+      .def("adjust", [](const HeldCalendar& self, py::handle d, const std::string& convention) {
         return DateOf(Ask([&] { return self.Adjust(DayOf(d), ConventionOf(convention)); }));
       }, py::arg("d"), py::arg("convention") = "following",
          "d moved to a working day by a convention: 'following', 'modified_following', "
          "'preceding', 'modified_preceding', 'nearest' or 'unadjusted' (any case, with '-', "
          "'_' or ' ' between words; 'forward' and 'backward' are following and preceding).")
-      .def("_info", [](const Calendar& self) {
+      .def("_info", [](const HeldCalendar& self) {
         const hvcalendar::CalendarInfo i = self.Info();
         return py::make_tuple(i.key, i.name, i.first_year, i.last_year, i.first_day_of_week,
                               WeekText(i.week), i.has_short_days, i.provisional_from);
       })
       .def("_special_days", &SpecialDays)
-      .def("_weeks", [](const Calendar& self) {
+      .def("_weeks", [](const HeldCalendar& self) {
         py::list out;
         for (const hvcalendar::WeekSpan& w : Ask([&] { return self.Weeks(); })) {
           out.append(py::make_tuple(DateOf(w.first), DateOf(w.last), WeekText(w.week)));
         }
         return out;
       })
-      .def("_norm", [](const Calendar& self, py::handle start, py::handle end, double hours) {
+      .def("_norm", [](const HeldCalendar& self, py::handle start, py::handle end, double hours) {
         const hvcalendar::Norm n = Ask([&] { return self.NormOf(DayOf(start), DayOf(end), hours); });
         return py::make_tuple(n.hours, n.working_days, n.shortened_days, n.without_short_days);
       });

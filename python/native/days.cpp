@@ -76,15 +76,6 @@ hv_day DayOfDatetime64Scalar(py::handle value) {
   return InRange(day.in_range ? day.day : HV_DAY_MIN - 1, value);
 }
 
-hv_day DayNumberOf(py::handle value) {
-  if (const std::optional<DateObjectDay> date = DayOfDateObject(value)) return InRange(date->day, value);
-  if (PyUnicode_Check(value.ptr())) return DayOfIso(value);
-  if (IsDatetime64(value)) return DayOfDatetime64Scalar(value);
-  Throw(PyExc_TypeError,
-        "expected a date (datetime.date, numpy.datetime64 or 'YYYY-MM-DD'), got " +
-            std::string(Py_TYPE(value.ptr())->tp_name) + ": " + py::repr(value).cast<std::string>());
-}
-
 }  // namespace
 
 void ImportDates() {
@@ -139,6 +130,15 @@ hv_day CheckedDay(int64_t days, const char* what, size_t index) {
                                 " at index " + std::to_string(index));
   }
   return static_cast<hv_day>(days);
+}
+
+hv_day DayNumberOf(py::handle value) {
+  if (const std::optional<DateObjectDay> date = DayOfDateObject(value)) return InRange(date->day, value);
+  if (PyUnicode_Check(value.ptr())) return DayOfIso(value);
+  if (IsDatetime64(value)) return DayOfDatetime64Scalar(value);
+  Throw(PyExc_TypeError,
+        "expected a date (datetime.date, numpy.datetime64 or 'YYYY-MM-DD'), got " +
+            std::string(Py_TYPE(value.ptr())->tp_name) + ": " + py::repr(value).cast<std::string>());
 }
 
 hvcalendar::Day DayOf(py::handle value) { return hvcalendar::FromDayNumber(DayNumberOf(value)); }

@@ -17,6 +17,8 @@ namespace py = pybind11;
 // 0100-01-01 .. 9999-12-31, TypeError for anything else, ValueError for NaT or a text
 // that is no ISO date.
 hvcalendar::Day DayOf(py::handle value);
+// The same as the library's day number.
+hv_day DayNumberOf(py::handle value);
 // A day number from outside (an int64 of datetime64[D]) as hv_day; ValueError for NaT or
 // a day outside 0100-01-01 .. 9999-12-31. `what` and `index` name it in the message.
 hv_day CheckedDay(int64_t days, const char* what, size_t index);

@@ -1,6 +1,9 @@
 // The questions asked most about one day or one period (count, is_working_day, is_day_off,
 // add, next_working_day, prev_working_day) as plain CPython methods of CalendarBase:
 // pybind11's dispatch (its argument records and type lookups) costs more than the question.
+// They ask the C interface itself, so that a notice (an answer beyond the data or in a
+// provisional year) is only a flag until it is to be warned of: after its first warning,
+// such an answer costs what any other does.
 #include <array>
 #include <string>
 
@@ -12,17 +15,29 @@ namespace hvpy {
 
 namespace {
 
-using hvcalendar::Calendar;
-
-// The Calendar inside a CalendarBase (the method's descriptor has checked the type).
-const Calendar& CalendarOf(PyObject* self) {
-  static const py::detail::type_info* const type = py::detail::get_type_info(typeid(Calendar));
-  const py::detail::value_and_holder held =
-      reinterpret_cast<py::detail::instance*>(self)->get_value_and_holder(type, false);
+// The calendar inside a CalendarBase (the method's descriptor has checked the type).
+const HeldCalendar& CalendarOf(PyObject* self) {
+  auto* instance = reinterpret_cast<py::detail::instance*>(self);
+  if (instance->simple_layout) {
+    // One C++ type under the instance's class, so CalendarBase's: its value is the first
+    // pointer (what get_value_and_holder finds after looking the class up).
+    if (!instance->simple_holder_constructed) throw py::type_error("a Calendar whose __init__ has not run");
+    return *static_cast<const HeldCalendar*>(instance->simple_value_holder[0]);
+  }
+  static const py::detail::type_info* const type = py::detail::get_type_info(typeid(HeldCalendar));
+  const py::detail::value_and_holder held = instance->get_value_and_holder(type, false);
   if (!held || !held.holder_constructed()) {
     throw py::type_error("a Calendar whose __init__ has not run");
   }
-  return *held.value_ptr<Calendar>();
+  return *held.value_ptr<HeldCalendar>();
+}
+
+// An answer's status as calendar.hpp reads it (a failure throws the library's error), its
+// notices warned of as Ask warns of them.
+void Checked(hv_status status, const HeldCalendar& cal) {
+  if (status == HV_OK) [[likely]] return;
+  if (status < HV_OK) throw hvcalendar::Error(static_cast<hvcalendar::Status>(status), hv_last_error());
+  WarnOfNotes(status, cal);
 }
 
 // The N arguments of `function` by position or by name, all required, as Python checks
@@ -86,61 +101,68 @@ PyObject* Answered(Answer answer) {
 
 py::object Bool(bool b) { return py::reinterpret_borrow<py::object>(b ? Py_True : Py_False); }
 
+py::object Date(hv_day d) { return DateOf(hvcalendar::FromDayNumber(d)); }
+
 PyObject* Count(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   return Answered([&] {
     const auto [start, end] = Arguments<2>("count", {"start", "end"}, args, nargs, kwnames);
-    const Calendar& cal = CalendarOf(self);
-    const hvcalendar::Day first = DayOf(start), last = DayOf(end);
-    return py::reinterpret_steal<py::object>(
-        PyLong_FromLongLong(Ask([&] { return cal.Count(first, last).working_days; })));
+    const HeldCalendar& cal = CalendarOf(self);
+    const hv_day first = DayNumberOf(start), last = DayNumberOf(end);
+    hv_counts counts{};
+    Checked(hv_count(cal.get(), first, last, &counts), cal);
+    return py::reinterpret_steal<py::object>(PyLong_FromLongLong(counts.working_days));
   });
+}
+
+bool Working(const char* function, PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+             PyObject* kwnames) {
+  const auto [d] = Arguments<1>(function, {"d"}, args, nargs, kwnames);
+  const HeldCalendar& cal = CalendarOf(self);
+  const hv_day day = DayNumberOf(d);
+  int32_t working = 0;
+  Checked(hv_is_working_day(cal.get(), day, &working), cal);
+  return working != 0;
 }
 
 PyObject* IsWorkingDay(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return Answered([&] {
-    const auto [d] = Arguments<1>("is_working_day", {"d"}, args, nargs, kwnames);
-    const Calendar& cal = CalendarOf(self);
-    const hvcalendar::Day day = DayOf(d);
-    return Bool(Ask([&] { return cal.IsWorkingDay(day); }));
-  });
+  return Answered([&] { return Bool(Working("is_working_day", self, args, nargs, kwnames)); });
 }
 
 PyObject* IsDayOff(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return Answered([&] {
-    const auto [d] = Arguments<1>("is_day_off", {"d"}, args, nargs, kwnames);
-    const Calendar& cal = CalendarOf(self);
-    const hvcalendar::Day day = DayOf(d);
-    return Bool(!Ask([&] { return cal.IsWorkingDay(day); }));
-  });
+  return Answered([&] { return Bool(!Working("is_day_off", self, args, nargs, kwnames)); });
 }
 
 PyObject* Add(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   return Answered([&] {
     const auto [d, n] = Arguments<2>("add", {"d", "n"}, args, nargs, kwnames);
-    const Calendar& cal = CalendarOf(self);
+    const HeldCalendar& cal = CalendarOf(self);
     const int64_t steps = Int64Of(n, "add");
-    const hvcalendar::Day day = DayOf(d);
-    return DateOf(Ask([&] { return cal.AddWorkingDays(day, steps); }));
+    const hv_day day = DayNumberOf(d);
+    hv_day out = 0;
+    Checked(hv_add_working_days(cal.get(), day, steps, &out), cal);
+    return Date(out);
   });
 }
 
-template <hvcalendar::Day (Calendar::*Move)(hvcalendar::Day) const>
+template <hv_status (*Move)(const hv_calendar*, hv_day, hv_day*)>
 PyObject* Moved(const char* function, PyObject* self, PyObject* const* args, Py_ssize_t nargs,
                 PyObject* kwnames) {
   return Answered([&] {
     const auto [d] = Arguments<1>(function, {"d"}, args, nargs, kwnames);
-    const Calendar& cal = CalendarOf(self);
-    const hvcalendar::Day day = DayOf(d);
-    return DateOf(Ask([&] { return (cal.*Move)(day); }));
+    const HeldCalendar& cal = CalendarOf(self);
+    const hv_day day = DayNumberOf(d);
+    hv_day out = 0;
+    Checked(Move(cal.get(), day, &out), cal);
+    return Date(out);
   });
 }
 
 PyObject* Next(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return Moved<&Calendar::NextWorkingDay>("next_working_day", self, args, nargs, kwnames);
+  return Moved<&hv_next_working_day>("next_working_day", self, args, nargs, kwnames);
 }
 
 PyObject* Prev(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return Moved<&Calendar::PrevWorkingDay>("prev_working_day", self, args, nargs, kwnames);
+  return Moved<&hv_prev_working_day>("prev_working_day", self, args, nargs, kwnames);
 }
 
 template <PyObject* (*Call)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*)>

@@ -19,7 +19,7 @@ py::array_t<int64_t> Int64(size_t n) { return py::array_t<int64_t>(static_cast<p
 
 // day (days since 1970), open, close, break_start, break_end (seconds, NaT when none),
 // flags, of first .. last.
-py::tuple Sessions(const Calendar& self, py::handle first, py::handle last) {
+py::tuple Sessions(const HeldCalendar& self, py::handle first, py::handle last) {
   const std::vector<hvcalendar::Session> sessions =
       Ask([&] { return self.Sessions(DayOf(first), DayOf(last)); });
   const size_t n = sessions.size();
@@ -60,7 +60,7 @@ py::array_t<Out> PerInstant(py::array_t<int64_t, py::array::c_style | py::array:
 
 // The state (an HV_MARKET_* value) and the day (days since 1970) at each instant, in one
 // call; NaT gives outside_data and a NaT day.
-py::tuple States(const Calendar& self, py::array_t<int64_t, py::array::c_style | py::array::forcecast> t) {
+py::tuple States(const HeldCalendar& self, py::array_t<int64_t, py::array::c_style | py::array::forcecast> t) {
   py::array_t<int8_t> states(t.request().shape);
   py::array_t<int64_t> days(t.request().shape);
   const int64_t* in = t.data();
@@ -87,13 +87,13 @@ py::tuple States(const Calendar& self, py::array_t<int64_t, py::array::c_style |
 
 void BindSessions(py::module_& m, CalendarClass& calendar) {
   calendar.def("_sessions", &Sessions)
-      .def("_is_open", [](const Calendar& self, py::array_t<int64_t, py::array::c_style | py::array::forcecast> t) {
+      .def("_is_open", [](const HeldCalendar& self, py::array_t<int64_t, py::array::c_style | py::array::forcecast> t) {
         return Ask([&] {
           return PerInstant<bool>(t, false, [&](int64_t s) { return self.IsOpen(hvcalendar::Instant{std::chrono::seconds{s}}); });
         });
       })
       .def("_states", &States)
-      .def("_step", [](const Calendar& self, const std::string& which,
+      .def("_step", [](const HeldCalendar& self, const std::string& which,
                        py::array_t<int64_t, py::array::c_style | py::array::forcecast> t) {
         using Step = hvcalendar::Instant (Calendar::*)(hvcalendar::Instant) const;
         Step step = which == "next_open"    ? &Calendar::NextOpen
@@ -106,7 +106,7 @@ void BindSessions(py::module_& m, CalendarClass& calendar) {
           });
         });
       })
-      .def("_trading_seconds", [](const Calendar& self,
+      .def("_trading_seconds", [](const HeldCalendar& self,
                                   py::array_t<int64_t, py::array::c_style | py::array::forcecast> a,
                                   py::array_t<int64_t, py::array::c_style | py::array::forcecast> b) {
         if (a.size() != b.size()) throw py::value_error("start and end differ in length");
@@ -124,7 +124,7 @@ void BindSessions(py::module_& m, CalendarClass& calendar) {
           return out;
         });
       })
-      .def("_early_closes", [](const Calendar& self, int year) {
+      .def("_early_closes", [](const HeldCalendar& self, int year) {
         const std::vector<hvcalendar::Day> days = Ask([&] { return self.EarlyCloses(year); });
         py::list out;
         for (hvcalendar::Day d : days) out.append(DateOf(d));

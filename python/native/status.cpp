@@ -34,6 +34,62 @@ const char* ClassNameOf(Status status) {
   }
 }
 
+// A module's namespace (its __dict__), imported once and kept for the life of the process.
+PyObject* NamespaceOf(const char* name) {
+  PyObject* module = PyImport_ImportModule(name);
+  if (!module) throw py::error_already_set();
+  return PyModule_GetDict(module);  // borrowed from the module, which is never let go
+}
+
+PyObject* Interned(const char* text) {
+  PyObject* s = PyUnicode_InternFromString(text);
+  if (!s) throw py::error_already_set();
+  return s;
+}
+
+// Whether hvcalendar._errors._warn would return at once for `key` (a gap, or "provisional "
+// and a key's provisional years): the warning filters hold the very entries it saw last,
+// and the key is among the ones warned of since. Anything else, or any doubt, is for _warn
+// to decide.
+bool WarnedAlready(PyObject* key) {
+  static PyObject* const errors = NamespaceOf("hvcalendar._errors");
+  static PyObject* const warnedName = Interned("_warned_gaps");
+  static PyObject* const thenName = Interned("_filters_then");
+  static PyObject* const warningsName = Interned("warnings");
+  static PyObject* const filtersName = Interned("filters");
+  PyObject* warned = PyDict_GetItemWithError(errors, warnedName);
+  PyObject* then = PyDict_GetItemWithError(errors, thenName);
+  PyObject* warnings = PyDict_GetItemWithError(errors, warningsName);
+  if (!warned || !then || !warnings || !PyModule_Check(warnings)) {
+    PyErr_Clear();
+    return false;
+  }
+  PyObject* filters = PyDict_GetItemWithError(PyModule_GetDict(warnings), filtersName);
+  if (!filters) {
+    PyErr_Clear();
+    return false;
+  }
+  if (!PyList_CheckExact(filters) || !PyList_CheckExact(then) || !PyAnySet_CheckExact(warned) ||
+      PyList_GET_SIZE(filters) != PyList_GET_SIZE(then)) {
+    return false;
+  }
+  // The same entries are equal lists; equal ones that are not the same go the long way.
+  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(filters); ++i) {
+    if (PyList_GET_ITEM(filters, i) != PyList_GET_ITEM(then, i)) return false;
+  }
+  const int in = PySet_Contains(warned, key);
+  if (in < 0) PyErr_Clear();
+  return in == 1;
+}
+
+void WarnOne(const char* function, const std::string& message, const std::string& names,
+             PyObject* key) {
+  if (message.empty() || WarnedAlready(key)) return;
+  // hvcalendar._errors keeps the gaps already warned of (one warning per gap and process)
+  // and blames the caller's line outside the package.
+  py::module_::import("hvcalendar._errors").attr(function)(message, names);
+}
+
 }  // namespace
 
 void Raise(const char* name, const std::string& message) {
@@ -92,6 +148,18 @@ void NoteProvisional(const std::string& message, const std::string& years) {
   tNoticed = true;
 }
 
+void WarnOfNotes(hv_status notes, const HeldCalendar& cal) {
+  const bool outside = (notes & HV_OUTSIDE_DATA) != 0, provisional = (notes & HV_PROVISIONAL) != 0;
+  if ((!outside || WarnedAlready(cal.gapKey())) && (!provisional || WarnedAlready(cal.provisionalKey()))) {
+    return;
+  }
+  // Both texts first: a warning runs Python code, which may ask the library again.
+  const std::string outsideText = outside ? hv_last_notice(HV_OUTSIDE_DATA) : "";
+  const std::string provisionalText = provisional ? hv_last_notice(HV_PROVISIONAL) : "";
+  WarnOne("_warn_outside_data", outsideText, cal.gap(), cal.gapKey());
+  WarnOne("_warn_provisional", provisionalText, cal.provisionalYears(), cal.provisionalKey());
+}
+
 namespace detail {
 
 bool Noticed() { return tNoticed; }
@@ -102,13 +170,12 @@ OutsideDataNotice TakeOutsideData() {
 }
 
 void Warn(const OutsideDataNotice& notice) {
-  if (notice.message.empty() && notice.provisional.empty()) return;
-  // hvcalendar._errors keeps the gaps already warned of (one warning per gap and process)
-  // and blames the caller's line outside the package.
-  py::module_ errors = py::module_::import("hvcalendar._errors");
-  if (!notice.message.empty()) errors.attr("_warn_outside_data")(notice.message, notice.gap);
+  if (!notice.message.empty()) {
+    WarnOne("_warn_outside_data", notice.message, notice.gap, py::str(notice.gap).ptr());
+  }
   if (!notice.provisional.empty()) {
-    errors.attr("_warn_provisional")(notice.provisional, notice.provisionalYears);
+    WarnOne("_warn_provisional", notice.provisional, notice.provisionalYears,
+            py::str("provisional " + notice.provisionalYears).ptr());
   }
 }
 

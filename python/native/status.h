@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "held_calendar.h"
+
 namespace hvpy {
 
 namespace py = pybind11;
@@ -25,6 +27,12 @@ void SetCurrentError();
 void NoteOutsideData(const std::string& message, const std::string& gap);
 // Likewise for a notice of provisional years; `years` names the key and its provisional ones.
 void NoteProvisional(const std::string& message, const std::string& years);
+
+// Warns of the notices an answer of `cal` carries (`notes`: its status, HV_OUTSIDE_DATA
+// and HV_PROVISIONAL flags), as Ask does, for the calls that ask the C interface directly:
+// a notice's text is read only when it is to be warned of, which after the first time it
+// seldom is. Call it before anything else asks the library on this thread.
+void WarnOfNotes(hv_status notes, const HeldCalendar& cal);
 
 namespace detail {
 struct OutsideDataNotice {
