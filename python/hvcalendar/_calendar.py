@@ -20,6 +20,7 @@ DAY_KINDS = tuple(_native.day_kinds())
 # A market's states, in the library's order: "open", "break", "before_open", ...
 _MARKET_STATES = tuple(_native.market_states())
 _NAT = -(2**63)
+_tuple_new = tuple.__new__
 
 
 class Coverage(NamedTuple):
@@ -191,7 +192,8 @@ class Calendar(_native.CalendarBase):
     def counts(self, start: DateLike, end: DateLike) -> Counts:
         """Calendar days, working days, days off, holidays and whole weeks of start .. end,
         both included (all zero when end is before start)."""
-        return Counts(*self._counts(start, end))
+        # tuple.__new__ is what Counts(*values) comes to, without its Python frame.
+        return _tuple_new(Counts, self._counts(start, end))
 
     def special_days(self, start: DateLike, end: DateLike, lang: Optional[str] = None) -> List[DayInfo]:
         """Every day of start .. end that is not a plain day of its week: holidays,

@@ -81,18 +81,9 @@ CalendarClass BindCalendar(py::module_& m) {
   }, "The names of the kinds of days, in the library's order.");
 
   CalendarClass calendar(m, "CalendarBase");
+  // count, _counts, adjust and the other questions of one day or period: BindFastCalls.
   calendar
       .def(py::init(&Open), py::arg("db"), py::arg("key"), py::arg("week") = py::none())
-      .def("_counts", [](const HeldCalendar& self, py::handle start, py::handle end) {
-        const hvcalendar::Counts c = Ask([&] { return self.Count(DayOf(start), DayOf(end)); });
-        return py::make_tuple(c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks);
-      })
-      .def("adjust", [](const HeldCalendar& self, py::handle d, const std::string& convention) {
-        return DateOf(Ask([&] { return self.Adjust(DayOf(d), ConventionOf(convention)); }));
-      }, py::arg("d"), py::arg("convention") = "following",
-         "d moved to a working day by a convention: 'following', 'modified_following', "
-         "'preceding', 'modified_preceding', 'nearest' or 'unadjusted' (any case, with '-', "
-         "'_' or ' ' between words; 'forward' and 'backward' are following and preceding).")
       .def("_info", [](const HeldCalendar& self) {
         const hvcalendar::CalendarInfo i = self.Info();
         return py::make_tuple(i.key, i.name, i.first_year, i.last_year, i.first_day_of_week,

@@ -40,11 +40,12 @@ void Checked(hv_status status, const HeldCalendar& cal) {
   WarnOfNotes(status, cal);
 }
 
-// The N arguments of `function` by position or by name, all required, as Python checks
-// them.
+// The N arguments of `function` by position or by name, as Python checks them: the first
+// `required` must be given, a later one not given is null.
 template <size_t N>
 std::array<PyObject*, N> Arguments(const char* function, const std::array<const char*, N>& names,
-                                   PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+                                   PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                                   size_t required = N) {
   std::array<PyObject*, N> out{};
   const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
   if (nargs > static_cast<Py_ssize_t>(N)) {
@@ -65,7 +66,7 @@ std::array<PyObject*, N> Arguments(const char* function, const std::array<const 
     }
     out[i] = args[nargs + k];
   }
-  for (size_t i = 0; i < N; ++i) {
+  for (size_t i = 0; i < required; ++i) {
     if (!out[i]) {
       throw py::type_error(std::string(function) + "() missing required argument '" + names[i] + "'");
     }
@@ -86,6 +87,27 @@ int64_t Int64Of(PyObject* o, const char* function) {
                          Py_TYPE(o)->tp_name);
   }
   return static_cast<int64_t>(caster);
+}
+
+// A convention's name as pybind11 reads a text (str, bytes or bytearray), parsed as
+// ConventionOf parses it. The last str parsed is kept, with its answer: a name given as a
+// literal is the same object on every call, and is not parsed again.
+hvcalendar::Convention ConventionArgument(PyObject* o) {
+  static PyObject* lastName = nullptr;
+  static hvcalendar::Convention last{};
+  if (o == lastName) return last;
+  py::detail::make_caster<std::string> caster;
+  if (!caster.load(o, true)) {
+    throw py::type_error(std::string("adjust(): convention must be a text, got ") + Py_TYPE(o)->tp_name);
+  }
+  const hvcalendar::Convention convention = ConventionOf(static_cast<std::string&>(caster));
+  if (PyUnicode_CheckExact(o)) {
+    Py_INCREF(o);  // held, so that no other text takes its place at its address
+    Py_XDECREF(lastName);
+    lastName = o;
+    last = convention;
+  }
+  return convention;
 }
 
 // Runs `answer` and hands its Python object back, or sets the Python error and gives null.
@@ -111,6 +133,30 @@ PyObject* Count(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObjec
     hv_counts counts{};
     Checked(hv_count(cal.get(), first, last, &counts), cal);
     return py::reinterpret_steal<py::object>(PyLong_FromLongLong(counts.working_days));
+  });
+}
+
+// calendar days, working days, days off, holidays and whole weeks, as a tuple.
+PyObject* CountsTuple(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Answered([&] {
+    const auto [start, end] = Arguments<2>("_counts", {"start", "end"}, args, nargs, kwnames);
+    const HeldCalendar& cal = CalendarOf(self);
+    const hv_day first = DayNumberOf(start), last = DayNumberOf(end);
+    hv_counts c{};
+    Checked(hv_count(cal.get(), first, last, &c), cal);
+    return py::make_tuple(c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks);
+  });
+}
+
+PyObject* Adjust(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Answered([&] {
+    const auto [d, name] = Arguments<2>("adjust", {"d", "convention"}, args, nargs, kwnames, 1);
+    const HeldCalendar& cal = CalendarOf(self);
+    const hvcalendar::Convention convention = name ? ConventionArgument(name) : hvcalendar::Convention::following;
+    const hv_day day = DayNumberOf(d);
+    hv_day out = 0;
+    Checked(hv_adjust(cal.get(), day, static_cast<hv_convention>(convention), &out), cal);
+    return Date(out);
   });
 }
 
@@ -181,6 +227,12 @@ PyMethodDef kMethods[] = {
     Method<Add>("add", "add($self, /, d, n)\n--\n\n"
                 "The n-th working day after d (before it for n < 0); n = 0 gives d rolled forward "
                 "to a working day. The result is always a working day."),
+    Method<CountsTuple>("_counts", "_counts($self, /, start, end)\n--\n\n"
+                   "(calendar days, working days, days off, holidays, whole weeks) of start .. end."),
+    Method<Adjust>("adjust", "adjust($self, /, d, convention='following')\n--\n\n"
+                   "d moved to a working day by a convention: 'following', 'modified_following', "
+                   "'preceding', 'modified_preceding', 'nearest' or 'unadjusted' (any case, with '-', "
+                   "'_' or ' ' between words; 'forward' and 'backward' are following and preceding)."),
     Method<Next>("next_working_day", "next_working_day($self, /, d)\n--\n\nThe first working day strictly after d."),
     Method<Prev>("prev_working_day", "prev_working_day($self, /, d)\n--\n\nThe last working day strictly before d."),
 };

@@ -89,7 +89,18 @@ def test_the_questions_of_one_day_take_their_arguments_as_python_does(ru):
     assert ru.count(start="2024-01-01", end="2024-12-31") == ru.count("2024-01-01", end="2024-12-31") == 248
     assert ru.add(d="2024-05-06", n=np.int64(3)) == ru.add("2024-05-06", 3) == dt.date(2024, 5, 13)
     assert ru.next_working_day(d="2024-05-08") == dt.date(2024, 5, 13)
+    saturday, monday = dt.date(2024, 6, 1), dt.date(2024, 6, 3)
+    assert ru.adjust(saturday) == ru.adjust(d=saturday) == ru.adjust(saturday, "Following") == monday
+    assert ru.adjust(convention="preceding", d=saturday) == ru.adjust(saturday, b"preceding") == dt.date(2024, 5, 31)
+    assert ru.adjust(saturday, bytearray(b"unadjusted")) == saturday
+    assert tuple(ru.counts(end="2024-12-31", start="2024-01-01")) == (366, 248, 118, 17, 52)
     for call, message in [
+        (lambda: ru.adjust(), "missing required argument 'd'"),
+        (lambda: ru.adjust(saturday, "following", 1), "takes 2 arguments"),
+        (lambda: ru.adjust(saturday, roll="following"), "unexpected keyword argument 'roll'"),
+        (lambda: ru.adjust(saturday, 2), "convention must be a text"),
+        (lambda: ru.adjust(saturday, None), "convention must be a text"),
+        (lambda: ru.counts("2024-01-01"), "missing"),
         (lambda: ru.count("2024-01-01"), "missing required argument 'end'"),
         (lambda: ru.count("2024-01-01", "2024-01-02", "2024-01-03"), "takes 2 arguments"),
         (lambda: ru.is_working_day(day="2024-01-01"), "unexpected keyword argument 'day'"),
