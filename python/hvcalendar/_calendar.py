@@ -20,7 +20,6 @@ DAY_KINDS = tuple(_native.day_kinds())
 # A market's states, in the library's order: "open", "break", "before_open", ...
 _MARKET_STATES = tuple(_native.market_states())
 _NAT = -(2**63)
-_tuple_new = tuple.__new__
 
 
 class Coverage(NamedTuple):
@@ -188,12 +187,6 @@ class Calendar(_native.CalendarBase):
         ..., ``WeekSpan(date(2006, 9, 1), date(2021, 12, 31), "1111001")`` (Friday and
         Saturday off), ``WeekSpan(date(2022, 1, 1), date(9999, 12, 31), "1111100")``."""
         return [WeekSpan(*w) for w in self._weeks()]
-
-    def counts(self, start: DateLike, end: DateLike) -> Counts:
-        """Calendar days, working days, days off, holidays and whole weeks of start .. end,
-        both included (all zero when end is before start)."""
-        # tuple.__new__ is what Counts(*values) comes to, without its Python frame.
-        return _tuple_new(Counts, self._counts(start, end))
 
     def special_days(self, start: DateLike, end: DateLike, lang: Optional[str] = None) -> List[DayInfo]:
         """Every day of start .. end that is not a plain day of its week: holidays,

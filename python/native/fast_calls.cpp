@@ -136,15 +136,43 @@ PyObject* Count(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObjec
   });
 }
 
-// calendar days, working days, days off, holidays and whole weeks, as a tuple.
-PyObject* CountsTuple(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+// hvcalendar.Counts, the named tuple counts answers with; looked up on the first answer
+// (its module has been imported by then: it defines Calendar) and kept.
+PyTypeObject* CountsType() {
+  static PyTypeObject* const type = [] {
+    const py::object counts = py::module_::import("hvcalendar._calendar").attr("Counts");
+    if (!PyType_Check(counts.ptr()) || !PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(counts.ptr()), &PyTuple_Type)) {
+      throw py::type_error("hvcalendar._calendar.Counts is no tuple type");
+    }
+    return reinterpret_cast<PyTypeObject*>(counts.inc_ref().ptr());
+  }();
+  return type;
+}
+
+// Counts(calendar_days, working_days, days_off, holidays, weeks), made as its __new__ makes
+// it (tuple.__new__ allocates the subclass and fills in the values), without the Python
+// frame and the tuples between.
+py::object CountsOf(const hv_counts& c) {
+  PyTypeObject* const type = CountsType();
+  const py::object counts = py::reinterpret_steal<py::object>(type->tp_alloc(type, 5));
+  if (!counts) throw py::error_already_set();
+  const int64_t values[5] = {c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks};
+  for (Py_ssize_t i = 0; i < 5; ++i) {
+    PyObject* value = PyLong_FromLongLong(values[i]);
+    if (!value) throw py::error_already_set();  // the items not yet set are null, as dealloc allows
+    PyTuple_SET_ITEM(counts.ptr(), i, value);
+  }
+  return counts;
+}
+
+PyObject* CountsCall(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   return Answered([&] {
-    const auto [start, end] = Arguments<2>("_counts", {"start", "end"}, args, nargs, kwnames);
+    const auto [start, end] = Arguments<2>("counts", {"start", "end"}, args, nargs, kwnames);
     const HeldCalendar& cal = CalendarOf(self);
     const hv_day first = DayNumberOf(start), last = DayNumberOf(end);
     hv_counts c{};
     Checked(hv_count(cal.get(), first, last, &c), cal);
-    return py::make_tuple(c.calendar_days, c.working_days, c.days_off, c.holidays, c.weeks);
+    return CountsOf(c);
   });
 }
 
@@ -227,8 +255,9 @@ PyMethodDef kMethods[] = {
     Method<Add>("add", "add($self, /, d, n)\n--\n\n"
                 "The n-th working day after d (before it for n < 0); n = 0 gives d rolled forward "
                 "to a working day. The result is always a working day."),
-    Method<CountsTuple>("_counts", "_counts($self, /, start, end)\n--\n\n"
-                   "(calendar days, working days, days off, holidays, whole weeks) of start .. end."),
+    Method<CountsCall>("counts", "counts($self, /, start, end)\n--\n\n"
+                       "Calendar days, working days, days off, holidays and whole weeks of start .. end, "
+                       "both included (all zero when end is before start): a Counts."),
     Method<Adjust>("adjust", "adjust($self, /, d, convention='following')\n--\n\n"
                    "d moved to a working day by a convention: 'following', 'modified_following', "
                    "'preceding', 'modified_preceding', 'nearest' or 'unadjusted' (any case, with '-', "
