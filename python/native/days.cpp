@@ -90,7 +90,8 @@ std::optional<DateObjectDay> DayOfDateObject(py::handle value) {
   const year_month_day date{year{PyDateTime_GET_YEAR(o)},
                             month{static_cast<unsigned>(PyDateTime_GET_MONTH(o))},
                             day{static_cast<unsigned>(PyDateTime_GET_DAY(o))}};
-  const bool timeOfDay = PyDateTime_Check(o) &&
+  // A plain date first: asking whether it is a datetime walks the type's bases.
+  const bool timeOfDay = !PyDate_CheckExact(o) && PyDateTime_Check(o) &&
                          (PyDateTime_DATE_GET_HOUR(o) || PyDateTime_DATE_GET_MINUTE(o) ||
                           PyDateTime_DATE_GET_SECOND(o) || PyDateTime_DATE_GET_MICROSECOND(o));
   return DateObjectDay{sys_days{date}.time_since_epoch().count(), timeOfDay};
