@@ -171,15 +171,13 @@ class Calendar(_native.CalendarBase):
     def __contains__(self, d: object) -> bool:
         """``d in cal``: True when d is a holiday or a transferred day off (a day of
         ``holidays()``); False for an ordinary weekend day, as in python-holidays."""
-        return any(row[1] in DAYS_OFF for row in self._special_days(d, d, ""))
+        return self._day_off_name(d, "") is not None
 
     def get(self, d: DateLike, default: Optional[str] = None) -> Optional[str]:
         """The name of the holiday or transferred day off on d (in the calendar's ``lang``),
         else default, as python-holidays' ``get``."""
-        for row in self._special_days(d, d, self.lang):
-            if row[1] in DAYS_OFF:
-                return row[6]
-        return default
+        name = self._day_off_name(d, self.lang)
+        return default if name is None else name
 
     def weeks(self) -> List[WeekSpan]:
         """The weeks the calendar answers by, in order of date, together from 0100-01-01 to

@@ -5,6 +5,7 @@
 // provisional year) is only a flag until it is to be warned of: after its first warning,
 // such an answer costs what any other does.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "bindings.h"
@@ -188,6 +189,31 @@ PyObject* Adjust(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObje
   });
 }
 
+// The name (in `lang`) of the holiday or transferred day off on d, else None: what `d in
+// cal` and cal.get(d) ask, without a list of every special day made first.
+PyObject* DayOffName(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Answered([&]() -> py::object {
+    const auto [d, langValue] = Arguments<2>("_day_off_name", {"d", "lang"}, args, nargs, kwnames);
+    const HeldCalendar& cal = CalendarOf(self);
+    py::detail::make_caster<std::string> lang;
+    if (!lang.load(langValue, true)) {
+      throw py::type_error(std::string("_day_off_name(): lang must be a text, got ") + Py_TYPE(langValue)->tp_name);
+    }
+    const hv_day day = DayNumberOf(d);
+    hv_day_list* list = nullptr;
+    const hv_status status = hv_special_days(cal.get(), day, day, static_cast<std::string&>(lang).c_str(), &list);
+    const std::unique_ptr<hv_day_list, void (*)(hv_day_list*)> held(list, hv_day_list_free);
+    Checked(status, cal);
+    for (size_t i = 0; list && i < list->count; ++i) {
+      const hv_day_info& info = list->days[i];
+      if (info.kind == HV_KIND_HOLIDAY || info.kind == HV_KIND_TRANSFERRED_OFF) {
+        return py::str(info.name ? info.name : "");
+      }
+    }
+    return py::none();
+  });
+}
+
 bool Working(const char* function, PyObject* self, PyObject* const* args, Py_ssize_t nargs,
              PyObject* kwnames) {
   const auto [d] = Arguments<1>(function, {"d"}, args, nargs, kwnames);
@@ -262,6 +288,8 @@ PyMethodDef kMethods[] = {
                    "d moved to a working day by a convention: 'following', 'modified_following', "
                    "'preceding', 'modified_preceding', 'nearest' or 'unadjusted' (any case, with '-', "
                    "'_' or ' ' between words; 'forward' and 'backward' are following and preceding)."),
+    Method<DayOffName>("_day_off_name", "_day_off_name($self, /, d, lang)\n--\n\n"
+                       "The name of the holiday or transferred day off on d, in lang; None when d is none."),
     Method<Next>("next_working_day", "next_working_day($self, /, d)\n--\n\nThe first working day strictly after d."),
     Method<Prev>("prev_working_day", "prev_working_day($self, /, d)\n--\n\nThe last working day strictly before d."),
 };

@@ -19,7 +19,13 @@ class DayByDay:
 
     def __init__(self, cal, first, last):
         self.week = cal.week
-        self.special = {d.date: d.working for d in cal.special_days(first, last)}
+        days = cal.special_days(first, last)
+        self.special = {d.date: d.working for d in days}
+        # The holidays and transferred days off by date, with their names: `d in cal`.
+        self.days_off = {}
+        for d in days:
+            if d.kind in ("holiday", "transferred_off"):
+                self.days_off.setdefault(d.date, d.name)
 
     def working(self, d):
         return self.special.get(d, self.week[d.weekday()] == "1")
@@ -97,3 +103,5 @@ def test_every_question_of_one_day_or_period_against_the_model(request, key, fir
         assert cal.prev_working_day(form(a)) == model.step(a, -1), where
         assert cal.adjust(form(a), convention) == model.adjust(a, convention), where
         assert cal.adjust(form(a)) == model.adjust(a, "following"), where
+        assert (form(a) in cal) is (a in model.days_off), where
+        assert cal.get(form(a), "none") == model.days_off.get(a, "none"), where

@@ -29,6 +29,8 @@ def _calls(day, later):
         "counts": lambda cal: cal.counts(day, later),
         "adjust": lambda cal: cal.adjust(day, "following"),
         "special_days": lambda cal: cal.special_days(day, later),
+        "in": lambda cal: day in cal,
+        "get": lambda cal: cal.get(day),
         "busday_count": lambda cal: hvcalendar.busday_count(day, later, calendar=cal),
         "is_busday": lambda cal: hvcalendar.is_busday([day], calendar=cal),
     }
