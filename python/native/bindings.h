@@ -32,8 +32,8 @@ inline std::string WeekText(const std::array<bool, 7>& week) {
 void BindDatabase(py::module_& m);
 CalendarClass BindCalendar(py::module_& m);
 void BindBatches(py::module_& m, CalendarClass& calendar);
-// count, is_working_day, is_day_off, add and next/prev_working_day, without pybind11's
-// dispatch.
+// count, counts, is_working_day, is_day_off, add, adjust, next/prev_working_day and a day's
+// holiday, without pybind11's dispatch.
 void BindFastCalls(CalendarClass& calendar);
 void BindSessions(py::module_& m, CalendarClass& calendar);
 

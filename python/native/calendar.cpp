@@ -81,7 +81,7 @@ CalendarClass BindCalendar(py::module_& m) {
   }, "The names of the kinds of days, in the library's order.");
 
   CalendarClass calendar(m, "CalendarBase");
-  // count, _counts, adjust and the other questions of one day or period: BindFastCalls.
+  // count, counts, adjust, the moves and the other questions of one day or period: BindFastCalls.
   calendar
       .def(py::init(&Open), py::arg("db"), py::arg("key"), py::arg("week") = py::none())
       .def("_info", [](const HeldCalendar& self) {

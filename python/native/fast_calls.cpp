@@ -1,5 +1,6 @@
-// The questions asked most about one day or one period (count, is_working_day, is_day_off,
-// add, next_working_day, prev_working_day) as plain CPython methods of CalendarBase:
+// The questions asked most about one day or one period (count, counts, is_working_day,
+// is_day_off, add, adjust, next_working_day, prev_working_day, and the holiday of a day that
+// `d in cal` and cal.get(d) ask for) as plain CPython methods of CalendarBase:
 // pybind11's dispatch (its argument records and type lookups) costs more than the question.
 // They ask the C interface itself, so that a notice (an answer beyond the data or in a
 // provisional year) is only a flag until it is to be warned of: after its first warning,
