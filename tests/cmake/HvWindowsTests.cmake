@@ -23,41 +23,17 @@ target_include_directories(hv_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/su
                                                   ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(hv_test_support PUBLIC hv_sqlite hvcalendar)
 
-add_executable(hv_abi_tests
-  abi/layout_test.cpp
-  abi/memory_test.cpp
-  abi/calc_360_test.cpp
-  abi/period_differential_test.cpp
-  abi/calendar_mode_test.cpp
-  abi/day_list_test.cpp
-  abi/store_test.cpp
-  abi/cpp_api_test.cpp
-  abi/next_work_day_test.cpp
-  abi/fcalc_test.cpp
-  abi/calc_date_test.cpp
-  abi/search_differential_test.cpp
-  abi/thread_stress_test.cpp
-  abi/hv_first_day_test.cpp
-  abi/old_files_test.cpp
-  abi/windows_paths_test.cpp
-)
+# The suites' sources are the Linux build's; Windows adds its own paths' tests.
+include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/HvSuiteSources.cmake)
+add_executable(hv_abi_tests ${hv_abi_test_sources} abi/windows_paths_test.cpp)
 target_link_libraries(hv_abi_tests PRIVATE hvcalendar hv_test_support gtest_main)
 target_compile_definitions(hv_abi_tests PRIVATE HV_FIXTURE_DBS="${CMAKE_BINARY_DIR}/fixtures"
   HV_CALENDAR_FIXTURE_DB="${CMAKE_BINARY_DIR}/fixtures/calendar/holidays.hdb"
   HV_OLD_FILES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/store")
 add_dependencies(hv_abi_tests fixture_db_good fixture_db_calendar)
 
-set(hv_calendar_test_sources
-  abi/hv_differential_test.cpp
-  abi/hv_bad_input_test.cpp
-  abi/hv_damaged_rows_test.cpp
-  abi/hv_days_test.cpp
-  abi/hv_notice_test.cpp
-  abi/cpp_calendar_test.cpp
-  abi/hv_vocabulary_test.cpp)
 if(TARGET shipped_database)
-  list(APPEND hv_calendar_test_sources abi/hv_shipped_test.cpp abi/shipped_norms_test.cpp
-       abi/shipped_days_test.cpp)
+  list(APPEND hv_calendar_test_sources ${hv_calendar_shipped_test_sources})
 endif()
 add_executable(hv_calendar_tests ${hv_calendar_test_sources})
 target_link_libraries(hv_calendar_tests PRIVATE hvcalendar hv_test_support gtest_main)
