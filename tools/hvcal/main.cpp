@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
 #else
   std::vector<std::string> args = TakeArgumentsHidingPasswords(argc, argv);
 #endif
-  app.name(argv[0]);
+  app.name(ProgramName(argc > 0 && argv[0] ? argv[0] : "hvcal"));
   const std::vector<std::string> typed(args.rbegin(), args.rend());
   if (!typed.empty() && typed[0] == "__complete") {
     for (const std::string& c : Candidates(app, {typed.begin() + 1, typed.end()})) {

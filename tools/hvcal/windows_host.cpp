@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +56,16 @@ std::vector<std::string> Utf8Arguments(int, char**) {
   for (int i = 0; wide && i < count; ++i) out.push_back(Utf8(wide[i], static_cast<int>(wcslen(wide[i]))));
   if (wide) LocalFree(wide);
   return out;
+}
+
+std::string ProgramName(const std::string& argv0) {
+  std::string name = argv0.substr(argv0.find_last_of("\\/:") + 1);
+  if (name.size() > 4) {
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (tail == ".exe") name.resize(name.size() - 4);
+  }
+  return name.empty() ? "hvcal" : name;
 }
 
 std::optional<std::string> Utf8Environment(const char* name) {
@@ -132,6 +143,8 @@ int TerminalColumns() {
 }
 #else
 std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+std::string ProgramName(const std::string& argv0) { return argv0; }
 
 std::optional<std::string> Utf8Environment(const char* name) {
   const char* value = std::getenv(name);

@@ -12,6 +12,11 @@ namespace hvcal::cli {
 // The program's arguments (its name first) in UTF-8; on Linux argv as it is.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
+// The name the usage lines show for the program typed as `argv0` (argv[0]): on Windows the
+// file's name without its directory and ".exe" ("hvcal", as on Linux, not
+// C:\...\hvcal.exe); on Linux argv[0] as it is.
+std::string ProgramName(const std::string& argv0);
+
 // An environment variable in UTF-8; nothing when unset.
 std::optional<std::string> Utf8Environment(const char* name);
 
