@@ -10,6 +10,10 @@
 
 namespace {
 
+// The error display's callback that shows nothing (HV_STDCALL: its convention on 32-bit
+// Windows).
+void HV_STDCALL ShowNothing(void*, const char*) {}
+
 using namespace std::chrono;
 
 TEST(CppApi, DatesConvertBothWays) {
@@ -72,7 +76,7 @@ TEST(CppApi, ModuleAndRecordsOnADatabase) {
       .Holiday("may1", 1, 5, 2000, 2040)
       .Note("may1", "en", "Labour Day")
       .Exception("sat", hvtest::MakeDay(2024, 5, 4), true);
-  HVSetErrorDisplay([](void*, const char*) {}, nullptr);
+  HVSetErrorDisplay(&ShowNothing, nullptr);
   hvcal::Module module(db.Write());
   hvcal::Options options;
   options.country = "XX";
@@ -103,7 +107,7 @@ TEST(CppApi, ModuleFreesOnlyItsOwnModuleObject) {
   hvtest::FixtureDb db("XX");
   db.Country("XX", "Example", "root", 2, "1111100");
   const std::string dir = db.Write();
-  HVSetErrorDisplay([](void*, const char*) {}, nullptr);
+  HVSetErrorDisplay(&ShowNothing, nullptr);
   auto first = std::make_unique<hvcal::Module>(dir);
   EXPECT_TRUE(first->current());
   {

@@ -37,7 +37,10 @@ TEST(DynArray, GrowZeroesShrinkAndRelease) {
   list = static_cast<int32_t*>(raw);
   EXPECT_EQ(list[2], 42);
   EXPECT_EQ(list[999], 0);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(list) % 16, 0u);
+  // Aligned as the system's malloc aligns (16 bytes on 64-bit systems, 8 on 32-bit Windows):
+  // enough for every record's doubles and 64-bit counts.
+  constexpr uintptr_t kAligned = sizeof(void*) == 8 ? 16 : 8;
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(list) % kAligned, 0u);
   ASSERT_TRUE(HVDynArraySetLength(&raw, 2, sizeof(int32_t)));
   EXPECT_EQ(HVDynArrayLength(raw), 2);
   ASSERT_TRUE(HVDynArraySetLength(&raw, 0, sizeof(int32_t)));

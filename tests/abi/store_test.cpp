@@ -23,21 +23,23 @@ using hvtest::U16;
 struct List {
   std::vector<std::u16string> items;
   int clears = 0;
-  HVStringList abi() {
-    return {this, [](void* self) {
-              static_cast<List*>(self)->items.clear();
-              ++static_cast<List*>(self)->clears;
-            },
-            [](void* self, const char16_t* text, int32_t length) {
-              static_cast<List*>(self)->items.emplace_back(text, length);
-            }};
+  // HV_STDCALL: the callbacks' convention on 32-bit Windows.
+  static void HV_STDCALL Clear(void* self) {
+    static_cast<List*>(self)->items.clear();
+    ++static_cast<List*>(self)->clears;
   }
+  static void HV_STDCALL Add(void* self, const char16_t* text, int32_t length) {
+    static_cast<List*>(self)->items.emplace_back(text, length);
+  }
+  HVStringList abi() { return {this, &Clear, &Add}; }
 };
+
+void HV_STDCALL ShowNothing(void*, const char*) {}
 
 // Collects what the library shows.
 struct Display {
   std::vector<std::string> messages;
-  static void Show(void* ctx, const char* text) {
+  static void HV_STDCALL Show(void* ctx, const char* text) {
     static_cast<Display*>(ctx)->messages.emplace_back(text);
   }
 };
@@ -259,12 +261,13 @@ TEST_F(StoreTest, AListMayFreeTheModuleWhileItFills) {
   Open(World().Write());
   struct Freeing {
     int adds = 0;
+    static void HV_STDCALL Clear(void*) {}
+    static void HV_STDCALL Add(void* self, const char16_t*, int32_t) {
+      ++static_cast<Freeing*>(self)->adds;
+      FreeHVModul();
+    }
   } state;
-  HVStringList list{&state, [](void*) {},
-                    [](void* self, const char16_t*, int32_t) {
-                      ++static_cast<Freeing*>(self)->adds;
-                      FreeHVModul();
-                    }};
+  HVStringList list{&state, &Freeing::Clear, &Freeing::Add};
   getCountres(&list, &list);
   EXPECT_EQ(HVLastError(), HV_OK) << HVLastErrorMessage();
   EXPECT_EQ(state.adds, 6);  // three countries, a name and a key each
@@ -409,7 +412,7 @@ TEST(StoreEnvironment, PasswordReadAtLoad) {
   if (!env || std::string(env) != "env-secret") GTEST_SKIP() << "run with HV_DB_PASSWORD";
   std::string dir = hvtest::FixtureDb("X").Country("ZZ", "Z", "root", 2, "1111100").Write("env-secret");
   SetDBFile(hvtest::U16(dir).c_str());
-  HVSetErrorDisplay([](void*, const char*) {}, nullptr);
+  HVSetErrorDisplay(&ShowNothing, nullptr);
   createHVModul();
   HVCountryOptions o{};
   getCountryOptions(u"ZZ", &o);

@@ -42,14 +42,13 @@ struct Options {
 std::string CollectCountries() {
   struct Collected {
     std::string text;
+    // HV_STDCALL: the callbacks' convention on 32-bit Windows.
+    static void HV_STDCALL Clear(void* self) { static_cast<Collected*>(self)->text.clear(); }
+    static void HV_STDCALL Add(void* self, const char16_t* text, int32_t length) {
+      static_cast<Collected*>(self)->text += hvcal::ToUtf8(std::u16string_view(text, length)) + ";";
+    }
   } names, guids;
-  auto list = [](Collected& c) {
-    return HVStringList{&c, [](void* self) { static_cast<Collected*>(self)->text.clear(); },
-                        [](void* self, const char16_t* text, int32_t length) {
-                          static_cast<Collected*>(self)->text +=
-                              hvcal::ToUtf8(std::u16string_view(text, length)) + ";";
-                        }};
-  };
+  auto list = [](Collected& c) { return HVStringList{&c, &Collected::Clear, &Collected::Add}; };
   HVStringList n = list(names), g = list(guids);
   getCountres(&n, &g);
   return ExportError() + names.text + "|" + guids.text;

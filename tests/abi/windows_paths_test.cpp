@@ -50,12 +50,12 @@ std::vector<std::string> Keys(const std::string& path) {
 
 struct List {
   std::vector<std::u16string> items;
-  HVStringList abi() {
-    return {this, [](void* self) { static_cast<List*>(self)->items.clear(); },
-            [](void* self, const char16_t* text, int32_t length) {
-              static_cast<List*>(self)->items.emplace_back(text, length);
-            }};
+  // HV_STDCALL: the callbacks' convention on 32-bit Windows.
+  static void HV_STDCALL Clear(void* self) { static_cast<List*>(self)->items.clear(); }
+  static void HV_STDCALL Add(void* self, const char16_t* text, int32_t length) {
+    static_cast<List*>(self)->items.emplace_back(text, length);
   }
+  HVStringList abi() { return {this, &Clear, &Add}; }
 };
 
 std::vector<std::u16string> CatalogOf(const std::u16string& directory) {
