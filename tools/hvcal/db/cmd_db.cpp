@@ -39,7 +39,7 @@ void AddDbCommand(CLI::App& app) {
   hvcal::db::AddBuildCommand(*db);
   hvcal::db::AddCheckCommand(*db);
   hvcal::db::AddDiffCommand(*db);
-#ifdef HV_HAVE_LIBPQ
+#ifdef HV_HAVE_DB_PUSH
   hvcal::db::AddPushCommand(*db);
 #endif
   CLI::App* import = db->add_subcommand("import", "Turn other calendar formats into a source");

@@ -12,7 +12,7 @@ namespace hvcal::db {
 void AddBuildCommand(CLI::App& db);
 void AddCheckCommand(CLI::App& db);
 void AddDiffCommand(CLI::App& db);
-#ifdef HV_HAVE_LIBPQ
+#ifdef HV_HAVE_DB_PUSH
 void AddPushCommand(CLI::App& db);
 #endif
 void AddImportXmlCalendarCommand(CLI::App& import);

@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -224,9 +221,9 @@ class Inserter {
 
 // Fills the temporary `file`; a failure is reported as one of `target` (a full disk as
 // "TARGET: cannot be written: database or disk is full").
-void Fill(const Source& source, const std::string& file, const std::string& password,
+void Fill(const Source& source, const GuardedTempFile& file, const std::string& password,
           Cipher cipher, const std::string& target) {
-  Connection c(file, SQLITE_OPEN_READWRITE, password, cipher);
+  Connection c(file.path(), SQLITE_OPEN_READWRITE, password, cipher);
   try {
     // The file is thrown away on any failure, so it needs no journal while it is built.
     c.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
@@ -236,6 +233,7 @@ void Fill(const Source& source, const std::string& file, const std::string& pass
       Inserter insert(c);
       bool markets = false;
       for (const auto& region : source.regions) {
+        file.ThrowIfInterrupted();
         insert.Region(region);
         markets = markets || region.hasMarket;
       }
@@ -254,15 +252,6 @@ void Fill(const Source& source, const std::string& file, const std::string& pass
   }
 }
 
-void SyncFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0 || fsync(fd) != 0) {
-    if (fd >= 0) close(fd);
-    throw std::runtime_error(path + ": cannot be flushed to disk");
-  }
-  close(fd);
-}
-
 }  // namespace
 
 void WriteDatabase(const Source& source, const std::string& file, const std::string& password,
@@ -272,8 +261,8 @@ void WriteDatabase(const Source& source, const std::string& file, const std::str
   std::error_code madeDir;
   fs::create_directories(dir, madeDir);  // a failure shows as the temporary file's below
   GuardedTempFile temp((dir / ("." + target.filename().string() + ".XXXXXX")).string());
-  Fill(source, temp.path(), password, cipher, file);
-  SyncFile(temp.path());
+  Fill(source, temp, password, cipher, file);
+  temp.Flush();
   temp.RenameTo(file);
 }
 

@@ -1,7 +1,7 @@
-// Temporaries that a later run can tell apart: each is held under an exclusive flock by
-// the process writing it, and the kernel drops the lock when that process ends, however
-// it ends (SIGKILL and a power cut included). A temporary whose lock can be taken was
-// left by a process that is gone.
+// Temporaries that a later run can tell apart: each is held under an exclusive lock by
+// the process writing it (flock on Linux, LockFileEx on Windows), and the system drops the
+// lock when that process ends, however it ends (SIGKILL, TerminateProcess and a power cut
+// included). A temporary whose lock can be taken was left by a process that is gone.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,9 @@
 
 namespace hvcal::db {
 
-// An exclusive flock on one file or directory, released when the object ends.
+// An exclusive lock on one file or directory (on Windows files only: a directory answers
+// kUnavailable), released when the object ends. Descriptors are the C runtime's (on
+// Windows, _open_osfhandle's).
 class TempLock {
  public:
   TempLock() = default;

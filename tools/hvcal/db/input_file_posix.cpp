@@ -1,3 +1,4 @@
+// ReadInputFile on Linux: the kind and the size are read from the open descriptor.
 #include "input_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The tz database on Linux: Debian's tzdata through date/tz.
 #include "tz_offsets.h"
 
 #include <date/tz.h>

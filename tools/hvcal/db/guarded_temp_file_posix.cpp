@@ -1,5 +1,7 @@
+// GuardedTempFile on Linux: SIGINT and SIGTERM remove the file, then end the process.
 #include "guarded_temp_file.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -111,6 +113,18 @@ GuardedTempFile::~GuardedTempFile() {
   gArmed = 0;
   Restore();
   gInUse = false;
+}
+
+// A signal ends the process at once here, after removing the file: nothing is left to ask.
+void GuardedTempFile::ThrowIfInterrupted() const {}
+
+void GuardedTempFile::Flush() {
+  int fd = open(path_.c_str(), O_RDONLY);
+  if (fd < 0 || fsync(fd) != 0) {
+    if (fd >= 0) close(fd);
+    throw std::runtime_error(path_ + ": cannot be flushed to disk");
+  }
+  close(fd);
 }
 
 void GuardedTempFile::RenameTo(const std::string& target) {
