@@ -24,9 +24,11 @@ constexpr size_t kRun = 2048;
 // Below this many values, releasing and taking back the GIL costs more than it frees.
 constexpr size_t kUnlockedFrom = 4096;
 
+bool RunsUnlocked(size_t n) { return n >= kUnlockedFrom; }
+
 struct Unlocked {
   explicit Unlocked(size_t n) {
-    if (n >= kUnlockedFrom) release.emplace();
+    if (RunsUnlocked(n)) release.emplace();
   }
   std::optional<py::gil_scoped_release> release;
 };
@@ -68,29 +70,30 @@ py::object BusdayCount(const HeldCalendar& self, py::handle beginValue, py::hand
   py::array_t<int64_t> out(shape);
   int64_t* const answer = out.mutable_data();
   std::optional<size_t> bad;
-  Ask([&] {
+  BatchNotices notices(self, RunsUnlocked(n));
+  [&] {
     const Unlocked unlocked(n);
     std::vector<hv_day> first(std::min(n, kRun)), last(first.size());
+    std::vector<int64_t> working(first.size());
     for (size_t at = 0; at < n && !bad; at += kRun) {
       const size_t m = std::min(kRun, n - at);
       for (size_t i = 0; i < m; ++i) {
         const int64_t b = begin[at + i], e = end[at + i];
         if (!IsDay(b) || !IsDay(e)) {
           bad = at + i;
-          return 0;
+          return;
         }
         // The library counts both ends: [b, e) is b .. e-1 (empty when e == b).
         first[i] = static_cast<hv_day>(std::min(b, e));
         last[i] = static_cast<hv_day>(std::max(b, e) - 1);
       }
-      const std::vector<int64_t> working =
-          self.CountMany(std::span<const hv_day>(first.data(), m), std::span<const hv_day>(last.data(), m));
+      notices.Note(hv_count_many(self.get(), first.data(), last.data(), m, working.data()));
       for (size_t i = 0; i < m; ++i) {
         answer[at + i] = end[at + i] < begin[at + i] ? -working[i] : working[i];
       }
     }
-    return 0;
-  });
+  }();
+  notices.Warn();
   if (bad) {
     const bool beginBad = !IsDay(begin[*bad]);
     NoDay({&beginArg, &endArg}, beginBad ? begin[*bad] : end[*bad],
@@ -115,11 +118,12 @@ py::object BusdayOffset(const HeldCalendar& self, py::handle datesValue, py::han
   int64_t* const answer = static_cast<int64_t*>(out.mutable_data());
   std::optional<size_t> bad, notWorking;
   hv_day notWorkingDay = 0;
-  Ask([&] {
+  BatchNotices notices(self, RunsUnlocked(n));
+  [&] {
     const Unlocked unlocked(n);
     // The dates of a run other than NaT, with their offsets and places.
-    std::vector<hv_day> from(std::min(n, kRun));
-    std::vector<int64_t> steps(from.size());
+    std::vector<hv_day> from(std::min(n, kRun)), moved(from.size());
+    std::vector<int64_t> steps(from.size()), working(from.size());
     std::vector<size_t> places(from.size());
     for (size_t at = 0; at < n; at += kRun) {
       const size_t end = std::min(n, at + kRun);
@@ -132,28 +136,28 @@ py::object BusdayOffset(const HeldCalendar& self, py::handle datesValue, py::han
         }
         if (!IsDay(d)) {
           bad = i;
-          return 0;
+          return;
         }
         from[m] = static_cast<hv_day>(d);
         steps[m] = offsets[i];
         places[m++] = i;
       }
-      const std::span<const hv_day> days(from.data(), m);
       if (raise) {
         // Each day counted on its own: 1 for a working day.
-        const std::vector<int64_t> working = self.CountMany(days, days);
-        const auto off = std::find(working.begin(), working.end(), 0);
-        if (off != working.end()) {
+        notices.Note(hv_count_many(self.get(), from.data(), from.data(), m, working.data()));
+        const auto off = std::find(working.begin(), working.begin() + static_cast<std::ptrdiff_t>(m), 0);
+        if (off != working.begin() + static_cast<std::ptrdiff_t>(m)) {
           notWorking = places[off - working.begin()];
           notWorkingDay = from[off - working.begin()];
-          return 0;
+          return;
         }
       }
-      const std::vector<hv_day> moved = self.AddMany(days, std::span<const int64_t>(steps.data(), m), roll);
+      notices.Note(hv_add_many(self.get(), from.data(), steps.data(), m, static_cast<hv_convention>(roll),
+                               moved.data()));
       for (size_t j = 0; j < m; ++j) answer[places[j]] = moved[j];
     }
-    return 0;
-  });
+  }();
+  notices.Warn();
   if (bad) NoDay({&datesArg}, dates[*bad], "dates", *bad);
   if (notWorking) {
     throw py::value_error("not a working day in dates at index " + std::to_string(*notWorking) +
@@ -172,10 +176,12 @@ py::object IsBusday(const HeldCalendar& self, py::handle datesValue) {
   py::array_t<bool> out(shape);
   bool* const answer = out.mutable_data();
   std::optional<size_t> bad;
-  Ask([&] {
+  BatchNotices notices(self, RunsUnlocked(n));
+  [&] {
     const Unlocked unlocked(n);
     // The dates of a run other than NaT and their places; each counted on its own.
     std::vector<hv_day> days(std::min(n, kRun));
+    std::vector<int64_t> working(days.size());
     std::vector<size_t> places(days.size());
     for (size_t at = 0; at < n; at += kRun) {
       const size_t end = std::min(n, at + kRun);
@@ -185,17 +191,16 @@ py::object IsBusday(const HeldCalendar& self, py::handle datesValue) {
         if (dates[i] == kNaT) continue;
         if (!IsDay(dates[i])) {
           bad = i;
-          return 0;
+          return;
         }
         days[m] = static_cast<hv_day>(dates[i]);
         places[m++] = i;
       }
-      const std::span<const hv_day> asked(days.data(), m);
-      const std::vector<int64_t> working = self.CountMany(asked, asked);
+      notices.Note(hv_count_many(self.get(), days.data(), days.data(), m, working.data()));
       for (size_t j = 0; j < m; ++j) answer[places[j]] = working[j] != 0;
     }
-    return 0;
-  });
+  }();
+  notices.Warn();
   if (bad) NoDay({&datesArg}, dates[*bad], "dates", *bad);
   return Shaped(out, shape);
 }

@@ -160,6 +160,29 @@ void WarnOfNotes(hv_status notes, const HeldCalendar& cal) {
   WarnOne("_warn_provisional", provisionalText, cal.provisionalYears(), cal.provisionalKey());
 }
 
+bool BatchNotices::Keeps(std::optional<bool>& keep, PyObject* key) const {
+  // Without the GIL the warned gaps are not to be read; with it they do not change until Warn.
+  if (!keep) keep = unlocked_ || !WarnedAlready(key);
+  return *keep;
+}
+
+void BatchNotices::Note(hv_status status) {
+  if (status == HV_OK) [[likely]] return;
+  if (status < HV_OK) throw hvcalendar::Error(static_cast<Status>(status), hv_last_error());
+  if ((status & HV_OUTSIDE_DATA) && Keeps(keepOutside_, cal_.gapKey())) {
+    outside_ = hv_last_notice(HV_OUTSIDE_DATA);
+  }
+  if ((status & HV_PROVISIONAL) && Keeps(keepProvisional_, cal_.provisionalKey())) {
+    provisional_ = hv_last_notice(HV_PROVISIONAL);
+  }
+}
+
+void BatchNotices::Warn() const {
+  // A text not kept was of a gap warned of already, with the GIL held all along.
+  WarnOne("_warn_outside_data", outside_, cal_.gap(), cal_.gapKey());
+  WarnOne("_warn_provisional", provisional_, cal_.provisionalYears(), cal_.provisionalKey());
+}
+
 namespace detail {
 
 bool Noticed() { return tNoticed; }

@@ -4,6 +4,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <optional>
 #include <string>
 
 #include "held_calendar.h"
@@ -33,6 +34,28 @@ void NoteProvisional(const std::string& message, const std::string& years);
 // a notice's text is read only when it is to be warned of, which after the first time it
 // seldom is. Call it before anything else asks the library on this thread.
 void WarnOfNotes(hv_status notes, const HeldCalendar& cal);
+
+// The notices of a batch's calls into the C interface, warned of once the batch is done as
+// Ask warns of them: the flags the calls carried, with the texts of the last call to carry
+// each, read after that call only while a warning of it may be due (whether it may is asked
+// at its first notice). `unlocked`: the batch runs without the GIL, when other Python code
+// may change what was warned of meanwhile, so that every text is kept.
+class BatchNotices {
+ public:
+  BatchNotices(const HeldCalendar& cal, bool unlocked) : cal_(cal), unlocked_(unlocked) {}
+  // After each call into the library, before the next: a failure throws the library's error.
+  void Note(hv_status status);
+  // With the GIL held, after the batch.
+  void Warn() const;
+
+ private:
+  bool Keeps(std::optional<bool>& keep, PyObject* key) const;
+
+  const HeldCalendar& cal_;
+  bool unlocked_;
+  std::optional<bool> keepOutside_, keepProvisional_;
+  std::string outside_, provisional_;
+};
 
 namespace detail {
 struct OutsideDataNotice {

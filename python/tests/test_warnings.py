@@ -5,7 +5,7 @@ when the warning filters change, every time when a filter makes them errors."""
 import datetime as dt
 import warnings
 
-import numpy  # noqa: F401  (imported now: numpy's import adds warning filters of its own)
+import numpy  # imported now: numpy's import adds warning filters of its own
 import pytest
 
 import hvcalendar
@@ -13,7 +13,7 @@ from hvcalendar import Calendar
 
 OUTSIDE_ZZ = "the holiday data of ZZ covers 2020 to 2026; outside them only the week counts"
 # The calls that ask about a period (or a move) and so may reach past the data from inside it.
-SPANNING = ["add", "busday_count", "count", "count by keyword", "counts", "special_days"]
+SPANNING = ["add", "busday_count", "busday_count of many", "busday_offset", "count", "count by keyword", "counts", "special_days"]
 
 
 def _calls(day, later):
@@ -33,6 +33,14 @@ def _calls(day, later):
         "get": lambda cal: cal.get(day),
         "busday_count": lambda cal: hvcalendar.busday_count(day, later, calendar=cal),
         "is_busday": lambda cal: hvcalendar.is_busday([day], calendar=cal),
+        # Arrays large enough to be answered without the GIL.
+        "busday_count of many": lambda cal: hvcalendar.busday_count(
+            numpy.full(9000, numpy.datetime64(day)), numpy.datetime64(later), calendar=cal),
+        "is_busday of many": lambda cal: hvcalendar.is_busday(
+            numpy.tile(numpy.arange(numpy.datetime64(day), numpy.datetime64(later)), 300), calendar=cal),
+        "busday_offset": lambda cal: hvcalendar.busday_offset([day, later], 20, roll="forward", calendar=cal),
+        "busday_offset raise": lambda cal: hvcalendar.busday_offset(cal.adjust(later), [-1], roll="raise",
+                                                                   calendar=cal),
     }
 
 
