@@ -11,6 +11,7 @@
 
 #include "access/xact.h"
 #include "mb/pg_wchar.h"
+#include "nodes/primnodes.h"
 #include "storage/proc.h"
 #include "utils/hsearch.h"
 #include "utils/memutils.h"
@@ -21,29 +22,15 @@
 #include "sql_source.h"
 #include "status.h"
 
-/* Keys are short; a country's or region's name in UTF-8 may take a few words. */
-#define KEY_BYTES 256
-
 typedef struct KeyEntry {
-  char key[KEY_BYTES]; /* as the query gave it (a key or a name), UTF-8 */
+  char key[HVPG_KEY_BYTES]; /* as the query gave it (a key or a name), UTF-8 */
   hv_calendar* calendar;
 } KeyEntry;
 
-/* What a call site remembers of its last key. */
-typedef struct CallSite {
-  uint64 generation;
-  int key_length;
-  char key[KEY_BYTES];
-  const hv_calendar* calendar;
-} CallSite;
-
 static hv_db* open_db = NULL;
 static HTAB* calendars = NULL;
-static uint64 generation = 1; /* of open_db; 0 is no call site's */
 static char opened_identity[MAXPGPATH + 128];
-static int opened_changes = -1;
-static LocalTransactionId checked_lxid = InvalidLocalTransactionId;
-static TimestampTz checked_statement = 0;
+HvpgChecked hvpg_checked = {1, -1, InvalidLocalTransactionId, 0};
 
 static void drop_all(void) {
   if (calendars) {
@@ -57,7 +44,7 @@ static void drop_all(void) {
   hv_db_close(open_db);
   open_db = NULL;
   opened_identity[0] = '\0';
-  generation++;
+  hvpg_checked.generation++;
 }
 
 /* A file's identity: a replaced or rewritten file gives another. */
@@ -115,22 +102,31 @@ static void open_data(const char* identity, hv_db* db) {
   HASHCTL ctl;
   open_db = db;
   memset(&ctl, 0, sizeof ctl);
-  ctl.keysize = KEY_BYTES;
+  ctl.keysize = HVPG_KEY_BYTES;
   ctl.entrysize = sizeof(KeyEntry);
   calendars = hash_create("hvcalendar calendars", 64, &ctl, HASH_ELEM | HASH_STRINGS);
   strlcpy(opened_identity, identity, sizeof opened_identity);
 }
 
+/* Whether this statement has looked at the setting and the data's version already, with
+** nothing changed since: the check of every row but a statement's first. */
+static inline bool checked_in_this_statement(void) {
+  return open_db && hvpg_checked.changes == hvpg_database_changes &&
+         hvpg_checked.lxid == MyProc->lxid &&
+         hvpg_checked.statement == GetCurrentStatementStartTimestamp();
+}
+
 static void refresh(void) {
   char identity[sizeof opened_identity];
   const char* schema;
-  bool pushed = hvpg_sql_schema(hvpg_database, &schema);
+  bool pushed;
   hv_pushed_version version;
-  TimestampTz statement = GetCurrentStatementStartTimestamp();
-  if (open_db && opened_changes == hvpg_database_changes && checked_lxid == MyProc->lxid &&
-      checked_statement == statement) {
-    return;
+  if (checked_in_this_statement()) return;
+  if (hvpg_checked.lxid != MyProc->lxid ||
+      hvpg_checked.statement != GetCurrentStatementStartTimestamp()) {
+    hvpg_statement++;
   }
+  pushed = hvpg_sql_schema(hvpg_database, &schema);
   if (pushed) {
     version = hvpg_sql_version(schema);
     hvpg_sql_identity(schema, &version, identity, sizeof identity);
@@ -149,15 +145,15 @@ static void refresh(void) {
   } else {
     file_identity(hvpg_database, identity, sizeof identity);
   }
-  if (!open_db || opened_changes != hvpg_database_changes ||
+  if (!open_db || hvpg_checked.changes != hvpg_database_changes ||
       strcmp(identity, opened_identity) != 0) {
     drop_all();
-    opened_changes = -1;
+    hvpg_checked.changes = -1;
     open_data(identity, pushed ? hvpg_open_pushed(schema, &version) : open_file(hvpg_database));
-    opened_changes = hvpg_database_changes;
+    hvpg_checked.changes = hvpg_database_changes;
   }
-  checked_lxid = MyProc->lxid;
-  checked_statement = statement;
+  hvpg_checked.lxid = MyProc->lxid;
+  hvpg_checked.statement = GetCurrentStatementStartTimestamp();
 }
 
 static const hv_calendar* calendar_of(const char* key) {
@@ -193,36 +189,51 @@ static const hv_calendar* calendar_of(const char* key) {
   return calendar;
 }
 
-const hv_calendar* hvpg_calendar(FunctionCallInfo fcinfo, int argno) {
-  text* key_text = PG_GETARG_TEXT_PP(argno);
-  const char* given = VARDATA_ANY(key_text);
-  int length = (int)VARSIZE_ANY_EXHDR(key_text);
-  CallSite* site = (CallSite*)fcinfo->flinfo->fn_extra;
+/* Whether argument `argno` of the call is a constant of the query, the same at every call
+** of this call site (a parameter is not: a PL/pgSQL expression keeps its call site while
+** its variables change). */
+static bool constant_arg(FunctionCallInfo fcinfo, int argno) {
+  Node* expr = fcinfo->flinfo->fn_expr;
+  List* args;
+  if (!expr || !IsA(expr, FuncExpr)) return false;
+  args = ((FuncExpr*)expr)->args;
+  return argno < list_length(args) && IsA(list_nth(args, argno), Const);
+}
+
+const hv_calendar* hvpg_calendar_lookup(FunctionCallInfo fcinfo, int argno) {
+  HvpgCallSite* site = (HvpgCallSite*)fcinfo->flinfo->fn_extra;
+  text* key_text;
+  const char* given;
+  int length;
   char* key;
 
   refresh();
-  if (site && site->generation == generation && site->key_length == length &&
+  key_text = PG_GETARG_TEXT_PP(argno);
+  given = VARDATA_ANY(key_text);
+  length = (int)VARSIZE_ANY_EXHDR(key_text);
+  if (site && site->generation == hvpg_checked.generation && site->key_length == length &&
       memcmp(site->key, given, length) == 0) {
     return site->calendar;
   }
   key = pg_server_to_any(given, length, PG_UTF8);
   if (key == given) key = pnstrdup(given, length);
-  if (strlen(key) >= KEY_BYTES) {
+  if (strlen(key) >= HVPG_KEY_BYTES) {
     /* No key is this long: quote its start only, cut between two characters. */
     int shown = pg_mbcliplen(given, length, 64);
     ereport(ERROR, (errcode(ERRCODE_UNDEFINED_OBJECT),
                     errmsg("no key \"%.*s...\" (%d bytes)", shown, given, length)));
   }
   if (!site) {
-    site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(CallSite));
+    site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(HvpgCallSite));
+    site->constant_key = constant_arg(fcinfo, argno);
     fcinfo->flinfo->fn_extra = site;
   }
   site->generation = 0;
   site->calendar = calendar_of(key);
-  if (length < KEY_BYTES) {
+  if (length < HVPG_KEY_BYTES) {
     memcpy(site->key, given, length);
     site->key_length = length;
-    site->generation = generation;
+    site->generation = hvpg_checked.generation;
   }
   return site->calendar;
 }

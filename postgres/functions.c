@@ -29,11 +29,11 @@ static hv_day day_arg(FunctionCallInfo fcinfo, int argno) {
 
 static DateADT date_of(hv_day d) { return (DateADT)(d - DAYS_FROM_1970_TO_2000); }
 
-static hv_counts counts_of(FunctionCallInfo fcinfo) {
+/* Inlined into each caller: a query calls it once a row, and a frame of its own with a
+** counts record to copy out costs as much as the count. */
+static pg_attribute_always_inline void count_period(FunctionCallInfo fcinfo, hv_counts* counts) {
   const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
-  hv_counts counts;
-  hvpg_check(hv_count(cal, day_arg(fcinfo, 1), day_arg(fcinfo, 2), &counts));
-  return counts;
+  hvpg_check(hv_count(cal, day_arg(fcinfo, 1), day_arg(fcinfo, 2), counts));
 }
 
 PG_FUNCTION_INFO_V1(hv_sql_is_working_day);
@@ -46,11 +46,17 @@ Datum hv_sql_is_working_day(PG_FUNCTION_ARGS) {
 
 PG_FUNCTION_INFO_V1(hv_sql_working_days);
 Datum hv_sql_working_days(PG_FUNCTION_ARGS) {
-  PG_RETURN_INT32((int32)counts_of(fcinfo).working_days);
+  hv_counts counts;
+  count_period(fcinfo, &counts);
+  PG_RETURN_INT32((int32)counts.working_days);
 }
 
 PG_FUNCTION_INFO_V1(hv_sql_days_off);
-Datum hv_sql_days_off(PG_FUNCTION_ARGS) { PG_RETURN_INT32((int32)counts_of(fcinfo).days_off); }
+Datum hv_sql_days_off(PG_FUNCTION_ARGS) {
+  hv_counts counts;
+  count_period(fcinfo, &counts);
+  PG_RETURN_INT32((int32)counts.days_off);
+}
 
 PG_FUNCTION_INFO_V1(hv_sql_add_working_days);
 Datum hv_sql_add_working_days(PG_FUNCTION_ARGS) {

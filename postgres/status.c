@@ -26,6 +26,9 @@ static int error_code(hv_status status) {
   }
 }
 
+uint64_t hvpg_statement = 1;
+uint64_t hvpg_provisional_warned = 0;
+
 /* The statement a kind of warning was last given in. */
 typedef struct warned_statement {
   LocalTransactionId lxid;
@@ -41,10 +44,9 @@ static bool warned_in_this_statement(warned_statement* last) {
   return false;
 }
 
-void hvpg_check(hv_status status) {
+void hvpg_raise(hv_status status) {
   static warned_statement outside = {InvalidLocalTransactionId, 0};
   static warned_statement provisional = {InvalidLocalTransactionId, 0};
-  if (status == HV_OK) return;
   if (status < HV_OK) {
     ereport(ERROR, (errcode(error_code(status)), errmsg("%s", hvpg_library_message())));
   }
@@ -59,8 +61,11 @@ void hvpg_check(hv_status status) {
     }
   }
   /* A provisional year is never an error, whatever hvcalendar.outside_data says. */
-  if ((status & HV_PROVISIONAL) && !warned_in_this_statement(&provisional)) {
-    ereport(WARNING, (errcode(ERRCODE_WARNING), errmsg("%s", server_text(hv_last_notice(HV_PROVISIONAL))),
-                      errhint("The holidays of such a year may still change.")));
+  if (status & HV_PROVISIONAL) {
+    if (!warned_in_this_statement(&provisional)) {
+      ereport(WARNING, (errcode(ERRCODE_WARNING), errmsg("%s", server_text(hv_last_notice(HV_PROVISIONAL))),
+                        errhint("The holidays of such a year may still change.")));
+    }
+    hvpg_provisional_warned = hvpg_statement;
   }
 }

@@ -33,6 +33,18 @@ SELECT k AS key, w.* FROM unnest(ARRAY['DE-BY', 'DE-BY+AE', 'de_by+Austria']) AS
 -- A key in any case, or its country's or region's name, as hvcal and Python take it.
 SELECT k AS key, hv_working_days(k, '2024-01-01', '2024-12-31') AS working
   FROM unnest(ARRAY['RU', 'ru', 'russia', 'Russia', 'DE-BY', 'de_by', 'Bayern']) AS k;
+-- A key in a PL/pgSQL variable is a new key at each turn of the loop, though the call is
+-- the same one; so is a key from a column at each row.
+DO $$
+DECLARE
+  k text;
+BEGIN
+  FOREACH k IN ARRAY ARRAY['RU', 'DE-BY', 'US', 'RU'] LOOP
+    RAISE NOTICE '% works % days in 2024', k, hv_working_days(k, '2024-01-01', '2024-12-31');
+  END LOOP;
+END $$;
+SELECT string_agg(hv_working_days(k, '2024-01-01', '2024-12-31')::text, ' ' ORDER BY i) AS working
+  FROM (VALUES (1, 'RU'), (2, 'DE-BY'), (3, 'RU'), (4, 'US')) AS keys(i, k);
 
 -- A period that ends before it starts is empty: it counts nothing and lists no day, so a
 -- sum over periods clipped to a year (a hire after its end) stays a sum.
@@ -42,6 +54,28 @@ SELECT hv_working_days('RU', '2024-12-31', '2024-01-01') AS working,
        (SELECT count(*) FROM hv_holidays('RU', '2024-12-31', '2024-01-01')) AS days;
 SELECT sum(hv_working_days('RU', greatest(hired, '2024-01-01'), '2024-12-31')) AS staff_days
   FROM (VALUES (date '2023-05-01'), (date '2024-12-01'), (date '2025-02-01')) AS staff(hired);
+
+-- A statement warns once of a provisional year however many rows reach one, and the next
+-- statement again; a question inside the settled years says nothing.
+SELECT count(*) AS periods, sum(hv_working_days('RU', d::date, d::date + 30)) AS working
+  FROM generate_series(date '2026-11-01', date '2027-02-01', interval '1 month') AS d;
+SELECT sum(hv_working_days('RU', d, d + 30)) AS working
+  FROM (VALUES (date '2027-03-01'), (date '2024-01-01')) AS v(d);
+SELECT hv_working_days('RU', '2024-01-01', '2024-12-31') AS settled;
+SELECT hv_working_days(k, '2027-01-01', '2027-12-31') AS working
+  FROM (VALUES ('RU'), ('ru'), ('Russia')) AS keys(k);
+DO $$
+BEGIN
+  FOR i IN 1..3 LOOP
+    PERFORM hv_working_days('RU', '2027-01-01', '2027-12-31');
+  END LOOP;
+END $$;
+-- Reaching past the data under outside_data = warning, and a provisional year, in one
+-- statement: one warning of each.
+SET hvcalendar.outside_data = warning;
+SELECT hv_working_days('RU', d, d + 400) AS working
+  FROM (VALUES (date '2026-06-01'), (date '2040-06-01'), (date '1990-01-01'), (date '2027-06-01')) AS v(d);
+RESET hvcalendar.outside_data;
 
 -- Errors carry the library's message and a SQLSTATE.
 CREATE FUNCTION pg_temp.error_of(statement text) RETURNS text LANGUAGE plpgsql AS $$

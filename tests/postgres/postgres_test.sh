@@ -164,6 +164,14 @@ $((by - 2)) | SET hvcalendar.database = '$shipped, $work/acme.hdb'; SELECT hv_wo
 $by | SET hvcalendar.database = '$shipped, $work/acme.hdb'; SELECT hv_working_days('DE-BY', '2024-01-01', '2024-12-31')
 ERROR:  the layer DE-BY-ACME of | SET hvcalendar.database = '$work/acme.hdb'; SELECT hv_working_days('DE-BY-ACME', '2024-01-01', '2024-12-31')
 LINES
+# The setting changed between two rows of one statement: a key given as a constant is
+# looked up again in the other data.
+printf 'id,date,kind,name\nACME-1,2024-12-24,off,\n' >"$work/layer/DE-BY-ACME/exceptions.csv"
+"$hvcal" db build "$work/layer" -o "$work/acme1.hdb" >/dev/null || fail "the one-day layer builds"
+chmod 644 "$work/acme1.hdb"
+expect_outputs <<LINES
+$((by - 2)) $((by - 1)) $((by - 2)) | SELECT string_agg(w::text, ' ' ORDER BY i) FROM (VALUES (1, 'acme'), (2, 'acme1'), (3, 'acme')) AS v(i, db) CROSS JOIN LATERAL (SELECT set_config('hvcalendar.database', '$shipped, $work/' || v.db || '.hdb', false)) AS s(x) CROSS JOIN LATERAL (SELECT s.x, hv_working_days('DE-BY-ACME', '2024-01-01', '2024-12-31')) AS c(y, w)
+LINES
 # A layer works by its base's weeks.
 sql=$(psql_q -F, -c "SET hvcalendar.database = '$shipped, $work/acme.hdb'" -c "SELECT first_day, last_day, week FROM hv_weeks('DE-BY-ACME+AE')")
 cli=$(weeks_of_hvcal DE-BY-ACME+AE --db "$shipped" --db "$work/acme.hdb")
