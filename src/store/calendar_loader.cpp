@@ -9,6 +9,7 @@
 #include "core/serial_date.h"
 #include "store/module.h"
 #include "store/queries.h"
+#include "store/row_names.h"
 
 namespace hv::store {
 namespace {
@@ -192,30 +193,10 @@ void CheckLookup(Module& m, std::u16string_view key, core::CalendarRows& rows) {
   }
 }
 
-// The names of a calendar's rows, read through the module while it is open.
-class ModuleNames : public core::NameSource {
- public:
-  explicit ModuleNames(std::weak_ptr<Module> module) : module_(std::move(module)) {}
-
-  core::NameTable Load(const core::KeyPool& keys,
-                       std::u16string_view lang) const override {
-    std::shared_ptr<Module> m = module_.lock();
-    if (!m) Fail(ErrorKind::NoModule, "no module object: call createHVModul first");
-    auto hold = m->Lock();
-    core::NameTable names(keys.size());
-    for (uint32_t k = 0; k < keys.size(); ++k) {
-      try {
-        names.Set(k, m->Caption(keys[k], lang));
-      } catch (const Error& e) {
-        names.SetFailure(k, e);
-      }
-    }
-    return names;
-  }
-
- private:
-  std::weak_ptr<Module> module_;
-};
+// A row's description, through the compatibility dataset of descriptions.
+std::u16string DatasetCaption(Module& m, std::u16string_view rowKey, std::u16string_view lang) {
+  return m.Caption(rowKey, lang);
+}
 
 }  // namespace
 
@@ -233,7 +214,9 @@ std::shared_ptr<const core::Calendar> CompileCalendar(Module& m, std::u16string_
   rows.workingTransfers.shrink_to_fit();
   rows.offTransfers.shrink_to_fit();
   return std::make_shared<const core::Calendar>(
-      std::move(rows), std::make_shared<ModuleNames>(m.weak_from_this()), core::Reach::Rows);
+      std::move(rows),
+      RowNames(m.weak_from_this(), DatasetCaption, "no module object: call createHVModul first"),
+      core::Reach::Rows);
 }
 
 }  // namespace hv::store

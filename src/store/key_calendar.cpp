@@ -12,6 +12,7 @@
 #include "core/serial_date.h"
 #include "store/module.h"
 #include "store/row_fields.h"
+#include "store/row_names.h"
 
 namespace hv::store {
 namespace {
@@ -214,34 +215,13 @@ void ReadShortDaysAndCoverage(Connection& c, std::string_view key, core::Calenda
   }
 }
 
-// The names of a calendar's rows, read through the module while it is open.
-class KeyNames : public core::NameSource {
- public:
-  explicit KeyNames(std::weak_ptr<Module> module) : module_(std::move(module)) {}
-
-  core::NameTable Load(const core::KeyPool& keys, std::u16string_view lang) const override {
-    std::shared_ptr<Module> m = module_.lock();
-    if (!m) Fail(ErrorKind::NoModule, "the database is closed");
-    auto hold = m->Lock();
-    const std::string language = ToUtf8(lang);
-    core::NameTable names(keys.size());
-    for (uint32_t k = 0; k < keys.size(); ++k) {
-      try {
-        const auto result = m->connection.Query(
-            "select * from HD_HolidaysNotes where ref_other=? and Lang=?", {ToUtf8(keys[k]), language});
-        if (result->rowCount > 0) {
-          names.Set(k, FromUtf8(TextOf(result->at(0, RowFields(*result, "HD_HolidaysNotes").Index("Caption")))));
-        }
-      } catch (const Error& e) {
-        names.SetFailure(k, e);
-      }
-    }
-    return names;
-  }
-
- private:
-  std::weak_ptr<Module> module_;
-};
+// A row's description, read with a statement of its own.
+std::u16string KeyCaption(Module& m, std::u16string_view rowKey, std::u16string_view lang) {
+  const auto result = m.connection.Query(
+      "select * from HD_HolidaysNotes where ref_other=? and Lang=?", {ToUtf8(rowKey), ToUtf8(lang)});
+  if (result->rowCount == 0) return {};
+  return FromUtf8(TextOf(result->at(0, RowFields(*result, "HD_HolidaysNotes").Index("Caption"))));
+}
 
 }  // namespace
 
@@ -259,7 +239,8 @@ std::shared_ptr<const core::Calendar> ReadKeyCalendar(Module& m, std::string_vie
   rows.workingTransfers.shrink_to_fit();
   rows.offTransfers.shrink_to_fit();
   return std::make_shared<const core::Calendar>(
-      std::move(rows), std::make_shared<KeyNames>(m.weak_from_this()), core::Reach::CoveredYears);
+      std::move(rows), RowNames(m.weak_from_this(), KeyCaption, "the database is closed"),
+      core::Reach::CoveredYears);
 }
 
 }  // namespace hv::store
