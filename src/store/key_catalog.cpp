@@ -9,14 +9,37 @@
 namespace hv::store {
 namespace {
 
+constexpr const char* kKeysQuery =
+    "select Sguid, CountryName, CounrtyRefGuid, CountryFirstDayInWeek, CountryWorkDayShifr "
+    "from Country";
+constexpr const char* kOneKeyQuery =
+    "select Sguid, CountryName, CounrtyRefGuid, CountryFirstDayInWeek, CountryWorkDayShifr "
+    "from Country where Sguid=?";
+constexpr const char* kNamesQuery =
+    "select NameCountry, NameLang, NameText, NameOwn from HD_KeyNames order by rowid";
+
+// Row r of a query of the Country columns above.
+KeyRow KeyRowOf(const ResultSet& result, size_t r) {
+  KeyRow k;
+  k.key = TextOf(result.at(r, 0));
+  k.name = TextOf(result.at(r, 1));
+  k.parent = TextOf(result.at(r, 2));
+  if (k.parent == "root") k.parent.clear();
+  k.firstDayOfWeek = static_cast<int32_t>(FieldValue(result.at(r, 3), "CountryFirstDayInWeek").IntegerOrZero());
+  const std::string pattern = TextOf(result.at(r, 4));
+  for (size_t i = 0; i < 7; ++i) k.week[i] = i < pattern.size() && pattern[i] == '1';
+  return k;
+}
+
 // Databases built before keys had names of their own lack HD_KeyNames.
+bool HasKeyNames(Module& m) {
+  return m.connection.Query("select name from sqlite_master where type='table' and name='HD_KeyNames'")
+             ->rowCount > 0;
+}
+
 void ReadKeyNames(Module& m, std::vector<KeyRow>& keys) {
-  if (m.connection.Query("select name from sqlite_master where type='table' and name='HD_KeyNames'")
-          ->rowCount == 0) {
-    return;
-  }
-  const auto result = m.connection.Query(
-      "select NameCountry, NameLang, NameText, NameOwn from HD_KeyNames order by rowid");
+  if (!HasKeyNames(m)) return;
+  const auto result = m.connection.Query(kNamesQuery);
   for (size_t r = 0; r < result->rowCount; ++r) {
     const std::string key = TextOf(result->at(r, 0));
     auto it = std::lower_bound(keys.begin(), keys.end(), key,
@@ -36,23 +59,58 @@ void ReadKeyNames(Module& m, std::vector<KeyRow>& keys) {
 
 std::vector<KeyRow> ReadKeys(Module& m) {
   auto hold = m.Lock();
-  const auto result = m.connection.Query("select Sguid, CountryName, CounrtyRefGuid, "
-                                         "CountryFirstDayInWeek, CountryWorkDayShifr from Country");
+  const auto result = m.connection.Query(kKeysQuery);
   std::vector<KeyRow> keys;
   for (size_t r = 0; r < result->rowCount; ++r) {
-    KeyRow k;
-    k.key = TextOf(result->at(r, 0));
-    k.name = TextOf(result->at(r, 1));
-    k.parent = TextOf(result->at(r, 2));
-    if (k.parent == "root") k.parent.clear();
-    k.firstDayOfWeek = static_cast<int32_t>(FieldValue(result->at(r, 3), "CountryFirstDayInWeek").IntegerOrZero());
-    const std::string pattern = TextOf(result->at(r, 4));
-    for (size_t i = 0; i < 7; ++i) k.week[i] = i < pattern.size() && pattern[i] == '1';
+    KeyRow k = KeyRowOf(*result, r);
     if (!k.key.empty()) keys.push_back(std::move(k));
   }
-  std::sort(keys.begin(), keys.end(), [](const KeyRow& a, const KeyRow& b) { return a.key < b.key; });
+  // Stable: of a key written twice, the first row is the one found, as ReadOneKey would.
+  std::stable_sort(keys.begin(), keys.end(), [](const KeyRow& a, const KeyRow& b) { return a.key < b.key; });
   ReadKeyNames(m, keys);
   return keys;
+}
+
+std::optional<KeyRow> ReadOneKey(Module& m, const std::string& key) {
+  if (key.empty()) return std::nullopt;
+  auto hold = m.Lock();
+  const auto result = m.connection.Query(kOneKeyQuery, {key});
+  if (result->rowCount != 1) return std::nullopt;
+  KeyRow k = KeyRowOf(*result, 0);
+  // A column declared to compare otherwise (NOCASE) may find a key spelled differently.
+  if (k.key != key) return std::nullopt;
+  return k;
+}
+
+bool KeysReadLater(Module& m) {
+  auto hold = m.Lock();
+  Connection& c = m.connection;
+  c.Prepare(kKeysQuery);
+  // The numbers ReadKeys converts: a text or a fraction might fail it.
+  if (c.Query("select 1 from Country where typeof(CountryFirstDayInWeek) not in "
+              "('integer', 'null') limit 1")->rowCount > 0) {
+    return false;
+  }
+  if (HasKeyNames(m)) {
+    c.Prepare(kNamesQuery);
+    if (c.Query("select 1 from HD_KeyNames where typeof(NameOwn) not in ('integer', 'null') "
+                "limit 1")->rowCount > 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string ReadOwnLanguage(Module& m, const std::string& key) {
+  auto hold = m.Lock();
+  if (!HasKeyNames(m)) return "";
+  // The table has no index: read once per calendar, when its names are first asked for.
+  const auto result = m.connection.Query(
+      "select NameLang, NameOwn from HD_KeyNames where NameCountry=? order by rowid", {key});
+  for (size_t r = 0; r < result->rowCount; ++r) {
+    if (FieldValue(result->at(r, 1), "NameOwn").IntegerOrZero() == 1) return TextOf(result->at(r, 0));
+  }
+  return "";
 }
 
 std::string ReadLayerBase(Module& m, const std::string& key) {

@@ -43,15 +43,24 @@ int32_t Minutes(const FieldValue::Storage& v, std::string_view key, const char* 
   return static_cast<int32_t>(m);
 }
 
+constexpr const char* kMarketsQuery =
+    "select k.MarketKey, c.CountryName, k.MarketCountry, k.MarketTimeZone from HD_Markets k "
+    "left join Country c on c.Sguid = k.MarketKey";
+
+bool HasTzVersion(Connection& c) {
+  return c.Query("select count(*) from sqlite_master where type='table' and name='HD_TzVersion'")
+             ->at(0, 0) == FieldValue::Storage{int64_t{1}};
+}
+
+constexpr const char* kTzVersionQuery = "select TzVersion from HD_TzVersion";
+
 }  // namespace
 
 std::vector<MarketInfo> ReadMarkets(Module& m) {
   auto hold = m.Lock();
   std::vector<MarketInfo> out;
   if (!HasMarketTables(m.connection)) return out;
-  const auto result = m.connection.Query(
-      "select k.MarketKey, c.CountryName, k.MarketCountry, k.MarketTimeZone from HD_Markets k "
-      "left join Country c on c.Sguid = k.MarketKey");
+  const auto result = m.connection.Query(kMarketsQuery);
   for (size_t r = 0; r < result->rowCount; ++r) {
     MarketInfo info{TextOf(result->at(r, 0)), TextOf(result->at(r, 1)), TextOf(result->at(r, 2)),
                     TextOf(result->at(r, 3))};
@@ -63,11 +72,15 @@ std::vector<MarketInfo> ReadMarkets(Module& m) {
 
 std::string ReadTzVersion(Module& m) {
   auto hold = m.Lock();
-  const auto has = m.connection.Query(
-      "select count(*) from sqlite_master where type='table' and name='HD_TzVersion'");
-  if (has->at(0, 0) != FieldValue::Storage{int64_t{1}}) return {};
-  const auto result = m.connection.Query("select TzVersion from HD_TzVersion");
+  if (!HasTzVersion(m.connection)) return {};
+  const auto result = m.connection.Query(kTzVersionQuery);
   return result->rowCount ? TextOf(result->at(0, 0)) : std::string();
+}
+
+void PrepareMarketList(Module& m) {
+  auto hold = m.Lock();
+  if (HasMarketTables(m.connection)) m.connection.Prepare(kMarketsQuery);
+  if (HasTzVersion(m.connection)) m.connection.Prepare(kTzVersionQuery);
 }
 
 std::optional<core::MarketRows> ReadMarketRows(Module& m, std::string_view key) {

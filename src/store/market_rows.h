@@ -21,6 +21,9 @@ struct MarketInfo {
 std::vector<MarketInfo> ReadMarkets(Module& m);
 // The tz database version the offsets were read from; "" when the database has none.
 std::string ReadTzVersion(Module& m);
+// Prepares the queries of ReadMarkets and ReadTzVersion: a database they cannot read fails
+// where it opens, though its markets are read only when first asked for.
+void PrepareMarketList(Module& m);
 // None when `key` is no market. HV_ERR_CONVERT for a row that holds what its column
 // cannot mean.
 std::optional<core::MarketRows> ReadMarketRows(Module& m, std::string_view key);

@@ -28,6 +28,7 @@ set(hv_calendar_test_sources
   abi/hv_layer_test.cpp
   abi/cpp_calendar_test.cpp
   abi/hv_vocabulary_test.cpp
+  abi/hv_key_reading_test.cpp
 )
 # The tests over the shipped database, where the build makes one.
 set(hv_calendar_shipped_test_sources

@@ -53,7 +53,7 @@ std::unique_ptr<hv_calendar> OpenKey(const std::vector<hv_db*>& list, size_t end
                                      const std::string& typed, const uint8_t* week, int depth) {
   for (size_t i = end; i-- > 0;) {
     const auto contents = list[i]->Current();
-    const hv::store::KeyRow* row = hv::exports::FindKey(contents->keys, typed);
+    const hv::store::KeyRow* row = contents->FindKey(typed);
     if (!row) continue;
     const std::string base = hv::store::ReadLayerBase(*contents->module, row->key);
     if (base.empty()) {
@@ -67,7 +67,7 @@ std::unique_ptr<hv_calendar> OpenKey(const std::vector<hv_db*>& list, size_t end
     }
     if (depth > 8) hv::Fail(hv::ErrorKind::Convert, "layers of " + row->key + " run in a circle");
     bool held = false;
-    for (size_t j = 0; j < i && !held; ++j) held = hv::exports::FindKey(list[j]->Current()->keys, base);
+    for (size_t j = 0; j < i && !held; ++j) held = list[j]->Current()->FindKey(base);
     if (!held) {
       hv::Fail(hv::ErrorKind::NotFound,
                "the layer " + row->key + " of " + list[i]->path + " is over the key " + base +
@@ -79,7 +79,7 @@ std::unique_ptr<hv_calendar> OpenKey(const std::vector<hv_db*>& list, size_t end
                                          contents->module->KeyCalendar(row->key), std::move(below));
   }
   // The closest keys of every database the key was looked for in.
-  hv::exports::FailUnknownKey(list[end - 1]->Listed()->keys, typed);
+  hv::exports::FailUnknownKey(list[end - 1]->Listed()->Keys(), typed);
 }
 
 // A batch of n elements: no array of 8-byte elements can be longer than this, so a larger

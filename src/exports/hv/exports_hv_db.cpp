@@ -61,12 +61,9 @@ HV_API hv_status hv_db_open(const char* path, const char* password, uint32_t fla
       if (hv::KindOfPath(file) == hv::PathKind::Missing) {
         hv::Fail(hv::ErrorKind::NotFound, "no holiday database " + hv::Quoted(file, hv::kQuotedPathBytes) + ": no such file");
       }
-      db->current = std::make_shared<hv::exports::DbContents>();
-      db->current->module = std::make_shared<hv::store::Module>(0, file, password ? password : "");
-      if (db->current->module->OpenError()) hv::Fail(hv::ErrorKind::Store, *db->current->module->OpenError());
-      db->current->keys = hv::store::ReadKeys(*db->current->module);
-      db->current->markets = hv::store::ReadMarkets(*db->current->module);
-      db->current->tzVersion = hv::store::ReadTzVersion(*db->current->module);
+      auto module = std::make_shared<hv::store::Module>(0, file, password ? password : "");
+      if (module->OpenError()) hv::Fail(hv::ErrorKind::Store, *module->OpenError());
+      db->current = std::make_shared<hv::exports::DbContents>(std::move(module));
     }
     if (flags & HV_OPEN_CHECK) {  // HV_DB_CHECK=1 has the module check every open itself
       hv::store::Module& module = *db->current->module;
@@ -112,7 +109,7 @@ HV_API hv_status hv_db_refresh(hv_db* db, int32_t* changed) {
 
 HV_API hv_status hv_db_key_count(hv_db* db, size_t* count) {
   return HvGuarded([&]() -> hv_status {
-    Need(count, "count") = Need(db, "database").Listed()->keys.size();
+    Need(count, "count") = Need(db, "database").Listed()->Keys().size();
     return HV_OK;
   });
 }
@@ -121,8 +118,9 @@ HV_API hv_status hv_db_key_at(hv_db* db, size_t index, hv_key_info* out) {
   return HvGuarded([&]() -> hv_status {
     const auto contents = Need(db, "database").Listed();
     hv_key_info& info = Need(out, "out");
-    if (index >= contents->keys.size()) hv::Fail(hv::ErrorKind::Argument, "no key at that index");
-    const hv::store::KeyRow& k = contents->keys[index];
+    const std::vector<hv::store::KeyRow>& keys = contents->Keys();
+    if (index >= keys.size()) hv::Fail(hv::ErrorKind::Argument, "no key at that index");
+    const hv::store::KeyRow& k = keys[index];
     info.key = k.key.c_str();
     info.name = k.name.c_str();
     info.parent = k.parent.c_str();

@@ -85,7 +85,7 @@ extern "C" {
 
 HV_API hv_status hv_db_market_count(hv_db* db, size_t* count) {
   return HvGuarded([&]() -> hv_status {
-    Need(count, "count") = Need(db, "database").Listed()->markets.size();
+    Need(count, "count") = Need(db, "database").Listed()->Markets().size();
     return HV_OK;
   });
 }
@@ -94,8 +94,9 @@ HV_API hv_status hv_db_market_at(hv_db* db, size_t index, hv_market_info* out) {
   return HvGuarded([&]() -> hv_status {
     const auto contents = Need(db, "database").Listed();
     hv_market_info& info = Need(out, "out");
-    if (index >= contents->markets.size()) hv::Fail(hv::ErrorKind::Argument, "no market at that index");
-    const hv::store::MarketInfo& m = contents->markets[index];
+    const std::vector<hv::store::MarketInfo>& markets = contents->Markets();
+    if (index >= markets.size()) hv::Fail(hv::ErrorKind::Argument, "no market at that index");
+    const hv::store::MarketInfo& m = markets[index];
     info.key = m.key.c_str();
     info.name = m.name.c_str();
     info.country = m.country.c_str();
@@ -107,7 +108,7 @@ HV_API hv_status hv_db_market_at(hv_db* db, size_t index, hv_market_info* out) {
 HV_API hv_status hv_db_tzdata_version(hv_db* db, const char** version) {
   return HvGuarded([&]() -> hv_status {
     const auto contents = Need(db, "database").Listed();
-    Need(version, "version") = contents->tzVersion.c_str();
+    Need(version, "version") = contents->TzVersion().c_str();
     return HV_OK;
   });
 }

@@ -103,14 +103,14 @@ HV_API hv_status hv_db_find_key(hv_db* db, const char* text, const char** key) {
     auto contents = top.Current();
     const std::string typed = NeedText(text, "text");
     const char*& result = Need(key, "key");
-    auto meant = hv::exports::KeysMeant(contents->keys, typed);
+    auto meant = hv::exports::KeysMeant(contents->Keys(), typed);
     // A list of databases: the last that knows the key or name.
     for (size_t i = top.below.size(); meant.empty() && i-- > 0;) {
       auto below = top.below[i]->Current();
-      meant = hv::exports::KeysMeant(below->keys, typed);
+      meant = hv::exports::KeysMeant(below->Keys(), typed);
       if (!meant.empty()) contents = below;
     }
-    if (meant.empty()) hv::exports::FailUnknownKey(top.Listed()->keys, typed);
+    if (meant.empty()) hv::exports::FailUnknownKey(top.Listed()->Keys(), typed);
     if (meant.size() > 1) {
       std::string message = hv::Quoted(typed) + " names several keys: ";
       for (size_t i = 0; i < meant.size(); ++i) {

@@ -6,19 +6,7 @@
 #include <set>
 
 #include "base/text.h"
-
-const std::vector<std::string>& hv::exports::DbContents::Languages() {
-  std::call_once(languagesOnce, [this] {
-    if (parts.empty()) {
-      languages = hv::store::ReadLanguages(*module);
-      return;
-    }
-    std::set<std::string> all;
-    for (const auto& p : parts) all.insert(p->Languages().begin(), p->Languages().end());
-    languages.assign(all.begin(), all.end());
-  });
-  return languages;
-}
+#include "exports/hv/key_search.h"
 
 namespace {
 
@@ -33,10 +21,10 @@ std::string Upper(std::string key) {
 // The rows of every part, each key once: the last part's row of it.
 template <class Row>
 std::vector<Row> UnionOf(const std::vector<std::shared_ptr<hv::exports::DbContents>>& parts,
-                         std::vector<Row> hv::exports::DbContents::*rows) {
+                         const std::vector<Row>& (hv::exports::DbContents::*rows)()) {
   std::map<std::string, const Row*> latest;
   for (const auto& p : parts) {
-    for (const Row& r : (*p).*rows) latest[Upper(r.key)] = &r;
+    for (const Row& r : ((*p).*rows)()) latest[Upper(r.key)] = &r;
   }
   std::vector<Row> out;
   out.reserve(latest.size());
@@ -47,6 +35,68 @@ std::vector<Row> UnionOf(const std::vector<std::shared_ptr<hv::exports::DbConten
 
 }  // namespace
 
+hv::exports::DbContents::DbContents(std::shared_ptr<hv::store::Module> opened)
+    : module(std::move(opened)) {
+  hv::store::PrepareMarketList(*module);
+  if (!hv::store::KeysReadLater(*module)) Keys();
+}
+
+const std::vector<hv::store::KeyRow>& hv::exports::DbContents::Keys() {
+  std::lock_guard<std::mutex> hold(keysLock);
+  if (!keys) {
+    keys = parts.empty() ? hv::store::ReadKeys(*module) : UnionOf(parts, &DbContents::Keys);
+  }
+  return *keys;
+}
+
+const hv::store::KeyRow* hv::exports::DbContents::FindKey(const std::string& typed) {
+  if (parts.empty()) {
+    const std::string upper = Upper(typed);
+    std::lock_guard<std::mutex> hold(keysLock);
+    if (auto it = keysFound.find(upper); it != keysFound.end()) return &it->second;
+    // A key spelled otherwise, or written twice, is left to the whole list.
+    if (!keys) {
+      if (std::optional<hv::store::KeyRow> row = hv::store::ReadOneKey(*module, upper)) {
+        return &keysFound.try_emplace(upper, std::move(*row)).first->second;
+      }
+    }
+  }
+  return hv::exports::FindKey(Keys(), typed);
+}
+
+const std::vector<hv::store::MarketInfo>& hv::exports::DbContents::Markets() {
+  std::call_once(marketsOnce, [this] {
+    if (parts.empty()) {
+      markets = hv::store::ReadMarkets(*module);
+      tzVersion = hv::store::ReadTzVersion(*module);
+      return;
+    }
+    markets = UnionOf(parts, &DbContents::Markets);
+    for (auto it = parts.rbegin(); it != parts.rend() && tzVersion.empty(); ++it) {
+      tzVersion = (*it)->TzVersion();
+    }
+  });
+  return markets;
+}
+
+const std::string& hv::exports::DbContents::TzVersion() {
+  Markets();
+  return tzVersion;
+}
+
+const std::vector<std::string>& hv::exports::DbContents::Languages() {
+  std::call_once(languagesOnce, [this] {
+    if (parts.empty()) {
+      languages = hv::store::ReadLanguages(*module);
+      return;
+    }
+    std::set<std::string> all;
+    for (const auto& p : parts) all.insert(p->Languages().begin(), p->Languages().end());
+    languages.assign(all.begin(), all.end());
+  });
+  return languages;
+}
+
 std::shared_ptr<hv::exports::DbContents> hv_db::Listed() {
   if (below.empty()) return Current();
   std::vector<std::shared_ptr<hv::exports::DbContents>> parts;
@@ -56,11 +106,6 @@ std::shared_ptr<hv::exports::DbContents> hv_db::Listed() {
   if (listed && listed->parts == parts) return listed;
   auto made = std::make_shared<hv::exports::DbContents>();
   made->module = parts.back()->module;
-  made->keys = UnionOf(parts, &hv::exports::DbContents::keys);
-  made->markets = UnionOf(parts, &hv::exports::DbContents::markets);
-  for (auto it = parts.rbegin(); it != parts.rend() && made->tzVersion.empty(); ++it) {
-    made->tzVersion = (*it)->tzVersion;
-  }
   made->parts = std::move(parts);
   if (listed) listedBefore.push_back(std::move(listed));
   listed = std::move(made);
@@ -75,12 +120,8 @@ std::shared_ptr<hv::exports::DbContents> hv_db::Current() {
 bool hv_db::Refresh() {
   std::lock_guard<std::mutex> hold(lock);
   if (!pushed || pushed->Version() == pushedVersion) return false;
-  auto contents = std::make_shared<hv::exports::DbContents>();
   hv::store::PushedVersion version;
-  contents->module = pushed->Load(0, &version);
-  contents->keys = hv::store::ReadKeys(*contents->module);
-  contents->markets = hv::store::ReadMarkets(*contents->module);
-  contents->tzVersion = hv::store::ReadTzVersion(*contents->module);
+  auto contents = std::make_shared<hv::exports::DbContents>(pushed->Load(0, &version));
   if (current) replaced.push_back(std::move(current));
   current = std::move(contents);
   pushedVersion = version;
@@ -105,7 +146,8 @@ hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow
       shared(std::make_shared<const hv::core::CalendarView>(
           calendar, week,
           // The key's own language as the database names it, else judged by its rows.
-          [db = module.get(), c = calendar.get(), own = key.ownLanguage] {
+          [db = module.get(), c = calendar.get(), k = key.key] {
+            const std::string own = hv::store::ReadOwnLanguage(*db, k);
             return hv::FromUtf8(own.empty() ? hv::store::MainLanguageOf(*db, c->Rows().keys) : own);
           },
           datedWeeks)),

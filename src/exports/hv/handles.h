@@ -1,6 +1,7 @@
 // What the hv_* handles hold, and the edge every hv_* call goes through.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -22,18 +23,35 @@
 
 namespace hv::exports {
 
-// What a database handle answers from.
+// What a database handle answers from. Its lists are read on first use: opening a database
+// and a calendar of it reads one key's row, not every key, name and market.
 struct DbContents {
+  DbContents() = default;  // of a list's union: `parts` and `module` set by its maker
+  // Of one open database: fails as reading its lists would (a missing table or column,
+  // a value they cannot convert), though they are read later.
+  explicit DbContents(std::shared_ptr<store::Module> opened);
+
   std::shared_ptr<store::Module> module;
-  std::vector<store::KeyRow> keys;  // sorted by key
-  std::vector<store::MarketInfo> markets;  // sorted by key
-  std::string tzVersion;
   // Of a list's union (hv_db::Listed): the databases' own contents, first to last.
   std::vector<std::shared_ptr<DbContents>> parts;
-  // Read on first use: the query scans every name, and most hosts never ask for it.
+
+  const std::vector<store::KeyRow>& Keys();  // sorted by key
+  const std::vector<store::MarketInfo>& Markets();  // sorted by key
+  const std::string& TzVersion();
+  const std::vector<std::string>& Languages();
+  // The row FindKey(Keys(), typed) finds, nullptr when none; while the list is unread, a
+  // key as the database writes it (in capitals) is read alone through its index.
+  const store::KeyRow* FindKey(const std::string& typed);
+
+ private:
+  std::mutex keysLock;
+  std::optional<std::vector<store::KeyRow>> keys;
+  std::map<std::string, store::KeyRow, std::less<>> keysFound;  // read alone, by key; kept
+  std::once_flag marketsOnce;
+  std::vector<store::MarketInfo> markets;
+  std::string tzVersion;
   std::once_flag languagesOnce;
   std::vector<std::string> languages;
-  const std::vector<std::string>& Languages();
 };
 
 }  // namespace hv::exports
