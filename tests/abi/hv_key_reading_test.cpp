@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct KeySeen {
   std::string week;
   bool operator==(const KeySeen&) const = default;
 };
+
+void PrintTo(const KeySeen& k, std::ostream* os) {
+  *os << k.key << " '" << k.name << "' first day " << k.firstDay << " week " << k.week;
+}
 
 std::string WeekText(const uint8_t* week) {
   std::string out;
