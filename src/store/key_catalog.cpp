@@ -46,8 +46,8 @@ void ReadKeyNames(Module& m, std::vector<KeyRow>& keys) {
                                [](const KeyRow& k, const std::string& want) { return k.key < want; });
     if (it == keys.end() || it->key != key) continue;  // a name of no key: nothing to find
     std::string text = TextOf(result->at(r, 2));
-    const int64_t own = FieldValue(result->at(r, 3), "NameOwn").IntegerOrZero();
-    if (own == 1 && it->ownLanguage.empty()) it->ownLanguage = TextOf(result->at(r, 1));
+    // A main-language mark that is no number fails the list, as it always has.
+    static_cast<void>(FieldValue(result->at(r, 3), "NameOwn").IntegerOrZero());
     if (!text.empty() && text != it->name &&
         std::find(it->otherNames.begin(), it->otherNames.end(), text) == it->otherNames.end()) {
       it->otherNames.push_back(std::move(text));
@@ -105,10 +105,14 @@ std::string ReadOwnLanguage(Module& m, const std::string& key) {
   auto hold = m.Lock();
   if (!HasKeyNames(m)) return "";
   // The table has no index: read once per calendar, when its names are first asked for.
+  // The first main-language row with a language.
   const auto result = m.connection.Query(
-      "select NameLang, NameOwn from HD_KeyNames where NameCountry=? order by rowid", {key});
+      "select NameCountry, NameLang, NameOwn from HD_KeyNames where NameCountry=? order by rowid",
+      {key});
   for (size_t r = 0; r < result->rowCount; ++r) {
-    if (FieldValue(result->at(r, 1), "NameOwn").IntegerOrZero() == 1) return TextOf(result->at(r, 0));
+    if (TextOf(result->at(r, 0)) != key) continue;  // a column that compares otherwise
+    std::string lang = TextOf(result->at(r, 1));
+    if (FieldValue(result->at(r, 2), "NameOwn").IntegerOrZero() == 1 && !lang.empty()) return lang;
   }
   return "";
 }

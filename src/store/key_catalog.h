@@ -14,7 +14,6 @@ namespace hv::store {
 struct KeyRow {
   std::string key, name, parent;  // UTF-8; parent "" for a country
   std::vector<std::string> otherNames;  // HD_KeyNames: in its languages and English
-  std::string ownLanguage;              // HD_KeyNames' main own language, "" when none
   int32_t firstDayOfWeek = 1;
   uint8_t week[7] = {1, 1, 1, 1, 1, 0, 0};
 };
@@ -24,7 +23,7 @@ struct KeyRow {
 // cannot be read.
 std::vector<KeyRow> ReadKeys(Module& m);
 // The row of `key` (spelled exactly) read alone through the table's index, without its
-// otherNames and ownLanguage: what opening a calendar needs, without reading every key.
+// otherNames: what opening a calendar needs, without reading every key.
 // None when the table holds no row of it, or more than one: then the caller looks in the
 // whole list, which decides among them.
 std::optional<KeyRow> ReadOneKey(Module& m, const std::string& key);
