@@ -24,7 +24,7 @@ inline constexpr const char* kCreateTables =
     " WeekPattern TEXT);"
     // The key's own names in its languages and in English, for finding a key by name and
     // naming its own language (NameOwn 1 the main one, 0 a translation); read whole when a
-    // database opens, so without an index.
+    // host lists or searches the keys, so without an index.
     "CREATE TABLE HD_KeyNames (NameCountry TEXT NOT NULL, NameLang TEXT, NameText TEXT,"
     " NameOwn INTEGER);"
     // Markets: country and time zone, regular hours in local minutes from midnight (an open
