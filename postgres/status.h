@@ -19,9 +19,10 @@ extern uint64_t hvpg_provisional_warned;
 /* hvpg_raise for any status but HV_OK and a provisional year warned of already in this
 ** statement: a query asks once a row, and most answers have nothing more to say. */
 static inline void hvpg_check(hv_status status) {
-  if (status == HV_OK) return;
-  if (status == HV_PROVISIONAL && hvpg_provisional_warned == hvpg_statement) return;
-  hvpg_raise(status);
+  /* One test for both, without a branch on which: the rows of a query come mixed, plain
+  ** and provisional, in no order a branch could learn. */
+  const hv_status warned = hvpg_provisional_warned == hvpg_statement ? HV_PROVISIONAL : 0;
+  if ((status & ~warned) != HV_OK) hvpg_raise(status);
 }
 
 /* The library's UTF-8 message in the server's encoding, palloc'd. */
