@@ -68,6 +68,7 @@ CalendarView::CalendarView(std::shared_ptr<const Calendar> calendar, WeekMask we
   SetCoveredDays();
   if (!datedWeeks || rows.weeks.empty()) {  // the one week: no plan, the fast path
     days_ = calendar_->DaysOf(week_);
+    ranked_ = RankedDays(days_, week_);
     return;
   }
   datedWeeks_ = true;
@@ -214,6 +215,8 @@ CalendarView::CalendarView(std::vector<std::shared_ptr<const CalendarView>> memb
 Day CalendarView::AddWorkingApart(Day from, int64_t n) const {
   if (n == 0) return Following(from);
   if (n > kFarthestMove || n < -kFarthestMove) [[unlikely]] FailMoveOutside();
+  // TryAddWorking has answered every move the ranks hold.
+  if (ranked_.Usable()) [[unlikely]] FailMoveOutside();
   const std::optional<Day> found =
       plan_ ? plan_->NthWorking(from, n) : calendar_->NthWorking(from, n, week_);
   if (!found) [[unlikely]] FailMove();
@@ -339,6 +342,29 @@ Day CalendarView::AdjustWithinMonth(Day d, Convention convention) const {
   }
   const Day p = Preceding(d);
   return MonthOf(p) == MonthOf(d) ? p : Following(d);
+}
+
+bool CalendarView::TryAdjustApart(Day d, Convention convention, Day& found) const {
+  if (!ranked_.Usable()) return false;
+  // A working day d is both ranks' day.
+  const int64_t after = ranked_.Rank(d), before = ranked_.Rank(AddDays(d, 1)) - 1;
+  if (after >= ranked_.EndRank() || before < ranked_.FirstRank()) return false;
+  const Day f = ranked_.Select(after), p = ranked_.Select(before);
+  if (convention == Convention::Nearest) {
+    found = DaysBetween(d, f) <= DaysBetween(p, d) ? f : p;
+    return true;
+  }
+  // The days of d's month before and after it.
+  const std::chrono::year_month_day ymd{d};
+  const int64_t into = static_cast<int64_t>(unsigned{ymd.day()}) - 1;
+  const int64_t left = static_cast<int64_t>(DaysInMonth(int{ymd.year()}, unsigned{ymd.month()})) - 1 - into;
+  const bool followingInMonth = DaysBetween(d, f) <= left, precedingInMonth = DaysBetween(p, d) <= into;
+  if (convention == Convention::ModifiedFollowing) {
+    found = followingInMonth ? f : p;
+  } else {
+    found = precedingInMonth ? p : f;
+  }
+  return true;
 }
 
 Day CalendarView::Nearest(Day d) const {

@@ -25,6 +25,7 @@
 #include "core/calendar.h"
 #include "core/conventions.h"
 #include "core/day_info.h"
+#include "core/ranked_days.h"
 #include "core/week_mask.h"
 #include "core/working_plan.h"
 
@@ -117,6 +118,9 @@ class CalendarView {
     if (const uint64_t a = days_.At(first), b = days_.At(last); a <= b && b < days_.days) [[likely]] {
       return days_.CountWorking(a, b);
     }
+    if (ranked_.Usable() && first <= last) {
+      return ranked_.Rank(AddDays(last, 1)) - ranked_.Rank(first);
+    }
     return calendar_->CountWorking(first, last, week_);
   }
   PeriodCounts Count(Day first, Day last) const;
@@ -131,6 +135,10 @@ class CalendarView {
     return calendar_->CountPaidOff(first, last, week_);
   }
 
+  // Every supported day's working days by rank; null for a plan or a week without working
+  // days. For loops over many days: a move, a roll and a count are a rank and a select.
+  const RankedDays* Ranked() const { return ranked_.Usable() ? &ranked_ : nullptr; }
+
   // ---- Moves. HV_ERR_LIMIT when no working day lies within the supported years ----
   Day Adjust(Day d, Convention convention) const;
   // n working days after `from` (n > 0) or before it (n < 0); n = 0 is Following.
@@ -140,6 +148,16 @@ class CalendarView {
   // The first working day strictly after d, the last strictly before.
   Day Next(Day d) const;
   Day Prev(Day d) const;
+  // The same answers where they need no search and raise nothing; false otherwise (then
+  // the calls above answer or raise): for a host's hot path, which need guard nothing.
+  [[gnu::always_inline]] bool TryAddWorking(Day from, int64_t n, Day& found) const;
+  bool TryAdjust(Day d, Convention convention, Day& found) const;
+  bool TryNext(Day d, Day& found) const {
+    return d < kLastSupportedDay && TryFollowing(AddDays(d, 1), found);
+  }
+  bool TryPrev(Day d, Day& found) const {
+    return d > kFirstSupportedDay && TryPreceding(AddDays(d, -1), found);
+  }
 
   // The language most of the key's names are in besides English; "" when none.
   const std::u16string& CountryLanguage() const;
@@ -156,13 +174,33 @@ class CalendarView {
     if (plan_) [[unlikely]] return plan_->PrevWorking(d, kFirstSupportedDay);
     return calendar_->PrevWorking(d, kFirstSupportedDay, week_);
   }
+  // With ranks, the working day on or after d is the one of d's rank, and on or before d
+  // the one just below the rank of the day after: no branch on whether d works (random days
+  // would mispredict it), no search.
+  bool TryFollowing(Day d, Day& found) const {
+    if (!ranked_.Usable()) [[unlikely]] return false;
+    const int64_t t = ranked_.Rank(d);
+    if (t >= ranked_.EndRank()) [[unlikely]] return false;
+    found = ranked_.Select(t);
+    return true;
+  }
+  bool TryPreceding(Day d, Day& found) const {
+    if (!ranked_.Usable()) [[unlikely]] return false;
+    const int64_t t = ranked_.Rank(AddDays(d, 1)) - 1;
+    if (t < ranked_.FirstRank()) [[unlikely]] return false;
+    found = ranked_.Select(t);
+    return true;
+  }
+  bool TryAdjustApart(Day d, Convention convention, Day& found) const;
   Day Following(Day d) const {
-    if (IsWorking(d)) return d;  // most days: one bit, no search
+    if (Day found; TryFollowing(d, found)) [[likely]] return found;
+    if (IsWorking(d)) return d;
     const std::optional<Day> found = NextFound(d);
     if (!found) [[unlikely]] FailNoWorkingDay("on or after");
     return *found;
   }
   Day Preceding(Day d) const {
+    if (Day found; TryPreceding(d, found)) [[likely]] return found;
     if (IsWorking(d)) return d;
     const std::optional<Day> found = PrevFound(d);
     if (!found) [[unlikely]] FailNoWorkingDay("on or before");
@@ -187,6 +225,9 @@ class CalendarView {
   std::shared_ptr<const CalendarView> base_;  // of a layer
   std::shared_ptr<const WorkingPlan> plan_;
   WeekDays days_;  // the calendar's through week_, when there is no plan
+  // Every supported day's working days by rank, when there is no plan and the week works
+  // some day: the moves, adjustments and counts that reach beyond the span.
+  RankedDays ranked_;
   bool datedWeeks_ = false;  // only for dated weeks and joint calendars
   int32_t firstYear_ = 0, lastYear_ = -1, provisionalFrom_ = 0;
   Day coveredFirst_{}, coveredLast_{};  // the covered years' first and last day, when any
@@ -200,7 +241,17 @@ class CalendarView {
   mutable std::u16string countryLanguage_;
 };
 
+inline bool CalendarView::TryAdjust(Day d, Convention convention, Day& found) const {
+  switch (convention) {
+    case Convention::Unadjusted: found = d; return true;
+    case Convention::Following: return TryFollowing(d, found);
+    case Convention::Preceding: return TryPreceding(d, found);
+    default: return TryAdjustApart(d, convention, found);
+  }
+}
+
 inline Day CalendarView::Adjust(Day d, Convention convention) const {
+  if (Day found; TryAdjust(d, convention, found)) [[likely]] return found;
   switch (convention) {
     case Convention::Unadjusted: return d;
     case Convention::Following: return Following(d);
@@ -212,10 +263,21 @@ inline Day CalendarView::Adjust(Day d, Convention convention) const {
   Fail(ErrorKind::Argument, "unknown convention " + std::to_string(static_cast<int32_t>(convention)));
 }
 
+inline bool CalendarView::TryAddWorking(Day from, int64_t n, Day& found) const {
+  // A plan has no days_ and no ranks.
+  if (n > kFarthestMove || n < -kFarthestMove) [[unlikely]] return false;
+  if (days_.NthInSpan(from, n, found)) [[likely]] return true;
+  if (!ranked_.Usable()) return false;
+  // n working days after a day begin at the day after it; before it (and n = 0, Following)
+  // at the day.
+  const int64_t t = n > 0 ? ranked_.Rank(AddDays(from, 1)) + n - 1 : ranked_.Rank(from) + n;
+  if (t < ranked_.FirstRank() || t >= ranked_.EndRank()) return false;
+  found = ranked_.Select(t);
+  return true;
+}
+
 inline Day CalendarView::AddWorking(Day from, int64_t n) const {
-  if (!plan_ && n <= kFarthestMove && n >= -kFarthestMove) [[likely]] {
-    if (Day found; days_.NthInSpan(from, n, found)) [[likely]] return found;
-  }
+  if (Day found; TryAddWorking(from, n, found)) [[likely]] return found;
   return AddWorkingApart(from, n);
 }
 
@@ -230,6 +292,12 @@ inline PeriodCounts CalendarView::Count(Day first, Day last) const {
       [[likely]] {
     counts.workingDays = days_.CountWorking(a, b);
     counts.holidays = days_.CountOff(a, b);
+  } else if (ranked_.Usable()) {
+    counts.workingDays = ranked_.Rank(AddDays(last, 1)) - ranked_.Rank(first);
+    // Beyond the span no day the week works is off.
+    const int64_t a = std::max<int64_t>(DaysBetween(days_.first, first), 0);
+    const int64_t b = std::min<int64_t>(DaysBetween(days_.first, last), static_cast<int64_t>(days_.days) - 1);
+    if (a <= b) counts.holidays = days_.CountOff(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
   } else {
     const Calendar::DayCounts days = calendar_->CountDays(first, last, week_);
     counts.workingDays = days.working;

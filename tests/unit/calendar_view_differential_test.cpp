@@ -64,7 +64,8 @@ struct Rows {
 
 class Model {
  public:
-  explicit Model(const Rows& rows) : r_(rows) {}
+  // Walks end at lo and hi.
+  explicit Model(const Rows& rows, Day lo = kFirst, Day hi = kLast) : r_(rows), lo_(lo), hi_(hi) {}
 
   bool ByWeek(Day d) const { return (r_.week >> (weekday{d}.iso_encoding() - 1)) & 1u; }
   std::optional<size_t> HolidayRow(Day d) const {
@@ -99,7 +100,7 @@ class Model {
 
   // The first working day from d on in the direction of step, within the model's years.
   std::optional<Day> Walk(Day d, int step) const {
-    for (; d >= kFirst && d <= kLast; d += days{step}) {
+    for (; d >= lo_ && d <= hi_; d += days{step}) {
       if (Working(d)) return d;
     }
     return std::nullopt;
@@ -216,6 +217,7 @@ class Model {
 
  private:
   const Rows& r_;
+  Day lo_, hi_;
 };
 
 // ---- Random rows ----
@@ -343,6 +345,66 @@ TEST(CalendarViewDifferential, RandomRowsAndWeeks) {
       EXPECT_EQ(OrLimit([&] { return view.Prev(a); }), model.Walk(a - days{1}, -1));
     }
     if (HasFailure()) return;  // one calendar's first mismatch says enough
+  }
+}
+
+// The view's moved day, or none when the move would leave the supported years.
+std::optional<Day> MovedOrOutside(const CalendarView& view, Day from, int n) {
+  try {
+    return view.AddWorking(from, n);
+  } catch (const hv::Error& e) {
+    EXPECT_EQ(e.kind(), hv::ErrorKind::Argument) << e.what();
+    return std::nullopt;
+  }
+}
+
+// Far from the rows, where only the week counts: at the first and last supported days,
+// centuries before and after the rows, and across the rows' years from either side. The
+// model walks every day up to 0100-01-01 and 9999-12-31.
+TEST(CalendarViewDifferential, FarFromTheRows) {
+  Rng rng(Seed() + 7);
+  const Day first = sys_days{year{100} / 1 / 1}, last = sys_days{year{9999} / 12 / 31};
+  for (int calendar = 0; calendar < 24; ++calendar) {
+    Rows rows = RandomRows(rng);
+    // A week that works some day, so that every walk ends; now and then one day a week.
+    if (rows.week == 0 || calendar % 4 == 0) rows.week = 1u << Pick(rng, 0, 6);
+    const Model model(rows, first, last);
+    const CalendarView view(Compile(rows), hv::core::WeekMask::FromBits(rows.week));
+    SCOPED_TRACE("calendar " + std::to_string(calendar) + " week " + std::to_string(rows.week));
+    for (int q = 0; q < 100; ++q) {
+      Day a;
+      switch (q % 5) {
+        case 0: a = first + days{Pick(rng, 0, 30)}; break;
+        case 1: a = last - days{Pick(rng, 0, 30)}; break;
+        case 2: a = Ymd(2012, 1, 1) + days{Pick(rng, 0, 24 * 365)}; break;
+        case 3: a = Ymd(Pick(rng, 101, 1990), 1, 1) + days{Pick(rng, 0, 364)}; break;
+        default: a = Ymd(Pick(rng, 2050, 9990), 1, 1) + days{Pick(rng, 0, 364)}; break;
+      }
+      SCOPED_TRACE(Text(a));
+      int n = q % 7 == 2 ? Pick(rng, -2500, 2500) : Pick(rng, -80, 80);
+      if (n == 0) n = 1;  // a move of 0 is Following, which the conventions check
+      EXPECT_EQ(MovedOrOutside(view, a, n), model.Add(a, n)) << "n " << n;
+      EXPECT_EQ(OrLimit([&] { return view.Next(a); }),
+                a < last ? model.Walk(a + days{1}, 1) : std::nullopt);
+      EXPECT_EQ(OrLimit([&] { return view.Prev(a); }),
+                a > first ? model.Walk(a - days{1}, -1) : std::nullopt);
+      for (int c = 0; c <= 5; ++c) {
+        const Convention convention = static_cast<Convention>(c);
+        EXPECT_EQ(OrLimit([&] { return view.Adjust(a, convention); }), model.Adjust(a, convention))
+            << "convention " << c;
+      }
+      const Day b = std::min(last, a + days{Pick(rng, -3, 3000)});
+      int64_t working = 0, holidays = 0;
+      for (Day d = a; d <= b; d += days{1}) {
+        working += model.Working(d);
+        holidays += !model.Working(d) && model.ByWeek(d);
+      }
+      const hv::core::PeriodCounts counts = view.Count(a, b);
+      EXPECT_EQ(counts.workingDays, working) << Text(a) << " .. " << Text(b);
+      EXPECT_EQ(counts.holidays, holidays) << Text(a) << " .. " << Text(b);
+      EXPECT_EQ(view.CountWorking(a, b), working) << Text(a) << " .. " << Text(b);
+    }
+    if (HasFailure()) return;
   }
 }
 

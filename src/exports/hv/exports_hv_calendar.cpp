@@ -91,6 +91,23 @@ void BatchLength(size_t n) {
   }
 }
 
+// Whether a day number lies within 0100-01-01 .. 9999-12-31 (DayArg's test, without its
+// failure).
+inline bool InDays(hv_day d) {
+  return static_cast<uint32_t>(d) - static_cast<uint32_t>(HV_DAY_MIN) <=
+         static_cast<uint32_t>(HV_DAY_MAX - HV_DAY_MIN);
+}
+
+// Whether every day of a batch does: one test for the batch, no branch an element.
+bool AllDays(const hv_day* days, size_t n) {
+  uint32_t outside = 0;
+  for (size_t i = 0; i < n; ++i) outside |= static_cast<uint32_t>(!InDays(days[i]));
+  return outside == 0;
+}
+
+// A day number DayArg has passed.
+inline Day DayOf(hv_day d) { return Day{std::chrono::days{d}}; }
+
 }  // namespace
 
 extern "C" {
@@ -168,7 +185,34 @@ HV_API hv_status hv_calendar_weeks(const hv_calendar* cal, hv_week_span* out, si
   });
 }
 
-HV_API hv_status hv_is_working_day(const hv_calendar* cal, hv_day d, int32_t* working) {
+}  // extern "C"
+
+// ---- The scalar questions: a way in without a guard for the common call, and the guarded
+// way for everything else. The first checks what the guarded way would fail on (a null
+// handle or out, a day outside the supported years, a convention that names none) and asks
+// only what raises nothing; it writes the thread's state only as the guarded way would
+// leave it: no error recorded before (else the guarded way clears it), the notices marked
+// when the thread holds the key's parts already (else the guarded way keeps them). The
+// guarded way gives the same answer again when the first gives up after writing it. ----
+
+namespace {
+
+// The thread's state allows an unguarded answer: no error text to clear first.
+inline bool Unguarded() { return hv::detail::tErrorRecorded != hv::detail::kRecorded; }
+
+// Ends an unguarded answer with its notice bits: false when the answer has a notice the
+// thread does not hold the parts of.
+inline bool Answered(const hv_calendar& c, unsigned bits) {
+  if (hv::NoticeKept(c.noticeSource, CoverageNotice)) [[likely]] {
+    hv::MarkNotices(static_cast<uint8_t>(bits));
+    return true;
+  }
+  if (bits != 0) return false;
+  hv::detail::tErrorRecorded = hv::detail::kNothing;
+  return true;
+}
+
+[[gnu::noinline]] hv_status IsWorkingGuarded(const hv_calendar* cal, hv_day d, int32_t* working) {
   return HvGuarded([&]() -> hv_status {
     const hv_calendar& c = Need(cal, "calendar");
     const Day day = DayArg(d);
@@ -177,22 +221,26 @@ HV_API hv_status hv_is_working_day(const hv_calendar* cal, hv_day d, int32_t* wo
   });
 }
 
-HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_counts* out) {
+void CountsOut(const hv::core::PeriodCounts& got, hv_counts& counts) {
+  counts.calendar_days = got.calendarDays;
+  counts.working_days = got.workingDays;
+  counts.days_off = got.daysOff;
+  counts.holidays = got.holidays;
+  counts.weeks = got.weeks;
+}
+
+[[gnu::noinline]] hv_status CountGuarded(const hv_calendar* cal, hv_day first, hv_day last,
+                                         hv_counts* out) {
   return HvGuarded([&]() -> hv_status {
     const hv_calendar& c = Need(cal, "calendar");
     hv_counts& counts = Need(out, "out");
     const Day a = DayArg(first, "first"), b = DayArg(last, "last");
-    const hv::core::PeriodCounts got = c.view.Count(a, b);
-    counts.calendar_days = got.calendarDays;
-    counts.working_days = got.workingDays;
-    counts.days_off = got.daysOff;
-    counts.holidays = got.holidays;
-    counts.weeks = got.weeks;
+    CountsOut(c.view.Count(a, b), counts);
     return b < a ? HV_OK : Coverage(c, a, b);
   });
 }
 
-HV_API hv_status hv_add_working_days(const hv_calendar* cal, hv_day from, int64_t n, hv_day* out) {
+[[gnu::noinline]] hv_status AddGuarded(const hv_calendar* cal, hv_day from, int64_t n, hv_day* out) {
   return HvGuarded([&]() -> hv_status {
     const hv_calendar& c = Need(cal, "calendar");
     hv_day& result = Need(out, "out");
@@ -203,7 +251,8 @@ HV_API hv_status hv_add_working_days(const hv_calendar* cal, hv_day from, int64_
   });
 }
 
-HV_API hv_status hv_adjust(const hv_calendar* cal, hv_day d, hv_convention convention, hv_day* out) {
+[[gnu::noinline]] hv_status AdjustGuarded(const hv_calendar* cal, hv_day d, hv_convention convention,
+                                          hv_day* out) {
   return HvGuarded([&]() -> hv_status {
     const hv_calendar& c = Need(cal, "calendar");
     hv_day& result = Need(out, "out");
@@ -214,7 +263,7 @@ HV_API hv_status hv_adjust(const hv_calendar* cal, hv_day d, hv_convention conve
   });
 }
 
-HV_API hv_status hv_next_working_day(const hv_calendar* cal, hv_day d, hv_day* out) {
+[[gnu::noinline]] hv_status NextGuarded(const hv_calendar* cal, hv_day d, hv_day* out) {
   return HvGuarded([&]() -> hv_status {
     const hv_calendar& c = Need(cal, "calendar");
     hv_day& result = Need(out, "out");
@@ -225,7 +274,7 @@ HV_API hv_status hv_next_working_day(const hv_calendar* cal, hv_day d, hv_day* o
   });
 }
 
-HV_API hv_status hv_prev_working_day(const hv_calendar* cal, hv_day d, hv_day* out) {
+[[gnu::noinline]] hv_status PrevGuarded(const hv_calendar* cal, hv_day d, hv_day* out) {
   return HvGuarded([&]() -> hv_status {
     const hv_calendar& c = Need(cal, "calendar");
     hv_day& result = Need(out, "out");
@@ -234,6 +283,79 @@ HV_API hv_status hv_prev_working_day(const hv_calendar* cal, hv_day d, hv_day* o
     result = DayOut(found);
     return Coverage(c, found, day);
   });
+}
+
+}  // namespace
+
+extern "C" {
+
+HV_API hv_status hv_is_working_day(const hv_calendar* cal, hv_day d, int32_t* working) {
+  if (cal && working && InDays(d) && Unguarded()) [[likely]] {
+    const Day day = DayOf(d);
+    *working = cal->view.IsWorking(day) ? 1 : 0;
+    const unsigned bits = cal->view.NoticeBits(day, day);
+    if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+  }
+  return IsWorkingGuarded(cal, d, working);
+}
+
+HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_counts* out) {
+  if (cal && out && InDays(first) && InDays(last) && Unguarded()) [[likely]] {
+    const Day a = DayOf(first), b = DayOf(last);
+    CountsOut(cal->view.Count(a, b), *out);
+    const unsigned bits = cal->view.NoticeBits(a, b) & (0u - static_cast<unsigned>(b >= a));
+    if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+  }
+  return CountGuarded(cal, first, last, out);
+}
+
+HV_API hv_status hv_add_working_days(const hv_calendar* cal, hv_day from, int64_t n, hv_day* out) {
+  if (cal && out && InDays(from) && Unguarded()) [[likely]] {
+    const Day start = DayOf(from);
+    if (Day found; cal->view.TryAddWorking(start, n, found)) [[likely]] {
+      *out = DayOut(found);
+      const unsigned bits = cal->view.NoticeBits(start, found);
+      if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+    }
+  }
+  return AddGuarded(cal, from, n, out);
+}
+
+HV_API hv_status hv_adjust(const hv_calendar* cal, hv_day d, hv_convention convention, hv_day* out) {
+  const std::optional<hv::core::Convention> known = hv::core::ConventionOf(convention);
+  if (cal && out && known && InDays(d) && Unguarded()) [[likely]] {
+    const Day day = DayOf(d);
+    if (Day found; cal->view.TryAdjust(day, *known, found)) [[likely]] {
+      *out = DayOut(found);
+      const unsigned bits = cal->view.NoticeBits(day, found);
+      if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+    }
+  }
+  return AdjustGuarded(cal, d, convention, out);
+}
+
+HV_API hv_status hv_next_working_day(const hv_calendar* cal, hv_day d, hv_day* out) {
+  if (cal && out && InDays(d) && Unguarded()) [[likely]] {
+    const Day day = DayOf(d);
+    if (Day found; cal->view.TryNext(day, found)) [[likely]] {
+      *out = DayOut(found);
+      const unsigned bits = cal->view.NoticeBits(day, found);
+      if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+    }
+  }
+  return NextGuarded(cal, d, out);
+}
+
+HV_API hv_status hv_prev_working_day(const hv_calendar* cal, hv_day d, hv_day* out) {
+  if (cal && out && InDays(d) && Unguarded()) [[likely]] {
+    const Day day = DayOf(d);
+    if (Day found; cal->view.TryPrev(day, found)) [[likely]] {
+      *out = DayOut(found);
+      const unsigned bits = cal->view.NoticeBits(found, day);
+      if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+    }
+  }
+  return PrevGuarded(cal, d, out);
 }
 
 HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, const hv_day* last,
@@ -246,17 +368,31 @@ HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, cons
     Need(last, "last");
     Need(working, "working");
     // Every day checked first: a failing call writes nothing.
-    for (size_t i = 0; i < n; ++i) {
-      DayArg(first[i], "first");
-      DayArg(last[i], "last");
+    if (!AllDays(first, n) || !AllDays(last, n)) [[unlikely]] {
+      for (size_t i = 0; i < n; ++i) {
+        DayArg(first[i], "first");
+        DayArg(last[i], "last");
+      }
     }
-    hv_status status = HV_OK;
-    for (size_t i = 0; i < n; ++i) {
-      const Day a = DayArg(first[i], "first"), b = DayArg(last[i], "last");
-      working[i] = c.view.CountWorking(a, b);
-      // A period that ends before it starts holds no day to warn about.
-      status |= static_cast<hv_status>(c.view.NoticeBits(a, b) & (0u - static_cast<unsigned>(b >= a)));
+    unsigned bits = 0;
+    if (const hv::core::RankedDays* ranked = c.view.Ranked()) [[likely]] {
+      // A period's working days are the ranks of its ends apart.
+      for (size_t i = 0; i < n; ++i) {
+        const Day a = DayOf(first[i]), b = DayOf(last[i]);
+        const int64_t count = ranked->Rank(hv::core::AddDays(b, 1)) - ranked->Rank(a);
+        // A period that ends before it starts holds no day, and none to warn about.
+        const bool held = b >= a;
+        working[i] = held ? count : 0;
+        bits |= c.view.NoticeBits(a, b) & (0u - static_cast<unsigned>(held));
+      }
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        const Day a = DayOf(first[i]), b = DayOf(last[i]);
+        working[i] = c.view.CountWorking(a, b);
+        bits |= c.view.NoticeBits(a, b) & (0u - static_cast<unsigned>(b >= a));
+      }
     }
+    const auto status = static_cast<hv_status>(bits);
     return status == HV_OK ? HV_OK : Notify(c, status);
   });
 }
@@ -274,15 +410,58 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
     const hv::core::Convention convention = hv::exports::ConventionArg(roll);
     // Moved into a buffer first: a move may fail half-way, and a failing call writes nothing.
     std::vector<hv_day> moved(n);
-    hv_status status = HV_OK;
-    for (size_t i = 0; i < n; ++i) {
+    unsigned bits = 0;
+    // One element as every roll and move is answered: the way of an element the ranks do
+    // not answer, which raises what it meets in the order it meets it.
+    auto one = [&](size_t i) {
       const Day start = DayArg(from[i], "from");
       const Day rolled = c.view.Adjust(start, convention);
-      const Day found = offsets[i] == 0 ? rolled : c.view.AddWorking(rolled, offsets[i]);
-      moved[i] = DayOut(found);
-      status |= static_cast<hv_status>(c.view.NoticeBits(start, found));
+      return offsets[i] == 0 ? rolled : c.view.AddWorking(rolled, offsets[i]);
+    };
+    using hv::core::Convention;
+    const hv::core::RankedDays* ranked = c.view.Ranked();
+    if (ranked && (convention == Convention::Unadjusted || convention == Convention::Following ||
+                   convention == Convention::Preceding)) {
+      // The roll gives a rank (the day's own for Unadjusted), the move adds to it: one rank
+      // and one select an element, whatever the sign of the move.
+      const int64_t lo = ranked->FirstRank(), end = ranked->EndRank(), far = end - lo;
+      for (size_t i = 0; i < n; ++i) {
+        const hv_day f = from[i];
+        const int64_t k = offsets[i];
+        bool answered = InDays(f) && k <= far && k >= -far;
+        Day found{};
+        if (answered) [[likely]] {
+          const Day start = DayOf(f);
+          int64_t rolled, t;
+          if (convention == Convention::Following) {
+            rolled = ranked->Rank(start);
+            t = rolled + k;
+          } else if (convention == Convention::Preceding) {
+            rolled = ranked->Rank(hv::core::AddDays(start, 1)) - 1;
+            t = rolled + k;
+          } else {
+            // n working days after a day begin at the day after it; before it, at the day.
+            const int64_t up = k > 0;
+            rolled = lo;  // no roll to fail
+            t = ranked->Rank(hv::core::AddDays(start, up)) + k - up;
+          }
+          answered = rolled >= lo && rolled < end && t >= lo && t < end &&
+                     !(k == 0 && convention == Convention::Unadjusted);
+          if (answered) [[likely]] found = ranked->Select(t);
+        }
+        if (!answered) [[unlikely]] found = one(i);
+        moved[i] = DayOut(found);
+        bits |= c.view.NoticeBits(DayOf(f), found);
+      }
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        const Day found = one(i);
+        moved[i] = DayOut(found);
+        bits |= c.view.NoticeBits(DayOf(from[i]), found);
+      }
     }
     std::copy(moved.begin(), moved.end(), out);
+    const auto status = static_cast<hv_status>(bits);
     return status == HV_OK ? HV_OK : Notify(c, status);
   });
 }
