@@ -223,6 +223,17 @@ Day CalendarView::AddWorkingApart(Day from, int64_t n) const {
   return *found;
 }
 
+Calendar::DayCounts CalendarView::CountApart(Day first, Day last) const {
+  if (!ranked_.Usable()) return calendar_->CountDays(first, last, week_);
+  Calendar::DayCounts counts;
+  counts.working = ranked_.Rank(AddDays(last, 1)) - ranked_.Rank(first);
+  // Beyond the span no day the week works is off.
+  const int64_t a = std::max<int64_t>(DaysBetween(days_.first, first), 0);
+  const int64_t b = std::min<int64_t>(DaysBetween(days_.first, last), static_cast<int64_t>(days_.days) - 1);
+  if (a <= b) counts.offOnWeekWorkdays = days_.CountOff(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
+  return counts;
+}
+
 void CalendarView::SetCoveredDays() {
   using namespace std::chrono;
   if (HasCoverage()) {
@@ -234,11 +245,11 @@ void CalendarView::SetCoveredDays() {
                  : provisionalFrom_ ? std::min(coveredLast_, AddDays(provisionalFirst_, -1))
                                     : coveredLast_;
   if (HasCoverage()) {
-    coverLo_ = coveredFirst_.time_since_epoch().count();
-    coverHi_ = coveredLast_.time_since_epoch().count();
+    edges_.coverLo = coveredFirst_.time_since_epoch().count();
+    edges_.coverHi = coveredLast_.time_since_epoch().count();
   }
-  if (provisionalFrom_) provisionalLo_ = provisionalFirst_.time_since_epoch().count();
-  provisionalHi_ = coveredLast_.time_since_epoch().count();
+  if (provisionalFrom_) edges_.provisionalLo = provisionalFirst_.time_since_epoch().count();
+  edges_.provisionalHi = coveredLast_.time_since_epoch().count();
 }
 
 bool CalendarView::HasShortDays() const {

@@ -98,14 +98,21 @@ class CalendarView {
   // kOutsideData unless Covers, kProvisional when TouchesProvisional. Without branches:
   // random days on either side of an edge would mispredict them.
   static constexpr unsigned kOutsideData = 1, kProvisional = 2;
-  unsigned NoticeBits(Day a, Day b) const {
-    const int64_t lo = std::min(a, b).time_since_epoch().count();
-    const int64_t hi = std::max(a, b).time_since_epoch().count();
-    const unsigned outside = static_cast<unsigned>(lo < coverLo_) | static_cast<unsigned>(hi > coverHi_);
-    const unsigned provisional =
-        static_cast<unsigned>(hi >= provisionalLo_) & static_cast<unsigned>(lo <= provisionalHi_);
-    return outside * kOutsideData | provisional * kProvisional;
-  }
+  // NoticeBits' edges as day numbers: the covered days (none: an empty range), the first
+  // provisional day (none: past every day). A copy for a loop, whose stores then alias none.
+  struct NoticeEdges {
+    int64_t coverLo = INT64_MAX, coverHi = INT64_MIN, provisionalLo = INT64_MAX, provisionalHi = 0;
+    unsigned Bits(Day a, Day b) const {
+      const int64_t lo = std::min(a, b).time_since_epoch().count();
+      const int64_t hi = std::max(a, b).time_since_epoch().count();
+      const unsigned outside = static_cast<unsigned>(lo < coverLo) | static_cast<unsigned>(hi > coverHi);
+      const unsigned provisional =
+          static_cast<unsigned>(hi >= provisionalLo) & static_cast<unsigned>(lo <= provisionalHi);
+      return outside * kOutsideData | provisional * kProvisional;
+    }
+  };
+  const NoticeEdges& Edges() const { return edges_; }
+  unsigned NoticeBits(Day a, Day b) const { return edges_.Bits(a, b); }
 
   // ---- Days ----
   bool IsWorking(Day d) const {
@@ -123,7 +130,7 @@ class CalendarView {
     }
     return calendar_->CountWorking(first, last, week_);
   }
-  PeriodCounts Count(Day first, Day last) const;
+  [[gnu::always_inline]] PeriodCounts Count(Day first, Day last) const;
   // The kind of a day, with the row behind it. `paidWorks` describes a paid non-working day
   // as the working day the norms of working time count it as (kind PaidNonWorking still).
   DayInfo Describe(Day d, bool paidWorks = false) const;
@@ -207,6 +214,8 @@ class CalendarView {
     return *found;
   }
   Day AdjustWithinMonth(Day d, Convention convention) const;
+  // Count beyond the span's bits, without a plan.
+  Calendar::DayCounts CountApart(Day first, Day last) const;
   // AddWorking beyond the span's bits: n = 0, the days outside the span, a plan.
   Day AddWorkingApart(Day from, int64_t n) const;
   Day Nearest(Day d) const;
@@ -233,9 +242,7 @@ class CalendarView {
   Day coveredFirst_{}, coveredLast_{};  // the covered years' first and last day, when any
   Day provisionalFirst_{};
   Day settledLast_{Day::min()};  // the last day of the covered, not provisional years
-  // NoticeBits' edges as day numbers: the covered days (none: an empty range), the first
-  // provisional day (none: past every day).
-  int64_t coverLo_ = INT64_MAX, coverHi_ = INT64_MIN, provisionalLo_ = INT64_MAX, provisionalHi_ = 0;
+  NoticeEdges edges_;
   std::function<std::u16string()> countryLanguageSource_;
   mutable std::once_flag countryLanguageOnce_;
   mutable std::u16string countryLanguage_;
@@ -292,14 +299,8 @@ inline PeriodCounts CalendarView::Count(Day first, Day last) const {
       [[likely]] {
     counts.workingDays = days_.CountWorking(a, b);
     counts.holidays = days_.CountOff(a, b);
-  } else if (ranked_.Usable()) {
-    counts.workingDays = ranked_.Rank(AddDays(last, 1)) - ranked_.Rank(first);
-    // Beyond the span no day the week works is off.
-    const int64_t a = std::max<int64_t>(DaysBetween(days_.first, first), 0);
-    const int64_t b = std::min<int64_t>(DaysBetween(days_.first, last), static_cast<int64_t>(days_.days) - 1);
-    if (a <= b) counts.holidays = days_.CountOff(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
   } else {
-    const Calendar::DayCounts days = calendar_->CountDays(first, last, week_);
+    const Calendar::DayCounts days = CountApart(first, last);
     counts.workingDays = days.working;
     counts.holidays = days.offOnWeekWorkdays;
   }

@@ -25,15 +25,25 @@ class RankedDays {
 
   bool Usable() const { return perWeek_ != 0; }
 
-  // The working days before d.
-  int64_t Rank(Day d) const {
+  // The working days before d (a day from 0100-01-01 to the day after 9999-12-31).
+  [[gnu::always_inline]] int64_t Rank(Day d) const {
     const int64_t x = d.time_since_epoch().count() - anchor_;
     if (x < spanLo_) return ByWeek(x);
     if (x < spanHi_) [[likely]] return beforeSpan_ + DayBits::RankBefore(words_, ranks_, static_cast<size_t>(x - spanLo_));
     return ByWeek(x) + afterShift_;
   }
+  // The working days of [first, last] (first <= last): within the span, its bits alone.
+  [[gnu::always_inline]] int64_t Count(Day first, Day last) const {
+    const int64_t a = first.time_since_epoch().count() - anchor_ - spanLo_;
+    const int64_t b = last.time_since_epoch().count() - anchor_ - spanLo_;
+    if (static_cast<uint64_t>(b) < static_cast<uint64_t>(spanHi_ - spanLo_) && a >= 0) [[likely]] {
+      return int64_t{DayBits::RankThrough(words_, ranks_, static_cast<size_t>(b))} -
+             DayBits::RankBefore(words_, ranks_, static_cast<size_t>(a));
+    }
+    return Rank(AddDays(last, 1)) - Rank(first);
+  }
   // The working day of rank t (FirstRank() <= t < EndRank()).
-  Day Select(int64_t t) const {
+  [[gnu::always_inline]] Day Select(int64_t t) const {
     int64_t x;
     if (t < beforeSpan_) {
       x = WeekSelect(t);

@@ -16,7 +16,13 @@ class WeekMask {
   static WeekMask FromPattern(const char* pattern);  // "1111100"
 
   bool IsWorking(unsigned isoWeekday) const { return (bits_ >> (isoWeekday - 1)) & 1u; }
-  bool IsWorking(Day d) const { return IsWorking(IsoWeekday(d)); }
+  bool IsWorking(Day d) const {
+    // Counted from a Monday before every supported day, the weekday is the remainder of a
+    // positive number: no branch on the sign.
+    const int64_t x = d.time_since_epoch().count() + kMondayBefore;
+    if (x >= 0) [[likely]] return (bits_ >> (static_cast<uint64_t>(x) % 7)) & 1u;
+    return IsWorking(IsoWeekday(d));
+  }
   unsigned WorkingDaysPerWeek() const;
   unsigned Bits() const { return bits_; }
   bool operator==(const WeekMask&) const = default;
@@ -30,6 +36,9 @@ class WeekMask {
   }
 
  private:
+  // Days from a Monday (-700003, before 0100-01-01) to day 0: 1970-01-05, day 4, is a Monday.
+  static constexpr int64_t kMondayBefore = 700003;
+  static_assert((4 + kMondayBefore) % 7 == 0);
   static unsigned BitsIn(unsigned sevenBits) {
     unsigned n = 0;
     for (; sevenBits; sevenBits &= sevenBits - 1) ++n;

@@ -225,12 +225,14 @@ TEST(ProvisionalNotice, EachAnswerOfARunItsOwn) {
   const std::string provisional =
       "the holiday data of ZZ is provisional from 2027: projected from rules, not yet decreed, "
       "so its days may still change";
-  enum Ask { Day, Count, Norm, OtherKey };
+  // Move: hv_add_working_days from `first` by n; Fail: a call that fails (its error read).
+  enum Ask { Day, Count, Norm, OtherKey, Move, Next, Roll, Fail };
   struct Step {
     Ask ask;
     hv_day first, last;
     hv_status want;
     bool read;  // the host reads the notices of this answer
+    int64_t n = 0;
   };
   const hv_day settled = HvDay(2025, 3, 3), prov = HvDay(2028, 3, 6), after = HvDay(2032, 3, 1);
   const Step steps[] = {
@@ -248,6 +250,18 @@ TEST(ProvisionalNotice, EachAnswerOfARunItsOwn) {
       {Count, settled, settled + 9, HV_OK, true},
       {Day, after, after, HV_OUTSIDE_DATA, false},
       {Day, settled, settled, HV_OK, true},
+      {Move, settled, settled, HV_OK, true, 5},
+      {Fail, 0, 0, HV_E_ARGUMENT, true},
+      {Move, after, after, HV_OUTSIDE_DATA, true, 20},
+      {Fail, 0, 0, HV_E_ARGUMENT, true},
+      {Day, settled, settled, HV_OK, true},
+      {Fail, 0, 0, HV_E_ARGUMENT, false},
+      {Next, prov, prov, HV_PROVISIONAL, true},
+      {Roll, HvDay(2030, 12, 31), HvDay(2030, 12, 31), HV_PROVISIONAL, true},
+      {Roll, HvDay(2031, 1, 4), HvDay(2031, 1, 4), HV_OUTSIDE_DATA, true},
+      {Move, HvDay(2030, 12, 31), HvDay(2030, 12, 31), HV_OUTSIDE_DATA | HV_PROVISIONAL, true, 1},
+      {Fail, 0, 0, HV_E_ARGUMENT, true},
+      {Count, settled, settled + 9, HV_OK, true},
   };
   int i = 0;
   for (const Step& s : steps) {
@@ -255,14 +269,25 @@ TEST(ProvisionalNotice, EachAnswerOfARunItsOwn) {
     int32_t w = -1;
     hv_counts counts{};
     hv_norm norm{};
+    hv_day moved = 0;
     hv_status got = HV_OK;
     switch (s.ask) {
       case Day: got = hv_is_working_day(zz, s.first, &w); break;
       case Count: got = hv_count(zz, s.first, s.last, &counts); break;
       case Norm: got = hv_norm_get(zz, s.first, s.last, 40, &norm); break;
       case OtherKey: got = hv_is_working_day(pp, s.first, &w); break;
+      case Move: got = hv_add_working_days(zz, s.first, s.n, &moved); break;
+      case Next: got = hv_next_working_day(zz, s.first, &moved); break;
+      case Roll: got = hv_adjust(zz, s.first, HV_FOLLOWING, &moved); break;
+      case Fail: got = hv_add_working_days(zz, HV_DAY_MAX - 3, 10, &moved); break;
     }
     EXPECT_EQ(got, s.want);
+    if (s.ask == Fail) {
+      if (s.read) {
+        EXPECT_STRNE(hv_last_error(), "");
+      }
+      continue;
+    }
     if (!s.read || s.ask == OtherKey) continue;
     const std::string out = (s.want & HV_OUTSIDE_DATA) ? (s.ask == Norm ? period : outside) : "";
     const std::string pro = (s.want & HV_PROVISIONAL) ? provisional : "";

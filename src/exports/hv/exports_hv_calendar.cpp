@@ -98,10 +98,12 @@ inline bool InDays(hv_day d) {
          static_cast<uint32_t>(HV_DAY_MAX - HV_DAY_MIN);
 }
 
-// Whether every day of a batch does: one test for the batch, no branch an element.
-bool AllDays(const hv_day* days, size_t n) {
+// Whether every day of two batches does: one test for the batches, no branch an element.
+bool AllDays(const hv_day* first, const hv_day* last, size_t n) {
   uint32_t outside = 0;
-  for (size_t i = 0; i < n; ++i) outside |= static_cast<uint32_t>(!InDays(days[i]));
+  for (size_t i = 0; i < n; ++i) {
+    outside |= static_cast<uint32_t>(!InDays(first[i])) | static_cast<uint32_t>(!InDays(last[i]));
+  }
   return outside == 0;
 }
 
@@ -368,22 +370,24 @@ HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, cons
     Need(last, "last");
     Need(working, "working");
     // Every day checked first: a failing call writes nothing.
-    if (!AllDays(first, n) || !AllDays(last, n)) [[unlikely]] {
+    if (!AllDays(first, last, n)) [[unlikely]] {
       for (size_t i = 0; i < n; ++i) {
         DayArg(first[i], "first");
         DayArg(last[i], "last");
       }
     }
     unsigned bits = 0;
-    if (const hv::core::RankedDays* ranked = c.view.Ranked()) [[likely]] {
+    if (const hv::core::RankedDays* r = c.view.Ranked()) [[likely]] {
+      // Copies: the counts written alias none of them, so the loop reads them once.
+      const hv::core::RankedDays ranked = *r;
+      const hv::core::CalendarView::NoticeEdges edges = c.view.Edges();
       // A period's working days are the ranks of its ends apart.
       for (size_t i = 0; i < n; ++i) {
         const Day a = DayOf(first[i]), b = DayOf(last[i]);
-        const int64_t count = ranked->Rank(hv::core::AddDays(b, 1)) - ranked->Rank(a);
         // A period that ends before it starts holds no day, and none to warn about.
         const bool held = b >= a;
-        working[i] = held ? count : 0;
-        bits |= c.view.NoticeBits(a, b) & (0u - static_cast<unsigned>(held));
+        working[i] = held ? ranked.Count(a, b) : 0;
+        bits |= edges.Bits(a, b) & (0u - static_cast<unsigned>(held));
       }
     } else {
       for (size_t i = 0; i < n; ++i) {
@@ -419,12 +423,15 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
       return offsets[i] == 0 ? rolled : c.view.AddWorking(rolled, offsets[i]);
     };
     using hv::core::Convention;
-    const hv::core::RankedDays* ranked = c.view.Ranked();
-    if (ranked && (convention == Convention::Unadjusted || convention == Convention::Following ||
+    const hv::core::RankedDays* r = c.view.Ranked();
+    if (r && (convention == Convention::Unadjusted || convention == Convention::Following ||
                    convention == Convention::Preceding)) {
       // The roll gives a rank (the day's own for Unadjusted), the move adds to it: one rank
       // and one select an element, whatever the sign of the move.
-      const int64_t lo = ranked->FirstRank(), end = ranked->EndRank(), far = end - lo;
+      // Copies: the days written alias none of them, so the loop reads them once.
+      const hv::core::RankedDays ranked = *r;
+      const hv::core::CalendarView::NoticeEdges edges = c.view.Edges();
+      const int64_t lo = ranked.FirstRank(), end = ranked.EndRank(), far = end - lo;
       for (size_t i = 0; i < n; ++i) {
         const hv_day f = from[i];
         const int64_t k = offsets[i];
@@ -434,24 +441,24 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
           const Day start = DayOf(f);
           int64_t rolled, t;
           if (convention == Convention::Following) {
-            rolled = ranked->Rank(start);
+            rolled = ranked.Rank(start);
             t = rolled + k;
           } else if (convention == Convention::Preceding) {
-            rolled = ranked->Rank(hv::core::AddDays(start, 1)) - 1;
+            rolled = ranked.Rank(hv::core::AddDays(start, 1)) - 1;
             t = rolled + k;
           } else {
             // n working days after a day begin at the day after it; before it, at the day.
             const int64_t up = k > 0;
             rolled = lo;  // no roll to fail
-            t = ranked->Rank(hv::core::AddDays(start, up)) + k - up;
+            t = ranked.Rank(hv::core::AddDays(start, up)) + k - up;
           }
           answered = rolled >= lo && rolled < end && t >= lo && t < end &&
                      !(k == 0 && convention == Convention::Unadjusted);
-          if (answered) [[likely]] found = ranked->Select(t);
+          if (answered) [[likely]] found = ranked.Select(t);
         }
         if (!answered) [[unlikely]] found = one(i);
         moved[i] = DayOut(found);
-        bits |= c.view.NoticeBits(DayOf(f), found);
+        bits |= edges.Bits(DayOf(f), found);
       }
     } else {
       for (size_t i = 0; i < n; ++i) {
