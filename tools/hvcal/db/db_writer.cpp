@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,34 @@ std::vector<SessionRow> Dated(const std::vector<SessionRow>& sessions, int first
   return out;
 }
 
+// A value for a parameter of a statement, by its type; an empty optional is NULL.
+void Bind(Statement& s, int index, const std::string& value) { s.Text(index, value); }
+void Bind(Statement& s, int index, const char* value) { s.Text(index, value); }
+void Bind(Statement& s, int index, int value) { s.Int(index, value); }
+void Bind(Statement& s, int index, int64_t value) { s.Int64(index, value); }
+void Bind(Statement& s, int index, double value) { s.Real(index, value); }
+template <typename T>
+void Bind(Statement& s, int index, const std::optional<T>& value) {
+  if (value) {
+    Bind(s, index, *value);
+  } else {
+    s.Null(index);
+  }
+}
+
+// One row: the values in the order of the table's columns.
+template <typename... Values>
+void Insert(Statement& s, const Values&... values) {
+  int index = 0;
+  (Bind(s, ++index, values), ...);
+  s.Run();
+}
+
+template <typename T>
+std::optional<T> Unless(bool null, T value) {
+  return null ? std::nullopt : std::optional<T>(value);
+}
+
 class Inserter {
   // The texts of one name in every language, in the order names.csv gives them.
   using Texts = std::vector<std::pair<std::string, std::string>>;
@@ -66,88 +95,42 @@ class Inserter {
 
   void Region(const hvcal::db::Region& region) {
     const CountryRow& c = region.country;
-    country_.Text(1, c.key);
-    country_.Text(2, c.name);
-    country_.Text(3, c.parent);
-    country_.Int(4, c.firstDay);
-    country_.Text(5, c.week);
-    country_.Run();
+    Insert(country_, c.key, c.name, c.parent, c.firstDay, c.week);
     std::map<std::string, Name> names;
     for (const auto& n : region.names) names[n.name].texts.emplace_back(n.lang, n.text);
     for (const auto& h : region.holidays) {
-      holiday_.Text(1, h.id);
-      holiday_.Int(2, h.day);
-      holiday_.Int(3, h.month);
-      holiday_.Text(4, c.key);
-      holiday_.Int(5, h.from);
-      holiday_.Int(6, h.to);
-      holiday_.Text(7, h.type);
-      holiday_.Run();
+      Insert(holiday_, h.id, h.day, h.month, c.key, h.from, h.to, h.type);
       Refer(names, h.id, h.name);
     }
     for (const auto& e : region.exceptions) {
       if (e.paid) {
         // Apart from the transfers, so that the compatibility queries never see them.
-        paidDay_.Text(1, e.id);
-        paidDay_.Real(2, e.date);
-        paidDay_.Text(3, c.key);
-        paidDay_.Run();
+        Insert(paidDay_, e.id, e.date, c.key);
         Refer(names, e.id, e.name);
         continue;
       }
-      exception_.Text(1, e.id);
-      exception_.Real(2, e.date);
-      exception_.Int(3, e.work ? 1 : 0);
-      exception_.Text(4, c.key);
-      exception_.Run();
+      Insert(exception_, e.id, e.date, e.work ? 1 : 0, c.key);
       Refer(names, e.id, e.name);
     }
     for (const auto& s : region.shortDays) {
-      shortDay_.Text(1, s.id);
-      shortDay_.Real(2, s.date);
-      shortDay_.Text(3, c.key);
-      shortDay_.Text(4, s.partDay ? kPartDay : kShortened);
-      if (s.partDay) {
-        shortDay_.Null(5);
-        shortDay_.Real(6, s.fraction);
-      } else {
-        shortDay_.Real(5, s.hours);
-        shortDay_.Null(6);
-      }
-      shortDay_.Run();
+      // A shortened day's measure is its hours, a part-day's its fraction; the other is NULL.
+      Insert(shortDay_, s.id, s.date, c.key, s.partDay ? kPartDay : kShortened,
+             Unless(s.partDay, s.hours), Unless(!s.partDay, s.fraction));
       Refer(names, s.id, s.name);
     }
     for (const WeekRow& w : region.weeks) {
-      week_.Text(1, c.key);
-      week_.Real(2, w.from);
-      week_.Real(3, w.to);
-      week_.Text(4, w.week);
-      week_.Run();
+      Insert(week_, c.key, w.from, w.to, w.week);
     }
     for (const KeyNameRow& k : region.keyNames) {
-      keyName_.Text(1, c.key);
-      keyName_.Text(2, k.lang);
-      keyName_.Text(3, k.text);
-      keyName_.Int(4, k.own);
-      keyName_.Run();
+      Insert(keyName_, c.key, k.lang, k.text, k.own);
     }
     if (region.hasMarket) Market(region);
     if (!region.layerBase.empty()) {
-      layer_.Text(1, c.key);
-      layer_.Text(2, region.layerBase);
-      layer_.Run();
+      Insert(layer_, c.key, region.layerBase);
     }
     if (region.hasCoverage) {
       const CoverageRow& v = region.coverage;
-      coverage_.Text(1, c.key);
-      coverage_.Int(2, v.first);
-      coverage_.Int(3, v.last);
-      if (v.provisionalFrom) {
-        coverage_.Int(4, v.provisionalFrom);
-      } else {
-        coverage_.Null(4);
-      }
-      coverage_.Run();
+      Insert(coverage_, c.key, v.first, v.last, Unless(v.provisionalFrom == 0, v.provisionalFrom));
     }
   }
 
@@ -156,37 +139,18 @@ class Inserter {
   // (a session may open the evening before a year starts).
   void Market(const hvcal::db::Region& region) {
     const std::string& key = region.country.key;
-    market_.Text(1, key);
-    market_.Text(2, region.market.country);
-    market_.Text(3, region.market.timeZone);
-    market_.Run();
+    Insert(market_, key, region.market.country, region.market.timeZone);
     const int first = region.hasCoverage ? region.coverage.first : 2000;
     const int last = region.hasCoverage ? region.coverage.last : 2040;
     for (const SessionRow& s : Dated(region.sessions, first - 1, last + 1)) {
-      session_.Text(1, key);
-      session_.Real(2, s.from);
-      session_.Real(3, s.to);
-      session_.Text(4, s.weekdays);
-      session_.Int(5, s.open);
-      session_.Int(6, s.close);
-      session_.Int(7, s.breakStart);
-      session_.Int(8, s.breakEnd);
-      session_.Text(9, s.source);
-      session_.Run();
+      Insert(session_, key, s.from, s.to, s.weekdays, s.open, s.close, s.breakStart, s.breakEnd,
+             s.source);
     }
     for (const SessionDayRow& d : region.sessionDays) {
-      sessionDay_.Text(1, key);
-      sessionDay_.Real(2, d.date);
-      sessionDay_.Text(3, d.lateOpen ? kLateOpen : kEarlyClose);
-      sessionDay_.Int(4, d.minutes);
-      sessionDay_.Text(5, d.name);
-      sessionDay_.Run();
+      Insert(sessionDay_, key, d.date, d.lateOpen ? kLateOpen : kEarlyClose, d.minutes, d.name);
     }
     for (const OffsetFrom& o : ZoneOffsets(region.market.timeZone, first - 1, last + 1)) {
-      offset_.Text(1, key);
-      offset_.Int64(2, o.from);
-      offset_.Int(3, o.offset);
-      offset_.Run();
+      Insert(offset_, key, o.from, o.offset);
     }
   }
 
@@ -195,9 +159,7 @@ class Inserter {
     if (name.empty()) return;
     Name& n = names.at(name);
     if (n.textId == 0) n.textId = TextId(n.texts);
-    ref_.Text(1, rowId);
-    ref_.Int(2, n.textId);
-    ref_.Run();
+    Insert(ref_, rowId, n.textId);
   }
 
   // Names with the same texts, in any country, share one text id.
@@ -205,10 +167,7 @@ class Inserter {
     auto [it, fresh] = textIds_.emplace(texts, static_cast<int>(textIds_.size()) + 1);
     if (fresh) {
       for (const auto& [lang, caption] : texts) {
-        text_.Int(1, it->second);
-        text_.Text(2, lang);
-        text_.Text(3, caption);
-        text_.Run();
+        Insert(text_, it->second, lang, caption);
       }
     }
     return it->second;
@@ -239,8 +198,7 @@ void Fill(const Source& source, const GuardedTempFile& file, const std::string& 
       }
       if (markets) {
         Statement version(c, "INSERT INTO HD_TzVersion VALUES (?)");
-        version.Text(1, TzdataVersion());
-        version.Run();
+        Insert(version, TzdataVersion());
       }
     }
     c.Exec(kCreateIndexes);
