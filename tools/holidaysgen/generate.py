@@ -291,6 +291,15 @@ def write_languages(holidays, path):
             f.write(f"{key},{new_language(holidays, key)}\n")
 
 
+def publish(vendor, fresh, target):
+    """Puts the finished directory fresh, with python-holidays' licence, in target's place."""
+    shutil.copy(os.path.join(vendor, "LICENSE"), os.path.join(fresh, "LICENSE"))
+    os.chmod(fresh, 0o755)
+    if os.path.exists(target):
+        shutil.rmtree(target)
+    os.rename(fresh, target)
+
+
 def main():
     if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
@@ -313,11 +322,7 @@ def main():
         for key in countries:
             subs += write_country(holidays, key, world_dir, fresh, subdivisions, corrections, local, names, languages)
         write_languages(holidays, os.path.join(fresh, "languages.csv"))
-        shutil.copy(os.path.join(vendor, "LICENSE"), os.path.join(fresh, "LICENSE"))
-        os.chmod(fresh, 0o755)
-        if os.path.exists(target):
-            shutil.rmtree(target)
-        os.rename(fresh, target)
+        publish(vendor, fresh, target)
     finally:
         shutil.rmtree(fresh, ignore_errors=True)
         shutil.rmtree(scratch, ignore_errors=True)

@@ -26,8 +26,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from generate import FIRST, LAST, MOVED, PINNED, lang_code, load_vendor  # noqa: E402
-from rows import Calendar, Day, read_csv, write_calendar  # noqa: E402
+from generate import FIRST, LAST, MOVED, PINNED, lang_code, load_vendor, publish  # noqa: E402
+from rows import Calendar, Day, read_csv, write_calendar, write_table  # noqa: E402
 from rule_markets import rule_markets  # noqa: E402
 
 # "(markets close at 1:00pm)", "(markets close at 14:00 CET)", "(markets close at 1:00 p.m. ET)",
@@ -96,11 +96,7 @@ def market(holidays, row, data_dir):
 
 def write_extra(directory, row, early, hours):
     def write(file, header, rows):
-        if rows:
-            with open(os.path.join(directory, file), "w", encoding="utf-8", newline="") as f:
-                w = csv.writer(f, lineterminator="\n")
-                w.writerow(header)
-                w.writerows(rows)
+        write_table(os.path.join(directory, file), header, rows)
 
     write("market.csv", ["country", "time_zone"], [[row["country"], row["time_zone"]]])
     # The column `when` (hours that move with another zone's clock) only where a row has one.
@@ -204,12 +200,8 @@ def main():
             write_calendar(cal, fresh)
             write_extra(os.path.join(fresh, row["mic"]), row, early, hours.get(row["mic"], ()))
         more = write_rule_markets(data_dir, fresh, hours)
-        shutil.copy(os.path.join(vendor, "LICENSE"), os.path.join(fresh, "LICENSE"))
         shutil.copy(os.path.join(HERE, "markets_README.md"), os.path.join(fresh, "README.md"))
-        os.chmod(fresh, 0o755)
-        if os.path.exists(target):
-            shutil.rmtree(target)
-        os.rename(fresh, target)
+        publish(vendor, fresh, target)
         if snap:
             snapshot(holidays, rows, snap)
         if rule_snap:

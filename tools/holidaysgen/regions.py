@@ -17,6 +17,8 @@ their own days; python-holidays knows the nation, and some of the regions. A reg
 import datetime as dt
 import os
 
+from dateutil.easter import easter
+
 from rows import Calendar, Day, read_csv
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -54,20 +56,6 @@ def load_corrections():
     for r in read_csv(os.path.join(HERE, "corrections.csv")):
         out.setdefault(r["key"], []).append(r)
     return out
-
-
-def easter(year):
-    """Gregorian Easter Sunday (the anonymous algorithm)."""
-    a, b, c = year % 19, year // 100, year % 100
-    d, e = b // 4, b % 4
-    g = (8 * b + 13) // 25
-    h = (19 * a + b - d - g + 15) % 30
-    i, k = c // 4, c % 4
-    l = (32 + 2 * e + 2 * i - h - k) % 7
-    m = (a + 11 * h + 22 * l) // 451
-    month = (h + l - 7 * m + 114) // 31
-    day = (h + l - 7 * m + 114) % 31 + 1
-    return dt.date(year, month, day)
 
 
 def correction_dates(spec, first, last):

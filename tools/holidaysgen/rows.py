@@ -80,6 +80,15 @@ class Names:
         return self.keys[frozen]
 
 
+def write_table(path, header, rows):
+    """A CSV file of a source directory: the header and the rows; none at all without rows."""
+    if rows:
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            w = csv.writer(f, lineterminator="\n")
+            w.writerow(header)
+            w.writerows(rows)
+
+
 def write_calendar(cal, out_dir):
     """Writes the directory of one key. An exception is written only where it changes the
     day: a day off on a day the week works, a worked day on a weekend day or a holiday."""
@@ -109,11 +118,7 @@ def write_calendar(cal, out_dir):
     os.makedirs(directory)
 
     def write(file, header, rows):
-        if rows:
-            with open(os.path.join(directory, file), "w", encoding="utf-8", newline="") as f:
-                w = csv.writer(f, lineterminator="\n")
-                w.writerow(header)
-                w.writerows(rows)
+        write_table(os.path.join(directory, file), header, rows)
 
     write("country.csv", ["key", "parent", "name", "first_day", "week"],
           [[key, cal.parent, cal.name, cal.first_day, cal.week]])

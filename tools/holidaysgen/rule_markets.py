@@ -27,26 +27,13 @@ import datetime as dt
 import os
 import re
 
+from dateutil.easter import easter
+
 from rows import Calendar, Day, read_csv
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WEEKDAYS = ["mon", "tue", "wed", "thu", "fri", "sat", "sun"]
 SOURCES = ("holidays", "world", "production")
-
-
-def easter(year):
-    """Gregorian Easter Sunday (the anonymous Gregorian algorithm)."""
-    a, b, c = year % 19, year // 100, year % 100
-    d, e = b // 4, b % 4
-    f = (b + 8) // 25
-    g = (b - f + 1) // 3
-    h = (19 * a + b - d - g + 15) % 30
-    i, k = c // 4, c % 4
-    l = (32 + 2 * e + 2 * i - h - k) % 7
-    m = (a + 11 * h + 22 * l) // 451
-    month = (h + l - 7 * m + 114) // 31
-    day = (h + l - 7 * m + 114) % 31 + 1
-    return dt.date(year, month, day)
 
 
 def parse_date(text):
