@@ -7,27 +7,12 @@
 
 #include "hv_reference.h"
 #include "hvcalendar/calendar.h"
+#include "shipped_db.h"
 
 namespace hvtest {
 namespace {
 
-class Shipped : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(hv_db_open(HV_SHIPPED_DB, nullptr, 0, &db_), HV_OK) << hv_last_error();
-  }
-  static void TearDownTestSuite() { hv_db_close(db_); }
-
-  static hv_calendar* Open(const char* key) {
-    hv_calendar* cal = nullptr;
-    EXPECT_EQ(hv_calendar_open(db_, key, nullptr, &cal), HV_OK) << key << ": " << hv_last_error();
-    return cal;
-  }
-
-  static hv_db* db_;
-};
-
-hv_db* Shipped::db_ = nullptr;
+class Shipped : public ShippedDb {};
 
 struct YearCount {
   const char* key;
