@@ -1,28 +1,14 @@
 // The resident set after every key of the shipped database is compiled (a count of a year
 // for each, with one and then two week masks). Prints the figures; judges nothing.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fixture_db.h"
 #include "hvcalendar/hvcalendar.h"
+#include "resident_set.h"
 
 namespace {
-
-long RssKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 20, '\n');
-  }
-  return -1;
-}
 
 struct Keys {
   std::vector<std::u16string> items;
@@ -68,15 +54,15 @@ long CountEvery(const std::vector<std::u16string>& keys, TWorkWeekMask week) {
 }  // namespace
 
 int main() {
-  const long start = RssKiB();
+  const long start = hvbench::RssKiB();
   SetDBFile(hvtest::U16(HV_SHIPPED_DB_DIR).c_str());
   createHVModul();
   const std::vector<std::u16string> keys = AllKeys();
-  const long opened = RssKiB();
+  const long opened = hvbench::RssKiB();
   const long failed = CountEvery(keys, {{1, 1, 1, 1, 1, 0, 0}});
-  const long oneMask = RssKiB();
+  const long oneMask = hvbench::RssKiB();
   CountEvery(keys, {{1, 1, 1, 1, 1, 1, 0}});
-  const long twoMasks = RssKiB();
+  const long twoMasks = hvbench::RssKiB();
   std::printf("keys %zu (failed %ld)\nRSS KiB: at start %ld, module open %ld, every key "
               "compiled (one mask) %ld, with a second mask %ld\n",
               keys.size(), failed, start, opened, oneMask, twoMasks);

@@ -3,29 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "country_db.h"
 #include "hvcalendar/hvcalendar.h"
-
-namespace {
-
-long RssKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 20, '\n');
-  }
-  return -1;
-}
-
-}  // namespace
+#include "resident_set.h"
 
 int main(int argc, char** argv) {
   const long calls = argc > 1 ? std::stol(argv[1]) : 1000000;
@@ -45,9 +27,9 @@ int main(int argc, char** argv) {
   int failed = 0;
   auto run = [&](const char* what, auto call) {
     for (long i = 0; i < 1000; ++i) call();  // warm up: statements, caches, arenas
-    const long before = RssKiB();
+    const long before = hvbench::RssKiB();
     for (long i = 0; i < calls; ++i) call();
-    const long after = RssKiB();
+    const long after = hvbench::RssKiB();
     std::printf("%-34s %ld calls: RSS %ld KiB -> %ld KiB (%+ld KiB)\n", what, calls, before,
                 after, after - before);
     if (after - before > 1024) failed = 1;
