@@ -190,4 +190,11 @@ Country OpenCountry(const std::string& key, const CountryArgs& args) {
   return out;
 }
 
+CountryPeriod OpenCountryPeriod(const std::vector<std::string>& positionals, const CountryArgs& args) {
+  const Date from = ParseDate(positionals.at(1), "FROM");
+  const Date to = ParseDate(positionals.at(2), "TO");
+  CheckPeriodOrder(from.day, to.day);
+  return {OpenCountry(positionals.at(0), args), from.day, to.day};
+}
+
 }  // namespace hvcal::cli

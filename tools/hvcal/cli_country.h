@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli_common.h"
 
@@ -54,5 +55,13 @@ struct Country {
 
 // Checks the options, then opens the database and the key.
 Country OpenCountry(const std::string& key, const CountryArgs& args);
+
+// The COUNTRY FROM TO of a period command (positionals[0..2]): the dates and their order are
+// checked before the key is opened.
+struct CountryPeriod {
+  Country country;
+  hv_day from = 0, to = 0;
+};
+CountryPeriod OpenCountryPeriod(const std::vector<std::string>& positionals, const CountryArgs& args);
 
 }  // namespace hvcal::cli

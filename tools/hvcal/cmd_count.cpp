@@ -43,16 +43,14 @@ void Run(const CountArgs& args) {
   if (args.positionals.size() != 3) {
     throw UsageError("count: give COUNTRY FROM TO (or --mode 30360 FROM TO)");
   }
-  const Date from = ParseDate(args.positionals[1], "FROM");
-  const Date to = ParseDate(args.positionals[2], "TO");
-  CheckPeriodOrder(from.day, to.day);
-  const Country country = OpenCountry(args.positionals[0], args.country);
-  const hv_day first = from.day + (args.country.excludeFirst ? 1 : 0);
+  const CountryPeriod period = OpenCountryPeriod(args.positionals, args.country);
+  const Country& country = period.country;
+  const hv_day first = period.from + (args.country.excludeFirst ? 1 : 0);
   Figures figures{{"country", country.info.key},
                   {"from", FormatDay(first)},
-                  {"to", FormatDay(to.day)}};
-  for (Figure& f : CountFigures(country, first, to.day)) figures.push_back(f);
-  figures.push_back(HolidaysInAll(country, first, to.day));
+                  {"to", FormatDay(period.to)}};
+  for (Figure& f : CountFigures(country, first, period.to)) figures.push_back(f);
+  figures.push_back(HolidaysInAll(country, first, period.to));
   PrintFigures(figures, args.format);
 }
 

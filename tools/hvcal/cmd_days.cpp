@@ -94,17 +94,14 @@ void PrintCsv(const Country& country, hv_day first, hv_day last) {
 
 void Run(const DaysArgs& args) {
   if (args.positionals.size() != 3) throw UsageError("days: give COUNTRY FROM TO");
-  const Date from = ParseDate(args.positionals[1], "FROM");
-  const Date to = ParseDate(args.positionals[2], "TO");
-  CheckPeriodOrder(from.day, to.day);
-  const Country country = OpenCountry(args.positionals[0], args.country);
-  const hv_day first = from.day + (args.country.excludeFirst ? 1 : 0);
+  const CountryPeriod period = OpenCountryPeriod(args.positionals, args.country);
+  const hv_day first = period.from + (args.country.excludeFirst ? 1 : 0);
   if (args.format == Format::Json) {
-    PrintJson(country, first, to.day);
+    PrintJson(period.country, first, period.to);
   } else if (args.format == Format::Csv) {
-    PrintCsv(country, first, to.day);
+    PrintCsv(period.country, first, period.to);
   } else {
-    PrintTable(country, first, to.day);
+    PrintTable(period.country, first, period.to);
   }
 }
 

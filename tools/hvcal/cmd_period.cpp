@@ -20,25 +20,23 @@ struct PeriodArgs {
 
 void Run(const PeriodArgs& args) {
   if (args.positionals.size() != 3) throw UsageError("period: give COUNTRY FROM TO");
-  const Date from = ParseDate(args.positionals[1], "FROM");
-  const Date to = ParseDate(args.positionals[2], "TO");
-  CheckPeriodOrder(from.day, to.day);
-  const Country country = OpenCountry(args.positionals[0], args.country);
+  const CountryPeriod period = OpenCountryPeriod(args.positionals, args.country);
+  const Country& country = period.country;
   const hvcalendar::Calendar& cal = *country.calendar;
   // "On or after": following, as it always was here.
   auto onOrAfter = [&](hv_day d) {
     return AsNumber(cal.Adjust(AsDay(d), hvcalendar::Convention::following));
   };
-  const hv_day start = args.firstWorkday ? onOrAfter(from.day) : from.day;
-  const hv_day end = args.lastWorkday ? onOrAfter(to.day) : to.day;
+  const hv_day start = args.firstWorkday ? onOrAfter(period.from) : period.from;
+  const hv_day end = args.lastWorkday ? onOrAfter(period.to) : period.to;
   const hv_day first = start + (args.country.excludeFirst ? 1 : 0);
-  Figures figures{{"country", country.info.key}, {"from", FormatDay(first)}, {"to", FormatDay(to.day)}};
-  for (Figure& f : CountFigures(country, first, to.day)) figures.push_back(f);
+  Figures figures{{"country", country.info.key}, {"from", FormatDay(first)}, {"to", FormatDay(period.to)}};
+  for (Figure& f : CountFigures(country, first, period.to)) figures.push_back(f);
   figures.push_back({"first working day", FormatDay(start)});
-  figures.push_back({"first moved", start != from.day});
+  figures.push_back({"first moved", start != period.from});
   figures.push_back({"last working day", FormatDay(end)});
-  figures.push_back({"last moved", end != to.day});
-  figures.push_back(HolidaysInAll(country, first, to.day));
+  figures.push_back({"last moved", end != period.to});
+  figures.push_back(HolidaysInAll(country, first, period.to));
   PrintFigures(figures, args.format);
 }
 
