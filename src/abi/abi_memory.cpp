@@ -222,7 +222,7 @@ std::u16string_view WideStringView(const char16_t* s) {
 
 int64_t DynLength(const void* array) { return array ? HeaderOf(array)->length : 0; }
 
-void DynSetLength(void** array, int64_t length, uint32_t elementSize) {
+void DynSetLength(void** array, int64_t length, uint32_t elementSize, bool zeroNew) {
   if (length < 0) Fail(ErrorKind::Range, "negative array length");
   if (elementSize == 0) Fail(ErrorKind::Argument, "element size 0");
   if (length == 0) {
@@ -248,7 +248,7 @@ void DynSetLength(void** array, int64_t length, uint32_t elementSize) {
     header->capacity = newCapacity;
   }
   char* elements = reinterpret_cast<char*>(header + 1);
-  if (length > oldLength) {
+  if (zeroNew && length > oldLength) {
     std::memset(elements + oldLength * elementSize, 0,
                 static_cast<size_t>(length - oldLength) * elementSize);
   }

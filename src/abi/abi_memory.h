@@ -67,7 +67,9 @@ std::u16string_view WideStringView(const char16_t* s);
 // Dynamic arrays. Appending grows the capacity geometrically, so filling a list costs
 // amortised constant time per element.
 int64_t DynLength(const void* array);
-void DynSetLength(void** array, int64_t length, uint32_t elementSize);
+// New elements are zeroed, unless `zeroNew` is false: then the caller writes every byte of
+// them before the host sees the array.
+void DynSetLength(void** array, int64_t length, uint32_t elementSize, bool zeroNew = true);
 void DynFree(void** array);
 
 // Releases every string and array inside a record and leaves its array fields NULL.
@@ -85,9 +87,9 @@ void DynAppend(T*& array, const T& value) {
 }
 
 template <class T>
-void DynResize(T*& array, int64_t length) {
+void DynResize(T*& array, int64_t length, bool zeroNew = true) {
   void* raw = array;
-  DynSetLength(&raw, length, sizeof(T));
+  DynSetLength(&raw, length, sizeof(T), zeroNew);
   array = static_cast<T*>(raw);
 }
 

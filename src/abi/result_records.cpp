@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -74,21 +75,64 @@ void ExceptionListSink::AddAll(const core::StatsEntry* e, size_t count) {
 }
 
 void PeriodListSink::FillByWeek(core::Day first, int32_t count, core::WeekMask week) {
-  for (int64_t i = count; i < DynLength(res_.PeriodList); ++i) {
+  const int64_t old = DynLength(res_.PeriodList);
+  for (int64_t i = count; i < old; ++i) {
     FreeWideString(res_.PeriodList[i].Name);
     res_.PeriodList[i].Name = nullptr;
   }
-  DynResize(res_.PeriodList, count);
+  // Items beyond the old ones are written whole below, padding included.
+  DynResize(res_.PeriodList, count, false);
+  const size_t wordCount = count > 0 ? (static_cast<size_t>(count) + 63) / 64 : 0;
+  if (wordCount > std::size(few_)) {
+    many_.assign(wordCount, 0);
+    working_ = many_.data();
+  }
+  // Two weeks of new items, from a Monday: zero bytes but each day's kind and week day.
+  HVPeriodItem twoWeeks[14];
+  std::memset(twoWeeks, 0, sizeof twoWeeks);
+  unsigned pattern = 0;  // bit d: day d + 1 of the week works
+  for (unsigned d = 0; d < 14; ++d) {
+    const bool works = week.IsWorking(d % 7 + 1);
+    if (d < 7) pattern |= static_cast<unsigned>(works) << d;
+    twoWeeks[d].DateType = works ? tdWorkDay : tdHoliDay;
+    twoWeeks[d].WeekDay = static_cast<uint8_t>(d % 7 + 1);
+  }
+  const unsigned firstWeekday = core::IsoWeekday(first) - 1;  // 0: Monday
   const double firstDay = static_cast<double>(core::DayNumberOf(first));
-  unsigned weekday = core::IsoWeekday(first);
+  const int32_t kept = static_cast<int32_t>(std::min<int64_t>(old, count));
   HVPeriodItem* items = res_.PeriodList;  // read once: the stores below could alias it
-  for (int32_t i = 0; i < count; ++i) {
+  unsigned weekday = firstWeekday;
+  for (int32_t i = 0; i < kept; ++i) {  // items of an earlier call keep their Name
     HVPeriodItem& item = items[i];
     item.Date = firstDay + i;
-    item.WeekDay = static_cast<uint8_t>(weekday);
-    item.DateType = week.IsWorking(weekday) ? tdWorkDay : tdHoliDay;
+    item.WeekDay = twoWeeks[weekday].WeekDay;
+    item.DateType = twoWeeks[weekday].DateType;
     item.hvException = etnone;
-    weekday = weekday == 7 ? 1 : weekday + 1;
+    weekday = weekday == 6 ? 0 : weekday + 1;
+  }
+  // The new items a week at a time, copied whole (padding included), then dated.
+  int32_t i = kept;
+  for (; i + 7 <= count; i += 7) {
+    std::memcpy(&items[i], &twoWeeks[weekday], 7 * sizeof(HVPeriodItem));
+    for (int32_t j = 0; j < 7; ++j) items[i + j].Date = firstDay + (i + j);
+  }
+  for (int32_t j = 0; i < count; ++i, ++j) {
+    std::memcpy(&items[i], &twoWeeks[weekday + j], sizeof(HVPeriodItem));
+    items[i].Date = firstDay + i;
+  }
+  // The working days by the week, a word at a time: the week's pattern from each day of
+  // the week on, repeated; a word starts a day of the week later than the one before it.
+  uint64_t repeated[7];
+  for (unsigned from = 0; from < 7; ++from) {
+    const uint64_t turned = ((pattern >> from) | (pattern << (7 - from))) & 0x7Fu;
+    uint64_t bits = 0;
+    for (unsigned j = 0; j < 64; j += 7) bits |= turned << j;
+    repeated[from] = bits;
+  }
+  for (size_t k = 0; k < wordCount; ++k) {
+    const int32_t left = count - static_cast<int32_t>(k * 64);
+    const uint64_t inWord = left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
+    working_[k] = repeated[(firstWeekday + k) % 7] & inWord;
   }
 }
 
@@ -111,6 +155,9 @@ void PeriodListSink::Mark(int32_t index, core::DayReason reason, std::u16string_
       item.hvException = etdayoff;
       break;
   }
+  const uint64_t bit = uint64_t{1} << (index & 63);
+  uint64_t& word = working_[index >> 6];
+  word = item.DateType == tdWorkDay ? word | bit : word & ~bit;
 }
 
 namespace {
@@ -130,19 +177,9 @@ void PeriodListSink::Finish(const core::PeriodYMD& split) {
   // word, first to count what each list takes (each grown once, to its length), then to
   // write each list's days in order: a store per entry, not three per day.
   const size_t wordCount = n > 0 ? (static_cast<size_t>(n) + 63) / 64 : 0;
-  uint64_t few[64];  // ten years or so without an allocation
-  std::vector<uint64_t> many(wordCount > std::size(few) ? wordCount : 0);
-  uint64_t* working = many.empty() ? few : many.data();
+  const uint64_t* working = working_;
   int64_t workingCount = 0;
-  for (size_t k = 0; k < wordCount; ++k) {
-    const int32_t base = static_cast<int32_t>(k * 64), m = std::min<int32_t>(64, n - base);
-    uint64_t bits = 0;
-    for (int32_t j = 0; j < m; ++j) {
-      bits |= static_cast<uint64_t>(items[base + j].DateType == tdWorkDay) << j;
-    }
-    working[k] = bits;
-    workingCount += std::popcount(bits);
-  }
+  for (size_t k = 0; k < wordCount; ++k) workingCount += std::popcount(working[k]);
   // An eve: a working day whose next day is off; the last day is none.
   auto evesOf = [&](size_t k) {
     const int32_t base = static_cast<int32_t>(k * 64), m = std::min<int32_t>(64, n - base);
@@ -155,9 +192,10 @@ void PeriodListSink::Finish(const core::PeriodYMD& split) {
 
   int64_t w = DynLength(res.WorkDaysList), h = DynLength(res.HoliDaysList),
           p = DynLength(res.PreHoliDaysList);
-  DynResize(res.WorkDaysList, w + workingCount);
-  DynResize(res.HoliDaysList, h + (n > 0 ? n : 0) - workingCount);
-  DynResize(res.PreHoliDaysList, p + eveCount);
+  // Every new entry is written below.
+  DynResize(res.WorkDaysList, w + workingCount, false);
+  DynResize(res.HoliDaysList, h + (n > 0 ? n : 0) - workingCount, false);
+  DynResize(res.PreHoliDaysList, p + eveCount, false);
   for (size_t k = 0; k < wordCount; ++k) {
     const int32_t base = static_cast<int32_t>(k * 64), m = std::min<int32_t>(64, n - base);
     const uint64_t inWord = m == 64 ? ~uint64_t{0} : (uint64_t{1} << m) - 1;

@@ -2,6 +2,9 @@
 // day lists, with the strings and arrays they own.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/day_list.h"
 #include "core/period_stats.h"
 #include "hvcalendar/hvcalendar.h"
@@ -31,6 +34,8 @@ void AppendException(HVRResultCalc& res, int32_t extype, double exdate,
 class PeriodListSink : public core::DayListSink {
  public:
   explicit PeriodListSink(HVRResultCalc2& res) : res_(res) {}
+  PeriodListSink(const PeriodListSink&) = delete;
+  PeriodListSink& operator=(const PeriodListSink&) = delete;
   void SetDaysCount(int32_t count) override { res_.DaysCount = count; }
   void FillByWeek(core::Day first, int32_t count, core::WeekMask week) override;
   void Mark(int32_t index, core::DayReason reason, std::u16string_view name) override;
@@ -38,6 +43,11 @@ class PeriodListSink : public core::DayListSink {
 
  private:
   HVRResultCalc2& res_;
+  // The items' working days (tdWorkDay) as bits, 64 days a word, kept as the items are
+  // written: the index lists are made from them without reading the items back.
+  uint64_t few_[64];  // ten years or so without an allocation
+  std::vector<uint64_t> many_;
+  uint64_t* working_ = few_;
 };
 
 }  // namespace hv::abi

@@ -1,6 +1,7 @@
 // CalcTwoDays2 through the C ABI: the worked examples, and the errors with what they keep.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,6 +160,39 @@ TEST_F(DayList, AReusedRecordGrowsItsIndexListsAndReleasesCutItems) {
   EXPECT_EQ(res->WorkDaysCount, 4 + 2);
   EXPECT_EQ(res->HoliDaysCount, 3);
   // The Wednesday's name went with its item (the sanitizer build sees a leak otherwise).
+}
+
+TEST_F(DayList, ALongerListKeepsTheNamesOfItsOldItemsAndWritesItsNewOnesWhole) {
+  hvcal::ResultCalc2 res;
+  CalcTwoDays2(Options("HWED", true), kMonFri, res.get(), kMon, kSun);
+  // From the Tuesday, 19 days: items 0..6 are kept, the rest are new.
+  CalcTwoDays2(Options("NONE", true), kMonFri, res.get(), kTue, kTue + 18);
+  ASSERT_EQ(HVLastError(), HV_OK);
+  ASSERT_EQ(res.dayCount(), 19);
+  const HVPeriodItem* items = res->PeriodList;
+  for (int i = 0; i < 19; ++i) {
+    SCOPED_TRACE(i);
+    const int weekday = (1 + i) % 7 + 1;  // the Tuesday is 2
+    EXPECT_EQ(items[i].Date, kTue + i);
+    EXPECT_EQ(items[i].WeekDay, weekday);
+    EXPECT_EQ(items[i].hvException, etnone);
+    const bool eve = weekday == 5 && i < 18;
+    EXPECT_EQ(items[i].DateType, weekday >= 6 ? tdHoliDay : eve ? tdPreHoliday : tdWorkDay);
+    // The old Wednesday's name stays with item 2; no other item has one.
+    EXPECT_EQ(items[i].Name != nullptr, i == 2);
+    if (i < 7) continue;
+    // A new item is zero wherever no field stands (hosts compare records as bytes).
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&items[i]);
+    for (size_t b = 0; b < sizeof(HVPeriodItem); ++b) {
+      const bool field = b < offsetof(HVPeriodItem, DateType) + 1 ||
+                         (b >= offsetof(HVPeriodItem, Name) && b < offsetof(HVPeriodItem, Name) + sizeof(char16_t*)) ||
+                         b == offsetof(HVPeriodItem, hvException) || b == offsetof(HVPeriodItem, WeekDay);
+      if (!field) {
+        EXPECT_EQ(bytes[b], 0) << "byte " << b;
+      }
+    }
+  }
+  EXPECT_EQ(std::u16string(items[2].Name), u"Wednesday feast");
 }
 
 // ---- Errors ----------------------------------------------------------------------------
