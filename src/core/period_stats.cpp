@@ -17,6 +17,30 @@ size_t NextRowIn(const Calendar::YearSpan* years, size_t i, size_t n, int64_t ye
   return i;
 }
 
+// The dates of holiday rows in a few years, from the first day of each year: for rows known
+// to form a date in every year asked (MakeDay checks them; here no row can fail).
+class YearStarts {
+ public:
+  YearStarts(int64_t first, int64_t last) : first_(first) {
+    count_ = last >= first && last - first < static_cast<int64_t>(std::size(starts_))
+                 ? static_cast<size_t>(last - first + 1)
+                 : 0;
+    for (size_t i = 0; i < count_; ++i) starts_[i] = MakeDay(first + static_cast<int64_t>(i), 1, 1);
+  }
+  Day DateOf(int64_t year, const HolidayRule& rule) const {
+    const size_t at = static_cast<size_t>(year - first_);
+    if (at >= count_ || rule.month < 1 || rule.month > 12) return MakeDay(year, rule.month, rule.day);
+    static constexpr int kBefore[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+                                           {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
+    return AddDays(starts_[at], kBefore[IsLeapYear(year) ? 1 : 0][rule.month - 1] + rule.day - 1);
+  }
+
+ private:
+  int64_t first_;
+  size_t count_;
+  Day starts_[12];
+};
+
 // The whole and the aligned weeks, from the 16-bit day count as it wrapped.
 void CountWholeWeeks(const StatsQuery& q, StatsRecord& r) {
   if (r.days < 7) {
@@ -56,10 +80,14 @@ void ToWorkingDay(StatsRecord& r) {
 // calendar's and the pass only lists.
 class Pass {
  public:
-  Pass(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySink* sink, bool applyCounts)
-      : c_(c), q_(q), r_(r), sink_(q.listEntries ? sink : nullptr), apply_(applyCounts) {}
+  // `names`: the names of q.lang when already read and whole (else read on first use).
+  Pass(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySink* sink, bool applyCounts,
+       std::shared_ptr<const NameTable> names)
+      : c_(c), q_(q), r_(r), sink_(q.listEntries ? sink : nullptr), apply_(applyCounts),
+        names_(std::move(names)) {}
 
-  // Each stage hands its entries over when it ends, or where an error ends it.
+  // The entries are handed over in one go when the pass ends (Finish), or where an error
+  // ends a stage, with those listed before it; more than a buffer's worth as it fills.
   void Holidays() {
     try {
       HolidaysStage();
@@ -67,33 +95,32 @@ class Pass {
       Flush();
       throw;
     }
-    Flush();
   }
 
   // The transfers of one kind; true when the period holds any.
   bool Transfers(bool working) {
-    bool any;
     try {
-      any = TransfersStage(working);
+      return TransfersStage(working);
     } catch (...) {
       Flush();
       throw;
     }
-    Flush();
-    return any;
   }
+
+  void Finish() { Flush(); }
 
  private:
   void HolidaysStage() {
     const int64_t yearFirst = YearOf(q_.first), yearLast = YearOf(q_.last);
     std::vector<Day> seen;  // days shared by several rows, met so far
     const std::vector<HolidayRow>& rows = c_.Rows().holidays;
-    const std::vector<Calendar::YearSpan>& years = c_.CountingYears();
+    const std::vector<Calendar::YearSpan>& spans = c_.CountingYears();
+    const YearStarts years(yearFirst, yearLast);
     for (size_t i = 0; i < rows.size(); ++i) {
       // A pass that cannot fail skips the rows of other years: reading them and their
       // names would change nothing.
       if (!apply_) {
-        i = NextRowIn(years.data(), i, rows.size(), yearFirst, yearLast);
+        i = NextRowIn(spans.data(), i, rows.size(), yearFirst, yearLast);
         if (i == rows.size()) break;
       }
       const HolidayRow& h = rows[i];
@@ -104,7 +131,7 @@ class Pass {
       std::u16string_view name;
       if (q_.withNames) name = NameOf(h.key);
       for (int64_t y = from; y <= to; ++y) {
-        const Day d = MakeDay(y, rule.month, rule.day);
+        const Day d = apply_ ? MakeDay(y, rule.month, rule.day) : years.DateOf(y, rule);
         if (d < q_.first || d > q_.last) continue;
         bool firstTime = true;
         if (c_.SharedCountingHoliday(d)) {
@@ -175,22 +202,19 @@ class Pass {
   size_t pending_ = 0;
 };
 
-// Whether the pass must move the counts row by row: a row, a query or the names fail on
-// the way, and what was counted before must stand.
-bool MayFailOnTheWay(const Calendar& c, const StatsQuery& q) {
-  return StatsMayFail(c, q.first, q.last, q.withNames, q.lang);
+// Whether a query or a row the statistics of first..last read fails (the names aside).
+bool RowsMayFail(const Calendar& c, Day first, Day last) {
+  const CalendarRows& rows = c.Rows();
+  if (rows.holidaysError || rows.transfersError) return true;
+  return c.AnyCountingRowMayFail() &&
+         c.FirstFailingCountingRow(YearOf(first), YearOf(last)) < rows.holidays.size();
 }
 
 }  // namespace
 
 bool StatsMayFail(const Calendar& c, Day first, Day last, bool withNames,
                   std::u16string_view lang) {
-  const CalendarRows& rows = c.Rows();
-  if (rows.holidaysError || rows.transfersError) return true;
-  if (c.AnyCountingRowMayFail() &&
-      c.FirstFailingCountingRow(YearOf(first), YearOf(last)) < rows.holidays.size()) {
-    return true;
-  }
+  if (RowsMayFail(c, first, last)) return true;
   if (withNames) {
     try {
       if (c.Names(lang)->AnyFailure()) return true;
@@ -217,7 +241,20 @@ void CountWorkingAndOff(const Calendar& c, const StatsQuery& q, uint16_t& workin
 
 void CountPeriod(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySink* entries) {
   if (c.Rows().holidaysError) throw *c.Rows().holidaysError;
-  const bool stepwise = MayFailOnTheWay(c, q);
+  // The names are read once, for the test and the pass; names that fail are read again
+  // where the pass meets them, as they always were.
+  std::shared_ptr<const NameTable> names;
+  bool namesFail = false;
+  if (q.withNames) {
+    try {
+      names = c.Names(q.lang);
+      namesFail = names->AnyFailure();
+    } catch (const Error&) {
+      namesFail = true;
+    }
+    if (namesFail) names.reset();
+  }
+  const bool stepwise = namesFail || RowsMayFail(c, q.first, q.last);
 
   r.workingDays = 0;
   r.weeks = 0;
@@ -239,12 +276,15 @@ void CountPeriod(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySi
     r.alignedWeeks = 0;
   }
 
-  Pass pass(c, q, r, entries, stepwise);
+  Pass pass(c, q, r, entries, stepwise, std::move(names));
   const bool listsHolidays = q.withNames && entries && q.listEntries;
   if (stepwise || listsHolidays) pass.Holidays();
 
   r.anyTransfer = 0;
-  if (c.Rows().transfersError) throw *c.Rows().transfersError;
+  if (c.Rows().transfersError) {
+    pass.Finish();
+    throw *c.Rows().transfersError;
+  }
   const bool walkTransfers = stepwise || (entries && q.listEntries);
   if (walkTransfers) {
     if (pass.Transfers(true)) r.anyTransfer = 1;
@@ -252,6 +292,7 @@ void CountPeriod(const Calendar& c, const StatsQuery& q, StatsRecord& r, EntrySi
   } else if (c.AnyTransfer(q.first, q.last)) {
     r.anyTransfer = 1;
   }
+  pass.Finish();
   if (!stepwise && !empty && !atOnce) {
     const int64_t delta = c.CountWorking(q.first, q.last, q.week) -
                           q.week.CountWorking(q.first, q.last);
