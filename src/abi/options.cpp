@@ -15,7 +15,7 @@ namespace hv::abi {
 CalcOptions CalcOptions::FromHost(const HVCalcOptions& o) {
   CalcOptions c;
   c.country = ViewOf(o.country);
-  c.counrysub = ViewOf(o.counrysub);
+  c.counrysub = o.counrysub;
   c.CalcFirstDay = o.CalcFirstDay != 0;
   c.CalcType = o.CalcType;
   c.FirstDayOfWeek = o.FirstDayOfWeek;
@@ -29,9 +29,7 @@ CalcOptions CalcOptions::FromHost(const HVCalcOptions& o) {
 
 core::WeekMask WeekFromHost(const TWorkWeekMask& mask) {
   unsigned bits = 0;
-  for (int i = 0; i < 7; ++i) {
-    if (mask.days[i]) bits |= 1u << i;
-  }
+  for (int i = 0; i < 7; ++i) bits |= static_cast<unsigned>(mask.days[i] != 0) << i;
   return core::WeekMask::FromBits(bits);
 }
 

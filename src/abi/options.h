@@ -12,7 +12,7 @@ namespace hv::abi {
 
 struct CalcOptions {
   std::u16string_view country;
-  std::u16string_view counrysub;
+  const char16_t* counrysub = nullptr;  // carried only: no calculation reads it
   bool CalcFirstDay = true;
   int32_t CalcType = HV_CALC_CALENDAR;
   uint8_t FirstDayOfWeek = 2;
