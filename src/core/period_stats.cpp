@@ -147,7 +147,7 @@ class Pass {
 
   bool TransfersStage(bool working) {
     bool any = false;
-    c_.ForEachTransfer(working, q_.first, q_.last, [&](const TransferRow& t, bool firstOfDay) {
+    c_.ForEachTransfer(working, q_.first, q_.last, [&](const TransferRow& t, bool firstOfDay) __attribute__((always_inline)) {
       any = true;
       std::u16string_view name;
       if (q_.withNames) {
