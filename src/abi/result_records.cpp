@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "abi/abi_memory.h"
+#include "core/bit_count.h"
 #include "core/serial_date.h"
 
 namespace hv::abi {
@@ -167,6 +168,19 @@ void AppendIndexes(uint64_t bits, int32_t base, int32_t* list, int64_t& at) {
   for (; bits; bits &= bits - 1) list[at++] = base + std::countr_zero(bits);
 }
 
+// AppendIndexes 8 days at a time, without a branch a day: each byte stores 8 entries and
+// keeps as many as it has days, so up to 8 slots past the last entry are written (the
+// caller's list has them spare).
+void AppendIndexesByByte(uint64_t bits, int32_t base, int32_t* list, int64_t& at) {
+  for (int32_t b = 0; b < 8; ++b, bits >>= 8) {
+    const unsigned byte = static_cast<unsigned>(bits & 0xFFu);
+    const auto& places = core::kSelectInByte[byte];
+    int32_t* out = list + at;
+    for (int32_t j = 0; j < 8; ++j) out[j] = base + 8 * b + places[j];
+    at += core::PopCount(byte);
+  }
+}
+
 }  // namespace
 
 void PeriodListSink::Finish(const core::PeriodYMD& split) {
@@ -179,7 +193,7 @@ void PeriodListSink::Finish(const core::PeriodYMD& split) {
   const size_t wordCount = n > 0 ? (static_cast<size_t>(n) + 63) / 64 : 0;
   const uint64_t* working = working_;
   int64_t workingCount = 0;
-  for (size_t k = 0; k < wordCount; ++k) workingCount += std::popcount(working[k]);
+  for (size_t k = 0; k < wordCount; ++k) workingCount += core::PopCount(working[k]);
   // An eve: a working day whose next day is off; the last day is none.
   auto evesOf = [&](size_t k) {
     const int32_t base = static_cast<int32_t>(k * 64), m = std::min<int32_t>(64, n - base);
@@ -188,20 +202,29 @@ void PeriodListSink::Finish(const core::PeriodYMD& split) {
     return working[k] & ~nextWorks & inWord;
   };
   int64_t eveCount = 0;
-  for (size_t k = 0; k < wordCount; ++k) eveCount += std::popcount(evesOf(k));
+  for (size_t k = 0; k < wordCount; ++k) eveCount += core::PopCount(evesOf(k));
 
   int64_t w = DynLength(res.WorkDaysList), h = DynLength(res.HoliDaysList),
           p = DynLength(res.PreHoliDaysList);
-  // Every new entry is written below.
-  DynResize(res.WorkDaysList, w + workingCount, false);
-  DynResize(res.HoliDaysList, h + (n > 0 ? n : 0) - workingCount, false);
-  DynResize(res.PreHoliDaysList, p + eveCount, false);
+  if (wordCount > 0) {
+    // Eight spare slots a list for the stores past its last entry, cut after; every entry
+    // that counts is written.
+    const int64_t workingEnd = w + workingCount, offEnd = h + n - workingCount;
+    DynResize(res.WorkDaysList, workingEnd + 8, false);
+    DynResize(res.HoliDaysList, offEnd + 8, false);
+    for (size_t k = 0; k < wordCount; ++k) {
+      const int32_t base = static_cast<int32_t>(k * 64), m = std::min<int32_t>(64, n - base);
+      const uint64_t inWord = m == 64 ? ~uint64_t{0} : (uint64_t{1} << m) - 1;
+      AppendIndexesByByte(working[k], base, res.WorkDaysList, w);
+      AppendIndexesByByte(~working[k] & inWord, base, res.HoliDaysList, h);
+    }
+    DynResize(res.WorkDaysList, workingEnd);  // shrinking moves nothing
+    DynResize(res.HoliDaysList, offEnd);
+  }
+  DynResize(res.PreHoliDaysList, p + eveCount, false);  // every new entry is written below
   for (size_t k = 0; k < wordCount; ++k) {
-    const int32_t base = static_cast<int32_t>(k * 64), m = std::min<int32_t>(64, n - base);
-    const uint64_t inWord = m == 64 ? ~uint64_t{0} : (uint64_t{1} << m) - 1;
+    const int32_t base = static_cast<int32_t>(k * 64);
     const uint64_t eves = evesOf(k);
-    AppendIndexes(working[k], base, res.WorkDaysList, w);
-    AppendIndexes(~working[k] & inWord, base, res.HoliDaysList, h);
     AppendIndexes(eves, base, res.PreHoliDaysList, p);
     for (uint64_t e = eves; e; e &= e - 1) items[base + std::countr_zero(e)].DateType = tdPreHoliday;
   }

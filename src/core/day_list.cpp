@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/holiday_dates.h"
+
 namespace hv::core {
 
 void ListDays(const Calendar& c, const ListQuery& q, DayListSink& sink) {
@@ -36,6 +38,7 @@ void ListDays(const Calendar& c, const ListQuery& q, DayListSink& sink) {
     }
   }
   const std::vector<Calendar::YearSpan>& years = c.ListingYears();
+  const YearStarts starts(q.yearFirst, q.yearLast);
   for (size_t i = 0; i < rows.holidays.size(); ++i) {
     if (quiet && (years[i].last < q.yearFirst || years[i].first > q.yearLast)) continue;
     const HolidayRow& h = rows.holidays[i];
@@ -46,7 +49,8 @@ void ListDays(const Calendar& c, const ListQuery& q, DayListSink& sink) {
     const int64_t to = std::min(rule.toYear, q.yearLast);
     const std::u16string_view name = nameOf(h.key);
     for (int64_t y = from; y <= to; ++y) {
-      const int64_t index = indexOf(MakeDay(y, rule.month, rule.day));
+      const Day d = quiet ? starts.DateOf(y, rule) : MakeDay(y, rule.month, rule.day);
+      const int64_t index = indexOf(d);
       if (index >= 0 && index < count) {
         sink.Mark(static_cast<int32_t>(index), DayReason::Holiday, name);
       }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/holiday_dates.h"
 #include "core/period_ymd.h"
 #include "core/serial_date.h"
 
@@ -16,30 +17,6 @@ size_t NextRowIn(const Calendar::YearSpan* years, size_t i, size_t n, int64_t ye
   while (i < n && (years[i].last < yearFirst || years[i].first > yearLast)) ++i;
   return i;
 }
-
-// The dates of holiday rows in a few years, from the first day of each year: for rows known
-// to form a date in every year asked (MakeDay checks them; here no row can fail).
-class YearStarts {
- public:
-  YearStarts(int64_t first, int64_t last) : first_(first) {
-    count_ = last >= first && last - first < static_cast<int64_t>(std::size(starts_))
-                 ? static_cast<size_t>(last - first + 1)
-                 : 0;
-    for (size_t i = 0; i < count_; ++i) starts_[i] = MakeDay(first + static_cast<int64_t>(i), 1, 1);
-  }
-  Day DateOf(int64_t year, const HolidayRule& rule) const {
-    const size_t at = static_cast<size_t>(year - first_);
-    if (at >= count_ || rule.month < 1 || rule.month > 12) return MakeDay(year, rule.month, rule.day);
-    static constexpr int kBefore[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
-                                           {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
-    return AddDays(starts_[at], kBefore[IsLeapYear(year) ? 1 : 0][rule.month - 1] + rule.day - 1);
-  }
-
- private:
-  int64_t first_;
-  size_t count_;
-  Day starts_[12];
-};
 
 // The whole and the aligned weeks, from the 16-bit day count as it wrapped.
 void CountWholeWeeks(const StatsQuery& q, StatsRecord& r) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "base/error.h"
+#include "core/civil.h"
+#include "core/holiday_dates.h"
 
 namespace hv::core {
 namespace {
@@ -83,6 +87,23 @@ TEST(Dates, SupportedRangeIsYears100To9999) {
   EXPECT_FALSE(InSupportedRange(std::numeric_limits<double>::quiet_NaN()));
   EXPECT_FALSE(InSupportedRange(std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(InSupportedRange(1e300));
+}
+
+TEST(Dates, HolidayDatesFromYearStartsAreMakeDays) {
+  // Every date of every month in the years kept, leap years and centuries among them, and
+  // a span too long to keep (answered by MakeDay itself).
+  for (const auto& [first, last] : {std::pair<int64_t, int64_t>{1896, 1907}, {1999, 2001},
+                                   {2024, 2024}, {9990, 9999}, {2000, 2040}}) {
+    const YearStarts starts(first, last);
+    for (int64_t y = first; y <= last; ++y) {
+      for (int64_t m = 1; m <= 12; ++m) {
+        for (int64_t d = 1; d <= DaysInMonth(static_cast<int>(y), static_cast<unsigned>(m)); ++d) {
+          ASSERT_EQ(starts.DateOf(y, HolidayRule{y, y, d, m}), MakeDay(y, m, d))
+              << y << "-" << m << "-" << d << " of " << first << ".." << last;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
