@@ -107,17 +107,20 @@ class Pass {
       const int64_t to = std::min(rule.toYear, yearLast);
       std::u16string_view name;
       if (q_.withNames) name = NameOf(h.key);
+      const bool listing = q_.withNames && sink_;
       for (int64_t y = from; y <= to; ++y) {
         const Day d = apply_ ? MakeDay(y, rule.month, rule.day) : years.DateOf(y, rule);
-        if (d < q_.first || d > q_.last) continue;
+        // Whether the date lies in the period is a value, not a branch: with the period's
+        // two years a row's dates fall in and out of it at random.
+        const bool in = (d >= q_.first) & (d <= q_.last);
         bool firstTime = true;
-        if (c_.SharedCountingHoliday(d)) {
+        if (c_.SharedCountingHoliday(d) && in) {
           firstTime = std::find(seen.begin(), seen.end(), d) == seen.end();
           if (firstTime) seen.push_back(d);
         }
-        const bool changes = q_.week.IsWorking(d) && firstTime;
-        if (q_.withNames && sink_) Emit({kHolidayEntry, SerialOf(d), name, changes});
-        if (changes && apply_) ToDayOff(r_);
+        const bool changes = q_.week.IsWorking(d) & firstTime;
+        if (listing) EmitIf(in, {kHolidayEntry, SerialOf(d), name, changes});
+        if (changes && apply_ && in) ToDayOff(r_);
       }
     }
   }
@@ -149,6 +152,12 @@ class Pass {
   void Emit(const StatsEntry& e) {
     if (pending_ == std::size(buffer_.at)) Flush();
     buffer_.at[pending_++] = e;
+  }
+  // The entry is written in any case and kept when `keep`.
+  void EmitIf(bool keep, const StatsEntry& e) {
+    if (pending_ == std::size(buffer_.at)) Flush();
+    buffer_.at[pending_] = e;
+    pending_ += keep;
   }
   void Flush() {
     if (pending_ == 0) return;
