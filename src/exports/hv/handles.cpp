@@ -10,21 +10,14 @@
 
 namespace {
 
-// Keys compare without regard to the case of ASCII letters, as hv_calendar_open finds them.
-std::string Upper(std::string key) {
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
-
-// The rows of every part, each key once: the last part's row of it.
+// The rows of every part, each key once whatever the case of its letters (as hv_calendar_open
+// finds keys): the last part's row of it.
 template <class Row>
 std::vector<Row> UnionOf(const std::vector<std::shared_ptr<hv::exports::DbContents>>& parts,
                          const std::vector<Row>& (hv::exports::DbContents::*rows)()) {
   std::map<std::string, const Row*> latest;
   for (const auto& p : parts) {
-    for (const Row& r : ((*p).*rows)()) latest[Upper(r.key)] = &r;
+    for (const Row& r : ((*p).*rows)()) latest[hv::exports::InCapitals(r.key)] = &r;
   }
   std::vector<Row> out;
   out.reserve(latest.size());
@@ -51,7 +44,7 @@ const std::vector<hv::store::KeyRow>& hv::exports::DbContents::Keys() {
 
 const hv::store::KeyRow* hv::exports::DbContents::FindKey(const std::string& typed) {
   if (parts.empty()) {
-    const std::string upper = Upper(typed);
+    const std::string upper = hv::exports::InCapitals(typed);
     std::lock_guard<std::mutex> hold(keysLock);
     if (auto it = keysFound.find(upper); it != keysFound.end()) return &it->second;
     // A key spelled otherwise, or written twice, is left to the whole list.

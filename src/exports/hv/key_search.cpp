@@ -53,11 +53,16 @@ bool SameKey(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string InCapitals(std::string_view typed) {
+  std::string upper(typed);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
 const store::KeyRow* FindKey(const std::vector<store::KeyRow>& keys, const std::string& typed) {
   // The keys are sorted, and a database writes them in capitals: the typed key in capitals
   // is found by halving; a key written otherwise, by looking at each.
-  std::string upper = typed;
-  for (char& c : upper) c = UpperAscii(c);
+  const std::string upper = InCapitals(typed);
   auto it = std::lower_bound(keys.begin(), keys.end(), upper,
                              [](const store::KeyRow& k, const std::string& x) { return k.key < x; });
   if (it != keys.end() && it->key == upper) return &*it;

@@ -14,6 +14,9 @@ namespace hv::exports {
 // A typed word as names are compared: ASCII letters lower-cased, '-' and ' ' made '_'.
 std::string Folded(std::string_view typed);
 
+// A typed key as a database writes keys: ASCII letters in capitals.
+std::string InCapitals(std::string_view typed);
+
 // The key row whose key equals `typed` without regard to the case of ASCII letters; nullptr
 // when none. `keys` sorted by key, as a database lists them.
 const store::KeyRow* FindKey(const std::vector<store::KeyRow>& keys, const std::string& typed);
