@@ -13,5 +13,7 @@ set(ENV{PKG_CONFIG_PATH} "")
 # The C and C++ runtimes and winpthread inside each binary: the DLL needs nothing beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# Tests run their programs under wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests run their programs under wine, through a script that keeps wine's own helper
+# processes off ctest's pipes (they can outlive the program and hold them open).
+get_filename_component(HV_WINE_RUN "${CMAKE_CURRENT_LIST_DIR}/../../tests/scripts/wine-run" ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${HV_WINE_RUN})
