@@ -25,6 +25,8 @@
 typedef struct KeyEntry {
   char key[HVPG_KEY_BYTES]; /* as the query gave it (a key or a name), UTF-8 */
   hv_calendar* calendar;
+  HvpgCountTable* counts;
+  bool counts_tried; /* the table was asked for: filled, or NULL for good */
 } KeyEntry;
 
 static hv_db* open_db = NULL;
@@ -37,7 +39,10 @@ static void drop_all(void) {
     HASH_SEQ_STATUS scan;
     KeyEntry* entry;
     hash_seq_init(&scan, calendars);
-    while ((entry = hash_seq_search(&scan)) != NULL) hv_calendar_close(entry->calendar);
+    while ((entry = hash_seq_search(&scan)) != NULL) {
+      hv_calendar_close(entry->calendar);
+      if (entry->counts) pfree(entry->counts);
+    }
     hash_destroy(calendars);
     calendars = NULL;
   }
@@ -156,12 +161,12 @@ static void refresh(void) {
   hvpg_checked.statement = GetCurrentStatementStartTimestamp();
 }
 
-static const hv_calendar* calendar_of(const char* key) {
+static KeyEntry* entry_of(const char* key) {
   bool found;
   KeyEntry* entry = hash_search(calendars, key, HASH_FIND, NULL);
   hv_calendar* calendar = NULL;
   const char* found_key = NULL;
-  if (entry) return entry->calendar;
+  if (entry) return entry;
   if (strchr(key, '+')) {
     /* A joint calendar, KEY+KEY[+KEY...]: each member is a key or a name, as alone. */
     StringInfoData joint;
@@ -186,7 +191,18 @@ static const hv_calendar* calendar_of(const char* key) {
   }
   entry = hash_search(calendars, key, HASH_ENTER, &found);
   entry->calendar = calendar;
-  return calendar;
+  entry->counts = NULL;
+  entry->counts_tried = false;
+  return entry;
+}
+
+void hvpg_take_count_table(HvpgCallSite* site) {
+  KeyEntry* entry = (KeyEntry*)site->entry;
+  if (!entry->counts_tried) {
+    entry->counts_tried = true;
+    entry->counts = hvpg_count_table_build(entry->calendar);
+  }
+  site->counts = entry->counts;
 }
 
 /* Whether argument `argno` of the call is a constant of the query, the same at every call
@@ -206,6 +222,7 @@ const hv_calendar* hvpg_calendar_lookup(FunctionCallInfo fcinfo, int argno) {
   const char* given;
   int length;
   char* key;
+  KeyEntry* entry;
 
   refresh();
   key_text = PG_GETARG_TEXT_PP(argno);
@@ -229,7 +246,11 @@ const hv_calendar* hvpg_calendar_lookup(FunctionCallInfo fcinfo, int argno) {
     fcinfo->flinfo->fn_extra = site;
   }
   site->generation = 0;
-  site->calendar = calendar_of(key);
+  entry = entry_of(key);
+  site->entry = entry;
+  site->calendar = entry->calendar;
+  site->counts = entry->counts;
+  site->counted = 0;
   if (length < HVPG_KEY_BYTES) {
     memcpy(site->key, given, length);
     site->key_length = length;

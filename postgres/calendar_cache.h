@@ -9,6 +9,7 @@
 #include "storage/proc.h"
 
 #include "hvcalendar/calendar.h"
+#include "count_table.h"
 #include "settings.h"
 
 /* Keys are short; a country's or region's name in UTF-8 may take a few words. */
@@ -19,6 +20,9 @@ typedef struct HvpgCallSite {
   uint64 generation;  /* of the open data its calendar belongs to; 0 for none */
   bool constant_key;  /* the argument is a constant: every call gives the same key */
   const hv_calendar* calendar;
+  const HvpgCountTable* counts; /* the calendar's running count, once it has one */
+  uint32 counted;               /* rows counted by the calendar since the key was taken */
+  void* entry;                  /* the cache's entry of the key */
   int key_length;
   char key[HVPG_KEY_BYTES];
 } HvpgCallSite;
@@ -36,6 +40,10 @@ extern HvpgChecked hvpg_checked;
 /* hvpg_calendar's work for a statement's first call, a key that is no constant, or data
 ** that changed. */
 const hv_calendar* hvpg_calendar_lookup(FunctionCallInfo fcinfo, int argno);
+
+/* Asks for the running count of the site's calendar (filled on the first ask of any site
+** with that calendar in this backend and data version) and takes it into site->counts. */
+void hvpg_take_count_table(HvpgCallSite* site);
 
 /* The calendar of the key in argument `argno`: compiled once per backend and data
 ** version, remembered by the call site. Raises an ERROR for an unknown key or data that

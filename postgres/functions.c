@@ -29,11 +29,30 @@ static hv_day day_arg(FunctionCallInfo fcinfo, int argno) {
 
 static DateADT date_of(hv_day d) { return (DateADT)(d - DAYS_FROM_1970_TO_2000); }
 
-/* Inlined into each caller: a query calls it once a row, and a frame of its own with a
-** counts record to copy out costs as much as the count. */
-static pg_attribute_always_inline void count_period(FunctionCallInfo fcinfo, hv_counts* counts) {
+/* The working days of the period in arguments 1 and 2, and its calendar days. Inlined into
+** each caller: a query calls it once a row, and a frame of its own costs as much as the
+** count. Once a call site has counted many rows, a period inside the data is answered from
+** the calendar's running count, where the call would answer the same with nothing to say:
+** HV_OK, or a provisional year this statement has warned of already. Any other period,
+** and the first provisional one of a statement, asks the calendar, so that its status and
+** notice are the calendar's own. */
+static pg_attribute_always_inline int64 count_period(FunctionCallInfo fcinfo, int64* days) {
   const hv_calendar* cal = hvpg_calendar(fcinfo, 0);
-  hvpg_check(hv_count(cal, day_arg(fcinfo, 1), day_arg(fcinfo, 2), counts));
+  HvpgCallSite* site = (HvpgCallSite*)fcinfo->flinfo->fn_extra;
+  const HvpgCountTable* table = site->counts;
+  hv_day first = day_arg(fcinfo, 1), last = day_arg(fcinfo, 2);
+  hv_counts counts;
+  /* One branch for all the tests: rows inside and after the first provisional year come
+  ** mixed, in no order a branch could learn. */
+  if (table && ((first > table->before) & (first <= last) & (last <= table->last) &
+                ((last < table->provisional) | (hvpg_provisional_warned == hvpg_statement)))) {
+    *days = (int64)last - first + 1;
+    return table->running[last - table->before] - table->running[first - 1 - table->before];
+  }
+  if (!table && ++site->counted == HVPG_COUNT_TABLE_AFTER) hvpg_take_count_table(site);
+  hvpg_check(hv_count(cal, first, last, &counts));
+  *days = counts.calendar_days;
+  return counts.working_days;
 }
 
 PG_FUNCTION_INFO_V1(hv_sql_is_working_day);
@@ -46,16 +65,15 @@ Datum hv_sql_is_working_day(PG_FUNCTION_ARGS) {
 
 PG_FUNCTION_INFO_V1(hv_sql_working_days);
 Datum hv_sql_working_days(PG_FUNCTION_ARGS) {
-  hv_counts counts;
-  count_period(fcinfo, &counts);
-  PG_RETURN_INT32((int32)counts.working_days);
+  int64 days;
+  PG_RETURN_INT32((int32)count_period(fcinfo, &days));
 }
 
 PG_FUNCTION_INFO_V1(hv_sql_days_off);
 Datum hv_sql_days_off(PG_FUNCTION_ARGS) {
-  hv_counts counts;
-  count_period(fcinfo, &counts);
-  PG_RETURN_INT32((int32)counts.days_off);
+  int64 days;
+  int64 working = count_period(fcinfo, &days);
+  PG_RETURN_INT32((int32)(days - working));
 }
 
 PG_FUNCTION_INFO_V1(hv_sql_add_working_days);

@@ -95,6 +95,25 @@ SELECT statement, pg_temp.error_of(statement) AS error FROM (VALUES
   ($$SELECT * FROM hv_weeks('DE-BY+')$$),
   ($$SET hvcalendar.outside_data = maybe$$)) AS cases(statement);
 
+-- A query over many rows counts by the calendar's running count once it has counted a few
+-- thousand: the same sums (RU's 2010-2018 settled, 2030 provisional), one warning of the
+-- provisional year in each statement, and none of it kept past a change of
+-- hvcalendar.database, which the next row already reads.
+CREATE TEMP TABLE many_periods AS
+  SELECT i, date '2010-01-01' + i % 3000 AS d FROM generate_series(1, 20000) AS i
+  UNION ALL SELECT 20000 + i, date '2030-01-01' + i % 300 FROM generate_series(1, 20000) AS i;
+SELECT sum(hv_working_days('RU', d, d + 30)) AS working, sum(hv_days_off('RU', d, d + 30)) AS days_off,
+       sum(hv_working_days('RU', d + 30, d)) AS backwards
+  FROM many_periods;
+SELECT sum(hv_working_days('RU', d, d + 30)) AS working FROM many_periods;
+SELECT sum(w) AS working FROM (
+  SELECT (SELECT count(*) FILTER (WHERE hv_is_working_day('RU', g::date))
+            FROM generate_series(d, d + 30, interval '1 day') AS g) AS w
+    FROM many_periods) AS day_by_day;
+SELECT pg_temp.error_of($$SELECT sum(hv_working_days('RU', d, d + 30) + CASE WHEN i = 30000 THEN
+  length(set_config('hvcalendar.database', 'sql:no_such_schema', true)) ELSE 0 END) FROM many_periods$$) AS changed_midway;
+SELECT sum(hv_working_days('RU', d, d + 30)) AS working_again FROM many_periods;
+
 -- A market's sessions, as timestamptz. A TimeZone of +12:45/+13:45 and a DateStyle that
 -- writes the day first only print the answers; AT TIME ZONE 'UTC' shows them as they are.
 -- New York closes at 13:00 (17:00 UTC) on 3 July 2024 and not at all on the 4th; Hong Kong

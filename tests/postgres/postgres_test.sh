@@ -60,6 +60,28 @@ SQL
 if [ -s "$work/mismatches" ]; then head -20 "$work/mismatches"; fail "the SQL functions differ"; fi
 echo "$(wc -l <"$work/cases.csv") cases, $(wc -l <"$work/days.csv") special days compared"
 
+echo "== counts over many rows against a day-by-day count of the same calendar"
+# Enough rows for a call site to count by the calendar's running count; periods inside,
+# across the ends of and outside the data, backwards ones, provisional years among them.
+for key in RU DE-BY US DE-BY+AE; do
+  psql_q <<SQL >"$work/count_mismatches" 2>/dev/null || fail "$key: the day-by-day comparison query"
+SET hvcalendar.outside_data = warning;
+CREATE TEMP TABLE p AS
+  SELECT i, d1, d1 + (random() * 420)::int - 20 AS d2
+    FROM (SELECT i, date '1990-01-01' + (random() * 20000)::int AS d1
+            FROM generate_series(1, 20000) AS i) AS s;
+CREATE TEMP TABLE counted AS
+  SELECT i, hv_working_days('$key', d1, d2) AS working, hv_days_off('$key', d1, d2) AS days_off FROM p;
+SELECT p.*, c.working, c.days_off, r.working AS by_day FROM p JOIN counted c USING (i)
+  CROSS JOIN LATERAL (SELECT count(*) FILTER (WHERE hv_is_working_day('$key', g::date)) AS working
+                        FROM generate_series(d1, d2, interval '1 day') AS g) AS r
+ WHERE c.working IS DISTINCT FROM r.working
+    OR c.days_off IS DISTINCT FROM greatest(d2 - d1 + 1, 0) - r.working
+ LIMIT 5;
+SQL
+  [ -s "$work/count_mismatches" ] && { cat "$work/count_mismatches"; fail "$key: counts over many rows differ from the days"; }
+done
+
 echo "== the market functions against the C interface, under a TimeZone of +12:45/+13:45"
 psql_q <<SQL >"$work/market_mismatches" || fail "market comparison query"
 SET TimeZone = 'Pacific/Chatham';
@@ -172,6 +194,23 @@ chmod 644 "$work/acme1.hdb"
 expect_outputs <<LINES
 $((by - 2)) $((by - 1)) $((by - 2)) | SELECT string_agg(w::text, ' ' ORDER BY i) FROM (VALUES (1, 'acme'), (2, 'acme1'), (3, 'acme')) AS v(i, db) CROSS JOIN LATERAL (SELECT set_config('hvcalendar.database', '$shipped, $work/' || v.db || '.hdb', false)) AS s(x) CROSS JOIN LATERAL (SELECT s.x, hv_working_days('DE-BY-ACME', '2024-01-01', '2024-12-31')) AS c(y, w)
 LINES
+# The same after a call site counts by the running count: a database replaced between two
+# statements of a session, and the setting changed between two rows of one statement.
+dec=$("$hvcal" count DE-BY 2024-12-01 2024-12-31 --db "$shipped" --format csv | tail -1 | cut -d, -f5)
+cp "$work/acme.hdb" "$work/swap.hdb"
+many="SELECT sum(hv_working_days('DE-BY-ACME', '2024-12-01', '2024-12-31')) FROM generate_series(1, 20000)"
+got=$(psql_q <<SQL
+SET hvcalendar.database = '$shipped, $work/swap.hdb';
+$many;
+\! cp "$work/acme1.hdb" "$work/swap.new" && chmod 644 "$work/swap.new" && mv "$work/swap.new" "$work/swap.hdb"
+$many;
+SELECT sum(w) FROM generate_series(1, 20000) AS i CROSS JOIN LATERAL (SELECT CASE WHEN i = 10001 THEN
+  set_config('hvcalendar.database', '$shipped, $work/acme.hdb', false) END) AS s(x)
+  CROSS JOIN LATERAL (SELECT s.x, hv_working_days('DE-BY-ACME', '2024-12-01', '2024-12-31')) AS c(y, w);
+SQL
+)
+want="$((20000 * (dec - 2))) $((20000 * (dec - 1))) $((10000 * (dec - 1) + 10000 * (dec - 2)))"
+[ "$(echo $got)" = "$want" ] || fail "counts over many rows after the data changed: got '$(echo $got)', expected '$want'"
 # A layer works by its base's weeks.
 sql=$(psql_q -F, -c "SET hvcalendar.database = '$shipped, $work/acme.hdb'" -c "SELECT first_day, last_day, week FROM hv_weeks('DE-BY-ACME+AE')")
 cli=$(weeks_of_hvcal DE-BY-ACME+AE --db "$shipped" --db "$work/acme.hdb")
