@@ -1,5 +1,6 @@
 /* Each backend opens the data named by hvcalendar.database once, and compiles a key's
-** calendar on its first use. Once per statement it asks whether the setting or the data's
+** calendar on its first use (and its running count of working days when a call site has
+** counted many rows by it). Once per statement it asks whether the setting or the data's
 ** version changed (a file's identity, or the pushed version of the tables): if so,
 ** everything is dropped and opened again. */
 #include "postgres.h"
