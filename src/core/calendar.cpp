@@ -134,6 +134,30 @@ void Calendar::SetSpan(Reach reach) {
     coveredLastYear_ = -1;
   }
 
+  if (reach == Reach::RowsWhileDated && first <= last) {
+    // The last year the rows name; a row's last year at the supported end names none.
+    int64_t named = YearOf(first);
+    auto note = [&](const HolidayRule& r) {
+      if (ValidityOf(r) == Validity::Never) return;
+      named = std::max(named, std::min(r.fromYear, lastYear));
+      if (r.toYear < lastYear) named = std::max(named, r.toYear);
+    };
+    for (const HolidayRow& h : rows_.holidays) {
+      if (h.counting.rule) note(*h.counting.rule);
+      if (const auto& lookup = rows_.Lookup(h)) note(*lookup);
+    }
+    for (const auto* list : {&rows_.workingTransfers, &rows_.offTransfers}) {
+      for (const TransferRow& t : *list) {
+        if (t.day < kFirstSupportedDay || t.day > kLastSupportedDay) continue;
+        named = std::max<int64_t>(named, YearOf(t.day));
+      }
+    }
+    const Day end = sys_days{year{static_cast<int>(named)} / December / 31};
+    if (end >= first && end < last) {
+      last = end;
+      answeredThrough_ = end;
+    }
+  }
   if (reach == Reach::CoveredYears) {
     if (HasCoverage()) {
       first = sys_days{year{coveredFirstYear_} / January / 1};

@@ -35,6 +35,11 @@ namespace hv::core {
 enum class Reach {
   // Every day a row reaches: the compatibility interface reads the rows in any year.
   Rows,
+  // As Rows, but ending with the last year the rows name (a transfer's, a row's first year,
+  // a last year short of the supported end): a row open to the end of the supported years
+  // stretches it no further. Days after RowsAnsweredThrough() are not answered as Rows
+  // would answer them: ask a calendar of Reach::Rows for those.
+  RowsWhileDated,
   // The whole years the data covers (FirstCoveredYear .. LastCoveredYear): the hv_*
   // interface's answers.
   CoveredYears,
@@ -92,6 +97,7 @@ class Calendar {
   Calendar& operator=(const Calendar&) = delete;
 
   const CalendarRows& Rows() const { return rows_; }
+  const std::shared_ptr<const NameSource>& NameSourceOf() const { return nameSource_; }
   std::u16string_view Key(uint32_t index) const { return rows_.keys[index]; }
 
   // ---- Days ----
@@ -191,6 +197,9 @@ class Calendar {
 
   // The days answered from the rows (empty when there are none): [SpanFirst, SpanLast].
   bool HasSpan() const { return spanDays_ > 0; }
+  // The last day up to which every answer is that of Reach::Rows (for a calendar of
+  // Reach::RowsWhileDated; the last supported day for the others).
+  Day RowsAnsweredThrough() const { return answeredThrough_; }
   Day SpanFirst() const { return spanFirst_; }
   Day SpanLast() const { return AddDays(spanFirst_, static_cast<int64_t>(spanDays_) - 1); }
 
@@ -245,6 +254,7 @@ class Calendar {
   int32_t coveredFirstYear_ = 0, coveredLastYear_ = -1;
   Day spanFirst_{};
   size_t spanDays_ = 0;
+  Day answeredThrough_ = kLastSupportedDay;
   DayBits countingHoliday_;
   std::vector<Day> sharedHolidays_;  // days two holiday rows give, sorted
   DayBits lookupHoliday_;            // made only when some row reads otherwise for the lookup

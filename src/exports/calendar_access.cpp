@@ -15,6 +15,7 @@ struct ThreadCache {
   std::shared_ptr<store::Module> module;
   // Hosts ask for one or two keys; a handful is plenty.
   std::vector<std::pair<std::u16string, std::shared_ptr<const core::Calendar>>> calendars;
+  std::vector<std::pair<std::u16string, std::shared_ptr<const core::Calendar>>> wholeCalendars;
 };
 
 ThreadCache& Cache() {
@@ -39,6 +40,7 @@ ThreadCache& CurrentCache() {
   if (id == 0 || id != cache.moduleId) {
     tLast.moduleId = 0;
     cache.calendars.clear();
+    cache.wholeCalendars.clear();
     cache.module = store::CurrentModule();  // HV_ERR_NO_MODULE when freed meanwhile
     cache.moduleId = cache.module->Id();
   }
@@ -77,6 +79,20 @@ const core::Calendar& CalendarForCall(std::u16string_view key) {
   cache.calendars.emplace_back(std::u16string(key), calendar);
   Remember(cache.moduleId, key, *calendar);
   return *calendar;
+}
+
+const core::Calendar& WholeCalendarForCall(std::u16string_view key, const core::Calendar& dated) {
+  if (dated.RowsAnsweredThrough() == core::kLastSupportedDay) return dated;
+  // The module `dated` came from, whatever is current now: the two answer alike up to
+  // its end.
+  ThreadCache& cache = Cache();
+  for (auto& [k, whole] : cache.wholeCalendars) {
+    if (k == key) return *whole;
+  }
+  std::shared_ptr<const core::Calendar> whole = cache.module->WholeCalendarFor(key);
+  if (cache.wholeCalendars.size() >= 8) cache.wholeCalendars.erase(cache.wholeCalendars.begin());
+  cache.wholeCalendars.emplace_back(std::u16string(key), whole);
+  return *whole;
 }
 
 }  // namespace hv::exports

@@ -16,5 +16,9 @@ namespace hv::exports {
 // on the way, so that threads do not meet on one.)
 store::Module& ModuleForCall();
 const core::Calendar& CalendarForCall(std::u16string_view key);
+// The calendar that answers the days after RowsAnsweredThrough() of `dated`, what
+// CalendarForCall(key) gave this call, too: of the same module, compiled when first asked;
+// `dated` itself when it answers every day. Valid as long as `dated`.
+const core::Calendar& WholeCalendarForCall(std::u16string_view key, const core::Calendar& dated);
 
 }  // namespace hv::exports

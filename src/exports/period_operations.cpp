@@ -38,11 +38,19 @@ auto Traced(Body body) {
 }
 #endif
 
-void CalendarMode(const core::Calendar& calendar, const abi::CalcOptions& o, core::WeekMask week,
+// The key's calendar answers as the rows' whole reach does up to its RowsAnsweredThrough();
+// a question that reaches beyond it is asked of the whole reach's calendar instead.
+bool Answers(const core::Calendar& dated, core::Day last) {
+  return last <= dated.RowsAnsweredThrough();
+}
+
+void CalendarMode(const core::Calendar& dated, const abi::CalcOptions& o, core::WeekMask week,
                   HVRResultCalc& res, double first, double second) {
   core::StatsQuery q;
   q.first = core::AddDays(DayOf(first), o.CalcFirstDay ? 0 : 1);
   q.last = DayOf(second);
+  const core::Calendar& calendar =
+      Answers(dated, std::max(q.first, q.last)) ? dated : WholeCalendarForCall(o.country, dated);
   q.week = week;
   q.firstDayOfWeek = o.FirstDayOfWeek;
   q.withNames = o.GetHolidaysInfo;
@@ -83,9 +91,17 @@ void CalcTwoDaysOn(const core::Calendar* calendar, const abi::CalcOptions& o, co
   HV_TRACE(u"END============CalcTwoDays=================");
 }
 
-// The first working day on or after a date, at its time of day.
-double NextWorkDayOn(const core::Calendar& calendar, core::WeekMask week, double from) {
-  const std::optional<int64_t> days = core::DaysToNextWorkDay(calendar, week, DayOf(from));
+// The first working day on or after a date, at its time of day. A search that ends within
+// the days `dated` answers met only those days.
+double NextWorkDayOn(const core::Calendar& dated, std::u16string_view key, core::WeekMask week,
+                     double from) {
+  const core::Day day = DayOf(from);
+  std::optional<int64_t> days;
+  if (Answers(dated, day)) days = core::DaysToNextWorkDay(dated, week, day);
+  if (!days || !Answers(dated, core::AddDays(day, *days))) {
+    const core::Calendar& whole = WholeCalendarForCall(key, dated);
+    if (&whole != &dated) days = core::DaysToNextWorkDay(whole, week, day);
+  }
   if (!days) {
     Fail(ErrorKind::Limit, "no working day within " +
                                std::to_string(core::kNextWorkDaySearchDays) +
@@ -127,7 +143,7 @@ double RunCalcNextWorkDay(const abi::CalcOptions& o, core::WeekMask week, double
 #if HV_LOG_ENABLED_VALUE
   return Traced([&](store::Module& m) { return literal::CalcNextWorkDay(m, o, week, from); });
 #endif
-  return NextWorkDayOn(CalendarForCall(o.country), week, from);
+  return NextWorkDayOn(CalendarForCall(o.country), o.country, week, from);
 }
 
 void RunFCalc(const abi::CalcOptions& o, core::WeekMask week, double start, double end,
@@ -142,7 +158,7 @@ void RunFCalc(const abi::CalcOptions& o, core::WeekMask week, double start, doub
       o.CalcType == HV_CALC_CALENDAR ? &CalendarForCall(o.country) : nullptr;
   auto adjust = [&](double date, bool wanted) -> std::pair<double, bool> {
     if (!wanted || !calendar) return {date, false};
-    const double found = NextWorkDayOn(*calendar, week, date);
+    const double found = NextWorkDayOn(*calendar, o.country, week, date);
     return {found, core::DayNumber(found) != core::DayNumber(date)};
   };
   const auto [first, firstMoved] = adjust(start, o.CalcFirstWD);
@@ -186,7 +202,20 @@ double RunCalcDate(const abi::CalcOptions& o, core::WeekMask week, bool backward
   s.firstDayOfWeek = o.FirstDayOfWeek;
   s.withNames = o.GetHolidaysInfo;
   s.lang = o.HolidaysInfoLang;
-  const int64_t k = core::DaysToCountedShift(CalendarForCall(o.country), s);
+  const core::Calendar& dated = CalendarForCall(o.country);
+  // A move that ends within the days `dated` answers met only those days (one backward
+  // from them meets no others); any other is made again on the whole reach, whose answer
+  // or error stands.
+  if (dated.RowsAnsweredThrough() != core::kLastSupportedDay && Answers(dated, s.start)) {
+    try {
+      const int64_t k = core::DaysToCountedShift(dated, s);
+      if (backward || Answers(dated, core::AddDays(s.start, k))) {
+        return core::AddDays(start, backward ? -k : k);
+      }
+    } catch (const Error&) {
+    }
+  }
+  const int64_t k = core::DaysToCountedShift(WholeCalendarForCall(o.country, dated), s);
   return core::AddDays(start, backward ? -k : k);
 }
 

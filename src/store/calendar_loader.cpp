@@ -216,7 +216,7 @@ std::shared_ptr<const core::Calendar> CompileCalendar(Module& m, std::u16string_
   return std::make_shared<const core::Calendar>(
       std::move(rows),
       RowNames(m.weak_from_this(), DatasetCaption, "no module object: call createHVModul first"),
-      core::Reach::Rows);
+      core::Reach::RowsWhileDated);  // the days after them: Module::WholeCalendarFor
 }
 
 }  // namespace hv::store

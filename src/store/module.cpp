@@ -71,8 +71,23 @@ std::shared_ptr<const core::Calendar> Module::CalendarFor(std::u16string_view ke
   std::lock_guard<std::mutex> hold(calendarsLock_);
   auto it = calendars_.find(key);
   if (it != calendars_.end()) return it->second;
+  // Most questions lie in the years the rows name: the days after them, where rows open
+  // to the supported end would stretch the span over millennia, are compiled only when
+  // asked.
   std::shared_ptr<const core::Calendar> made = CompileCalendar(*this, key);
   calendars_.emplace(std::u16string(key), made);
+  return made;
+}
+
+std::shared_ptr<const core::Calendar> Module::WholeCalendarFor(std::u16string_view key) {
+  std::shared_ptr<const core::Calendar> dated = CalendarFor(key);
+  if (dated->RowsAnsweredThrough() == core::kLastSupportedDay) return dated;
+  std::lock_guard<std::mutex> hold(calendarsLock_);
+  auto it = wholeCalendars_.find(key);
+  if (it != wholeCalendars_.end()) return it->second;
+  // From the same rows and names, without the database.
+  auto made = std::make_shared<const core::Calendar>(dated->Rows(), dated->NameSourceOf(), core::Reach::Rows);
+  wholeCalendars_.emplace(std::u16string(key), made);
   return made;
 }
 

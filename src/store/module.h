@@ -35,8 +35,11 @@ class Module : public std::enable_shared_from_this<Module> {
   // out stay valid.
   void Close();
 
-  // The compiled calendar of a country or region key, made on first use.
+  // The compiled calendar of a country or region key, made on first use. It answers as
+  // the rows' whole reach does up to its RowsAnsweredThrough(); WholeCalendarFor, made
+  // when first asked, answers every day (the same calendar when that is the supported end).
   std::shared_ptr<const core::Calendar> CalendarFor(std::u16string_view key);
+  std::shared_ptr<const core::Calendar> WholeCalendarFor(std::u16string_view key);
   // The same as the hv_* interface reads it (store/key_calendar.h), by its UTF-8 key.
   std::shared_ptr<const core::Calendar> KeyCalendar(std::string_view key);
 
@@ -57,6 +60,7 @@ class Module : public std::enable_shared_from_this<Module> {
   bool closed_ = false;
   std::mutex calendarsLock_;
   std::map<std::u16string, std::shared_ptr<const core::Calendar>, std::less<>> calendars_;
+  std::map<std::u16string, std::shared_ptr<const core::Calendar>, std::less<>> wholeCalendars_;
   std::map<std::string, std::shared_ptr<const core::Calendar>, std::less<>> keyCalendars_;
 };
 

@@ -15,6 +15,7 @@ set(hv_abi_test_sources
   abi/fcalc_test.cpp
   abi/calc_date_test.cpp
   abi/search_differential_test.cpp
+  abi/open_rows_test.cpp
   abi/thread_stress_test.cpp
   abi/hv_first_day_test.cpp
   abi/old_files_test.cpp
