@@ -73,10 +73,11 @@ char16_t* WideStringBlock::Place(std::u16string_view text) {
 
 namespace {
 
-void FreeEntryNames(HVExceptInfo* list, int64_t n) {
+template <class Item>
+void FreeNames(Item* list, int64_t n, char16_t* Item::*name) {
   for (int64_t i = 0; i < n; ++i) {
-    FreeWideString(list[i].exname);
-    list[i].exname = nullptr;
+    FreeWideString(list[i].*name);
+    list[i].*name = nullptr;
   }
 }
 
@@ -182,15 +183,16 @@ uint32_t WideStringLength(const char16_t* s) {
 
 namespace {
 
-// Frees the names of a record's entries. The strings of one block one after another, as a
-// call leaves them, are let go at once.
-void FreeEntryNames(HVExceptInfo* list, int64_t n) {
+// Frees the names of a record's entries or days. The strings of one block one after
+// another, as a call leaves them, are let go at once.
+template <class Item>
+void FreeNames(Item* list, int64_t n, char16_t* Item::*name) {
   char* run = nullptr;
   uint64_t runLength = 0;
   for (int64_t i = 0; i < n; ++i) {
-    char16_t* s = list[i].exname;
-    list[i].exname = nullptr;
-    if (!s) continue;
+    char16_t* s = list[i].*name;
+    if (!s) continue;  // most days have none
+    list[i].*name = nullptr;
     char* header;
     char* block = SharedBlockOf(s, header);
     if (!block) {
@@ -262,20 +264,14 @@ void DynFree(void** array) {
 }
 
 void ReleaseResultCalc(HVRResultCalc& res) {
-  FreeEntryNames(res.InPerExeptionList, DynLength(res.InPerExeptionList));
+  FreeNames(res.InPerExeptionList, DynLength(res.InPerExeptionList), &HVExceptInfo::exname);
   void* raw = res.InPerExeptionList;
   DynFree(&raw);
   res.InPerExeptionList = nullptr;
 }
 
 void ReleaseResultCalc2(HVRResultCalc2& res) {
-  HVPeriodItem* items = res.PeriodList;
-  for (int64_t i = 0, n = DynLength(items); i < n; ++i) {
-    if (items[i].Name) {  // most days have none
-      FreeWideString(items[i].Name);
-      items[i].Name = nullptr;
-    }
-  }
+  FreeNames(res.PeriodList, DynLength(res.PeriodList), &HVPeriodItem::Name);
   void* lists[] = {res.PeriodList, res.WorkDaysList, res.HoliDaysList, res.PreHoliDaysList};
   for (void*& list : lists) DynFree(&list);
   res.PeriodList = nullptr;

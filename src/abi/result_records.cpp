@@ -139,9 +139,8 @@ void PeriodListSink::FillByWeek(core::Day first, int32_t count, core::WeekMask w
 
 void PeriodListSink::Mark(int32_t index, core::DayReason reason, std::u16string_view name) {
   HVPeriodItem& item = res_.PeriodList[index];
-  char16_t* fresh = NewWideString(name);
-  FreeWideString(item.Name);
-  item.Name = fresh;
+  if (pendingCount_ == std::size(pending_)) Settle();
+  pending_[pendingCount_++] = {index, name};
   switch (reason) {
     case core::DayReason::Holiday:
       item.DateType = tdHoliDay;
@@ -159,6 +158,22 @@ void PeriodListSink::Mark(int32_t index, core::DayReason reason, std::u16string_
   const uint64_t bit = uint64_t{1} << (index & 63);
   uint64_t& word = working_[index >> 6];
   word = item.DateType == tdWorkDay ? word | bit : word & ~bit;
+}
+
+void PeriodListSink::Settle() {
+  if (pendingCount_ == 0) return;
+  WideStringBlock names;
+  for (size_t i = 0; i < pendingCount_; ++i) names.Count(pending_[i].name);
+  names.Allocate();
+  // In the order marked: a later name of a day replaces an earlier one, as it always has.
+  HVPeriodItem* items = res_.PeriodList;
+  for (size_t i = 0; i < pendingCount_; ++i) {
+    HVPeriodItem& item = items[pending_[i].index];
+    char16_t* fresh = names.Place(pending_[i].name);
+    FreeWideString(item.Name);
+    item.Name = fresh;
+  }
+  pendingCount_ = 0;
 }
 
 namespace {
@@ -184,6 +199,7 @@ void AppendIndexesByByte(uint64_t bits, int32_t base, int32_t* list, int64_t& at
 }  // namespace
 
 void PeriodListSink::Finish(const core::PeriodYMD& split) {
+  Settle();
   HVRResultCalc2& res = res_;
   HVPeriodItem* items = res.PeriodList;
   const int32_t n = res.DaysCount;

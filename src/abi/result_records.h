@@ -39,10 +39,19 @@ class PeriodListSink : public core::DayListSink {
   void SetDaysCount(int32_t count) override { res_.DaysCount = count; }
   void FillByWeek(core::Day first, int32_t count, core::WeekMask week) override;
   void Mark(int32_t index, core::DayReason reason, std::u16string_view name) override;
+  void Settle() override;
   void Finish(const core::PeriodYMD& split) override;
 
  private:
   HVRResultCalc2& res_;
+  // The names of the marks not yet written: written together, in one block, so that a
+  // list costs an allocation per few dozen names rather than one a name.
+  struct PendingName {
+    int32_t index;
+    std::u16string_view name;
+  };
+  PendingName pending_[64];
+  size_t pendingCount_ = 0;
   // The items' working days (tdWorkDay) as bits, 64 days a word, kept as the items are
   // written: the index lists are made from them without reading the items back.
   uint64_t few_[64];  // ten years or so without an allocation

@@ -7,18 +7,12 @@
 
 namespace hv::core {
 
-void ListDays(const Calendar& c, const ListQuery& q, DayListSink& sink) {
-  const CalendarRows& rows = c.Rows();
-  if (rows.holidaysError) throw *rows.holidaysError;
-  const int32_t count = static_cast<int32_t>(DaysBetween(q.first, q.last) + 1);
-  sink.SetDaysCount(count);
-  if (count < 0) {
-    Fail(ErrorKind::Range, "the period ends " + std::to_string(-count) +
-                               " days before its first counted day");
-  }
-  sink.FillByWeek(q.first, count, q.week);
+namespace {
 
-  std::shared_ptr<const NameTable> names;
+// The holidays, then the transfers of each kind, marked in that order.
+void MarkDays(const Calendar& c, const ListQuery& q, int32_t count,
+              std::shared_ptr<const NameTable>& names, DayListSink& sink) {
+  const CalendarRows& rows = c.Rows();
   auto nameOf = [&](uint32_t key) -> std::u16string_view {
     if (!names) names = c.Names(q.lang);
     return names->At(key);
@@ -67,6 +61,29 @@ void ListDays(const Calendar& c, const ListQuery& q, DayListSink& sink) {
                   working ? DayReason::WorkingTransfer : DayReason::OffTransfer, name);
       }
     });
+  }
+}
+
+}  // namespace
+
+void ListDays(const Calendar& c, const ListQuery& q, DayListSink& sink) {
+  const CalendarRows& rows = c.Rows();
+  if (rows.holidaysError) throw *rows.holidaysError;
+  const int32_t count = static_cast<int32_t>(DaysBetween(q.first, q.last) + 1);
+  sink.SetDaysCount(count);
+  if (count < 0) {
+    Fail(ErrorKind::Range, "the period ends " + std::to_string(-count) +
+                               " days before its first counted day");
+  }
+  sink.FillByWeek(q.first, count, q.week);
+
+  // The names outlive the marks that point into them, an error's included.
+  std::shared_ptr<const NameTable> names;
+  try {
+    MarkDays(c, q, count, names, sink);
+  } catch (...) {
+    sink.Settle();
+    throw;
   }
   sink.Finish(SplitPeriod(q.first, q.last));
 }

@@ -26,7 +26,10 @@ class DayListSink {
   virtual ~DayListSink() = default;
   virtual void SetDaysCount(int32_t count) = 0;
   virtual void FillByWeek(Day first, int32_t count, WeekMask week) = 0;
+  // The name's text stays valid until Settle or Finish: a sink may write names together.
   virtual void Mark(int32_t index, DayReason reason, std::u16string_view name) = 0;
+  // Writes whatever Mark held back; ListDays calls it before an error leaves it.
+  virtual void Settle() {}
   virtual void Finish(const PeriodYMD& split) = 0;
 };
 

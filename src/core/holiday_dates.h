@@ -19,20 +19,40 @@ class YearStarts {
     count_ = last >= first && last - first < static_cast<int64_t>(std::size(starts_))
                  ? static_cast<size_t>(last - first + 1)
                  : 0;
-    for (size_t i = 0; i < count_; ++i) starts_[i] = MakeDay(first + static_cast<int64_t>(i), 1, 1);
+    for (size_t i = 0; i < count_; ++i) {
+      const int64_t year = first + static_cast<int64_t>(i);
+      starts_[i] = MakeDay(year, 1, 1);
+      leap_[i] = IsLeapYear(year) ? 1 : 0;
+      weekday_[i] = static_cast<uint8_t>(IsoWeekday(starts_[i]) - 1);
+    }
   }
   Day DateOf(int64_t year, const HolidayRule& rule) const {
+    unsigned weekday = 1;
+    return DateAndWeekday(year, rule, weekday);
+  }
+  // The same, with the date's day of the week (1 Monday .. 7 Sunday) from the year's first
+  // day: the pass asks both of every row and year.
+  Day DateAndWeekday(int64_t year, const HolidayRule& rule, unsigned& isoWeekday) const {
     const size_t at = static_cast<size_t>(year - first_);
-    if (at >= count_ || rule.month < 1 || rule.month > 12) return MakeDay(year, rule.month, rule.day);
+    if (at >= count_ || rule.month < 1 || rule.month > 12) {
+      const Day d = MakeDay(year, rule.month, rule.day);
+      isoWeekday = IsoWeekday(d);
+      return d;
+    }
     static constexpr int kBefore[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
                                            {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
-    return AddDays(starts_[at], kBefore[IsLeapYear(year) ? 1 : 0][rule.month - 1] + rule.day - 1);
+    // A day within the year: rule.day is 1 to 31 for a row that forms a date.
+    const int offset = kBefore[leap_[at]][rule.month - 1] + static_cast<int>(rule.day) - 1;
+    isoWeekday = static_cast<unsigned>(weekday_[at] + offset) % 7u + 1u;
+    return AddDays(starts_[at], offset);
   }
 
  private:
   int64_t first_;
   size_t count_;
   Day starts_[12];
+  uint8_t leap_[12];
+  uint8_t weekday_[12];  // of the year's first day, 0 Monday .. 6 Sunday
 };
 
 }  // namespace hv::core

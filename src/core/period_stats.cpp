@@ -109,7 +109,9 @@ class Pass {
       if (q_.withNames) name = NameOf(h.key);
       const bool listing = q_.withNames && sink_;
       for (int64_t y = from; y <= to; ++y) {
-        const Day d = apply_ ? MakeDay(y, rule.month, rule.day) : years.DateOf(y, rule);
+        unsigned weekday = 1;
+        const Day d = apply_ ? MakeDay(y, rule.month, rule.day) : years.DateAndWeekday(y, rule, weekday);
+        if (apply_) weekday = IsoWeekday(d);
         // Whether the date lies in the period is a value, not a branch: with the period's
         // two years a row's dates fall in and out of it at random.
         const bool in = (d >= q_.first) & (d <= q_.last);
@@ -118,7 +120,7 @@ class Pass {
           firstTime = std::find(seen.begin(), seen.end(), d) == seen.end();
           if (firstTime) seen.push_back(d);
         }
-        const bool changes = q_.week.IsWorking(d) & firstTime;
+        const bool changes = q_.week.IsWorking(weekday) & firstTime;
         if (listing) EmitIf(in, {kHolidayEntry, SerialOf(d), name, changes});
         if (changes && apply_ && in) ToDayOff(r_);
       }
@@ -137,11 +139,12 @@ class Pass {
       }
       const bool byWeek = q_.week.IsWorking(t.day);
       const bool holiday = c_.CountingHoliday(t.day);
+      // As values, not branches: the rows' days fall on either side of each test at random.
       bool changes;
       if (working) {
-        changes = firstOfDay && (!byWeek || holiday);
+        changes = firstOfDay & (!byWeek | holiday);
       } else {
-        changes = firstOfDay && (c_.WorkingTransfer(t.day) || (byWeek && !holiday));
+        changes = firstOfDay & (c_.WorkingTransfer(t.day) | (byWeek & !holiday));
       }
       if (sink_) Emit({working ? kWorkingTransferEntry : kOffTransferEntry, t.stored, name, changes});
       if (changes && apply_) working ? ToWorkingDay(r_) : ToDayOff(r_);

@@ -90,7 +90,7 @@ TEST(Dates, SupportedRangeIsYears100To9999) {
 }
 
 TEST(Dates, HolidayDatesFromYearStartsAreMakeDays) {
-  // Every date of every month in the years kept, leap years and centuries among them, and
+  // With their days of the week: every date of every month in the years kept, leap years and centuries among them, and
   // a span too long to keep (answered by MakeDay itself).
   for (const auto& [first, last] : {std::pair<int64_t, int64_t>{1896, 1907}, {1999, 2001},
                                    {2024, 2024}, {9990, 9999}, {2000, 2040}}) {
@@ -99,6 +99,10 @@ TEST(Dates, HolidayDatesFromYearStartsAreMakeDays) {
       for (int64_t m = 1; m <= 12; ++m) {
         for (int64_t d = 1; d <= DaysInMonth(static_cast<int>(y), static_cast<unsigned>(m)); ++d) {
           ASSERT_EQ(starts.DateOf(y, HolidayRule{y, y, d, m}), MakeDay(y, m, d))
+              << y << "-" << m << "-" << d << " of " << first << ".." << last;
+          unsigned weekday = 0;
+          ASSERT_EQ(starts.DateAndWeekday(y, HolidayRule{y, y, d, m}, weekday), MakeDay(y, m, d));
+          ASSERT_EQ(weekday, IsoWeekday(MakeDay(y, m, d)))
               << y << "-" << m << "-" << d << " of " << first << ".." << last;
         }
       }
