@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/thread_own.h"
 #include "exports/error_boundary.h"
 
 namespace hv::exports {
@@ -18,10 +19,7 @@ struct ThreadCache {
   std::vector<std::pair<std::u16string, std::shared_ptr<const core::Calendar>>> wholeCalendars;
 };
 
-ThreadCache& Cache() {
-  thread_local ThreadCache cache;
-  return cache;
-}
+ThreadCache& Cache() { return base::ThreadOwn<ThreadCache>(); }
 
 // The calendar the thread asked for last, as plain data in the library's static thread
 // storage: a call on the same key of the same module reads it without a lookup. The cache

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/thread_own.h"
 #include "hvcalendar/calendar.h"
 #include "hvcalendar/hvcalendar.h"
 
@@ -21,10 +22,7 @@ struct ThreadError {
   std::string outside, provisional;  // the notices of an answer, each alone
 };
 
-ThreadError& CurrentError() {
-  thread_local ThreadError error;
-  return error;
-}
+ThreadError& CurrentError() { return base::ThreadOwn<ThreadError>(); }
 
 constexpr const char* kOutOfMemory = "out of memory";
 

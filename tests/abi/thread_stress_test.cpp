@@ -1,6 +1,7 @@
 // Calculations and catalog reads from many threads while another frees and makes the
 // module object again and again: every answer is the one a single thread gets, or
-// HV_ERR_NO_MODULE. Bounded in time, not in calls; nothing here is timed.
+// HV_ERR_NO_MODULE; and many short threads. Bounded in time, not in calls; nothing here is
+// timed.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -152,6 +153,36 @@ TEST(ThreadStress, AnswersAreOneThreadsOrNoModule) {
   EXPECT_GT(answered.load(), 0);
   RecordProperty("answered", static_cast<int>(answered.load()));
   RecordProperty("no_module", static_cast<int>(noModule.load()));
+}
+
+// Many short threads, each with its own error record and calendars, which go when it ends.
+// Where ending a thread destroyed them in storage already freed (C++ thread_locals do on
+// Windows), a thread now and then faulted on its way out, and the process then hung when it
+// exited (the suite's runner stops it and fails).
+TEST(ThreadStress, ThreadsThatEndTakeTheirStateWithThem) {
+  SetDBFile(U16(HV_FIXTURE_DBS "/good/").c_str());
+  createHVModul();
+  const std::vector<Call> calls = RandomCalls();
+  std::vector<std::string> expected;
+  for (const Call& call : calls) expected.push_back(call());
+  int wrong = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        for (size_t i = 0; i < 3; ++i) {
+          const size_t c = (static_cast<size_t>(round) * 12 + static_cast<size_t>(t) * 3 + i) %
+                           calls.size();
+          if (calls[c]() != expected[c]) ++mismatches;
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    wrong += mismatches.load();
+  }
+  FreeHVModul();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
