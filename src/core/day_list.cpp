@@ -1,6 +1,7 @@
 #include "core/day_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "core/holiday_dates.h"
@@ -33,20 +34,23 @@ void MarkDays(const Calendar& c, const ListQuery& q, int32_t count,
   }
   const std::vector<Calendar::YearSpan>& years = c.ListingYears();
   const YearStarts starts(q.yearFirst, q.yearLast);
-  for (size_t i = 0; i < rows.holidays.size(); ++i) {
-    if (quiet && (years[i].last < q.yearFirst || years[i].first > q.yearLast)) continue;
-    const HolidayRow& h = rows.holidays[i];
-    const RowReading& listing = rows.Listing(h);
-    if (listing.error) throw *listing.error;
-    const HolidayRule& rule = *listing.rule;
-    const int64_t from = std::max(rule.fromYear, q.yearFirst);
-    const int64_t to = std::min(rule.toYear, q.yearLast);
-    const std::u16string_view name = nameOf(h.key);
-    for (int64_t y = from; y <= to; ++y) {
-      const Day d = quiet ? starts.DateOf(y, rule) : MakeDay(y, rule.month, rule.day);
-      const int64_t index = indexOf(d);
-      if (index >= 0 && index < count) {
-        sink.Mark(static_cast<int32_t>(index), DayReason::Holiday, name);
+  const size_t n = rows.holidays.size();
+  for (size_t base = 0; base < n; base += 64) {
+    uint64_t read = quiet ? RowsMeeting(years.data(), base, n, q.yearFirst, q.yearLast) : RowsFrom(base, n);
+    for (; read; read &= read - 1) {
+      const HolidayRow& h = rows.holidays[base + static_cast<size_t>(std::countr_zero(read))];
+      const RowReading& listing = rows.Listing(h);
+      if (listing.error) throw *listing.error;
+      const HolidayRule& rule = *listing.rule;
+      const int64_t from = std::max(rule.fromYear, q.yearFirst);
+      const int64_t to = std::min(rule.toYear, q.yearLast);
+      const std::u16string_view name = nameOf(h.key);
+      for (int64_t y = from; y <= to; ++y) {
+        const Day d = quiet ? starts.DateOf(y, rule) : MakeDay(y, rule.month, rule.day);
+        const int64_t index = indexOf(d);
+        if (index >= 0 && index < count) {
+          sink.Mark(static_cast<int32_t>(index), DayReason::Holiday, name);
+        }
       }
     }
   }

@@ -2,6 +2,7 @@
 // pass over the rows of a period's years asks once a row and year.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -10,6 +11,25 @@
 #include "core/civil.h"
 
 namespace hv::core {
+
+// Of the rows base.. (at most 64, n in all), as bits: those whose years (spans[i].first ..
+// spans[i].last) meet yearFirst..yearLast; a pass over a few years reads only those, found
+// without a branch a row.
+template <class Span>
+uint64_t RowsMeeting(const Span* spans, size_t base, size_t n, int64_t yearFirst, int64_t yearLast) {
+  const size_t m = std::min<size_t>(64, n - base);
+  uint64_t bits = 0;
+  for (size_t j = 0; j < m; ++j) {
+    const Span& s = spans[base + j];
+    bits |= static_cast<uint64_t>((s.last >= yearFirst) & (s.first <= yearLast)) << j;
+  }
+  return bits;
+}
+// All the rows base.. (at most 64, n in all), as bits.
+inline uint64_t RowsFrom(size_t base, size_t n) {
+  const size_t m = std::min<size_t>(64, n - base);
+  return m == 64 ? ~uint64_t{0} : (uint64_t{1} << m) - 1;
+}
 
 // For rows known to form a date in every year asked: MakeDay checks them, and answers the
 // years beyond the few kept.
