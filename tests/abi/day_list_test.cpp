@@ -257,6 +257,30 @@ TEST(DayListErrors, ABadRowEndsTheCallWithTheDayListBuilt) {
   }
 }
 
+TEST(DayListErrors, TheDaysMarkedBeforeABadRowKeepTheirNames) {
+  // Seventy named holidays, more than are ever written together, then a row that forms no
+  // date (31 June, after them in row and in date order): every day marked before it has
+  // its kind and its name.
+  FixtureDb db("XX");
+  for (int i = 0; i < 70; ++i) {
+    const std::string guid = "h" + std::to_string(i);
+    db.Holiday(guid, i % 28 + 1, 3 + i / 28, 2000, 2030).Note(guid, "en", "feast " + std::to_string(i));
+  }
+  db.Holiday("bad", 31, 6, 2020, 2022);
+  ModuleOn module(db.Write());
+  hvcal::ResultCalc2 res;
+  CalcTwoDays2(Options("XX", true), kMonFri, res.get(), MakeDay(2021, 3, 1), MakeDay(2021, 5, 31));
+  EXPECT_EQ(HVLastError(), HV_ERR_DATE_ENCODE) << HVLastErrorMessage();
+  ASSERT_EQ(res.dayCount(), 92);
+  for (int i = 0; i < 70; ++i) {
+    const int64_t index = static_cast<int64_t>(MakeDay(2021, 3 + i / 28, i % 28 + 1) - MakeDay(2021, 3, 1));
+    const HVPeriodItem& item = res.day(index);
+    EXPECT_EQ(item.DateType, tdHoliDay) << i;
+    EXPECT_EQ(item.hvException, etHoliday) << i;
+    EXPECT_EQ(hvcal::WideToUtf8(item.Name), "feast " + std::to_string(i)) << i;
+  }
+}
+
 TEST(DayListErrors, AMissingColumnIsAStoreError) {
   FixtureDb db("XX");
   db.CustomSchema(
