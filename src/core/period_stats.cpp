@@ -1,7 +1,6 @@
 #include "core/period_stats.h"
 
 #include <algorithm>
-#include <bit>
 #include <iterator>
 #include <vector>
 
@@ -11,6 +10,13 @@
 
 namespace hv::core {
 namespace {
+
+// The first row from i on (n when none) whose years meet yearFirst..yearLast.
+size_t NextRowIn(const Calendar::YearSpan* years, size_t i, size_t n, int64_t yearFirst,
+                 int64_t yearLast) {
+  while (i < n && (years[i].last < yearFirst || years[i].first > yearLast)) ++i;
+  return i;
+}
 
 // The whole and the aligned weeks, from the 16-bit day count as it wrapped.
 void CountWholeWeeks(const StatsQuery& q, StatsRecord& r) {
@@ -87,43 +93,37 @@ class Pass {
     const std::vector<HolidayRow>& rows = c_.Rows().holidays;
     const std::vector<Calendar::YearSpan>& spans = c_.CountingYears();
     const YearStarts years(yearFirst, yearLast);
-    // A pass that cannot fail skips the rows of other years: reading them and their names
-    // would change nothing. The rows it reads are found 64 at a time.
-    for (size_t base = 0; base < rows.size(); base += 64) {
-      uint64_t meeting = apply_ ? RowsFrom(base, rows.size())
-                                : RowsMeeting(spans.data(), base, rows.size(), yearFirst, yearLast);
-      for (; meeting; meeting &= meeting - 1) {
-        OneRow(rows[base + static_cast<size_t>(std::countr_zero(meeting))], yearFirst, yearLast,
-               years, seen);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      // A pass that cannot fail skips the rows of other years: reading them and their
+      // names would change nothing.
+      if (!apply_) {
+        i = NextRowIn(spans.data(), i, rows.size(), yearFirst, yearLast);
+        if (i == rows.size()) break;
       }
-    }
-  }
-
-  // One row's dates in the period's years, in their order.
-  void OneRow(const HolidayRow& h, int64_t yearFirst, int64_t yearLast, const YearStarts& years,
-              std::vector<Day>& seen) {
-    if (h.counting.error) throw *h.counting.error;
-    const HolidayRule& rule = *h.counting.rule;
-    const int64_t from = std::max(rule.fromYear, yearFirst);
-    const int64_t to = std::min(rule.toYear, yearLast);
-    std::u16string_view name;
-    if (q_.withNames) name = NameOf(h.key);
-    const bool listing = q_.withNames && sink_;
-    for (int64_t y = from; y <= to; ++y) {
-      unsigned weekday = 1;
-      const Day d = apply_ ? MakeDay(y, rule.month, rule.day) : years.DateAndWeekday(y, rule, weekday);
-      if (apply_) weekday = IsoWeekday(d);
-      // Whether the date lies in the period is a value, not a branch: with the period's
-      // two years a row's dates fall in and out of it at random.
-      const bool in = (d >= q_.first) & (d <= q_.last);
-      bool firstTime = true;
-      if (c_.SharedCountingHoliday(d) && in) {
-        firstTime = std::find(seen.begin(), seen.end(), d) == seen.end();
-        if (firstTime) seen.push_back(d);
+      const HolidayRow& h = rows[i];
+      if (h.counting.error) throw *h.counting.error;
+      const HolidayRule& rule = *h.counting.rule;
+      const int64_t from = std::max(rule.fromYear, yearFirst);
+      const int64_t to = std::min(rule.toYear, yearLast);
+      std::u16string_view name;
+      if (q_.withNames) name = NameOf(h.key);
+      const bool listing = q_.withNames && sink_;
+      for (int64_t y = from; y <= to; ++y) {
+        unsigned weekday = 1;
+        const Day d = apply_ ? MakeDay(y, rule.month, rule.day) : years.DateAndWeekday(y, rule, weekday);
+        if (apply_) weekday = IsoWeekday(d);
+        // Whether the date lies in the period is a value, not a branch: with the period's
+        // two years a row's dates fall in and out of it at random.
+        const bool in = (d >= q_.first) & (d <= q_.last);
+        bool firstTime = true;
+        if (c_.SharedCountingHoliday(d) && in) {
+          firstTime = std::find(seen.begin(), seen.end(), d) == seen.end();
+          if (firstTime) seen.push_back(d);
+        }
+        const bool changes = q_.week.IsWorking(weekday) & firstTime;
+        if (listing) EmitIf(in, {kHolidayEntry, SerialOf(d), name, changes});
+        if (changes && apply_ && in) ToDayOff(r_);
       }
-      const bool changes = q_.week.IsWorking(weekday) & firstTime;
-      if (listing) EmitIf(in, {kHolidayEntry, SerialOf(d), name, changes});
-      if (changes && apply_ && in) ToDayOff(r_);
     }
   }
 
