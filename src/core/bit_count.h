@@ -45,6 +45,27 @@ inline unsigned PopCount(uint64_t x) {
 #endif
 }
 
+// Whether HwPopCount counts: the processor has the instruction (or the build counts
+// plainly anyway). A hot path that asks this once uses HwPopCount without a second test.
+inline bool HasHwPopCount() {
+#if HV_POPCNT_ASKED
+  return kCpuHasPopcnt;
+#else
+  return true;
+#endif
+}
+
+// PopCount without asking the processor: only where HasHwPopCount.
+inline unsigned HwPopCount(uint64_t x) {
+#if HV_POPCNT_ASKED
+  uint64_t n;
+  asm("popcntq %1, %0" : "=r"(n) : "r"(x));
+  return static_cast<unsigned>(n);
+#else
+  return PopCount(x);
+#endif
+}
+
 // kSelectInByte[b][j]: the position of the set bit of rank j in the byte b.
 inline constexpr auto kSelectInByte = [] {
   std::array<std::array<uint8_t, 8>, 256> t{};

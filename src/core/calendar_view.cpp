@@ -398,6 +398,41 @@ Day CalendarView::Prev(Day d) const {
   return Preceding(AddDays(d, -1));
 }
 
+QuickDays CalendarView::Quick() const {
+  QuickDays q;
+  // A plan, a layer and a joint calendar judge otherwise than by the span's bits; a span
+  // other than the covered years would need the outside notice inside it.
+  if (plan_ || base_ || !members_.empty() || !HasCoverage() || days_.days == 0) return q;
+  if (days_.first != coveredFirst_ || AddDays(days_.first, static_cast<int64_t>(days_.days) - 1) != coveredLast_) {
+    return q;
+  }
+  q.first = days_.first.time_since_epoch().count();
+  q.days = days_.days;
+  q.workingWords = days_.workingWords;
+  q.workingRanks = days_.workingRanks;
+  q.offWords = days_.offWords;
+  q.offRanks = days_.offRanks;
+  if (provisionalFrom_) q.provisionalFirst = provisionalFirst_.time_since_epoch().count();
+  q.week = week_;
+  q.ranked = ranked_;
+  return q;
+}
+
+const int32_t* CalendarView::DayRanks() const {
+  const QuickDays q = Quick();
+  if (q.days == 0) return nullptr;
+  std::call_once(dayRanksOnce_, [&] {
+    dayRanks_.resize(q.days + 1);
+    int32_t n = 0;
+    for (uint64_t i = 0; i < q.days; ++i) {
+      dayRanks_[i] = n;
+      n += q.Working(i) ? 1 : 0;
+    }
+    dayRanks_[q.days] = n;
+  });
+  return dayRanks_.data();
+}
+
 const std::u16string& CalendarView::CountryLanguage() const {
   std::call_once(countryLanguageOnce_, [&] {
     if (countryLanguageSource_) countryLanguage_ = countryLanguageSource_();

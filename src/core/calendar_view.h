@@ -25,6 +25,7 @@
 #include "core/calendar.h"
 #include "core/conventions.h"
 #include "core/day_info.h"
+#include "core/quick_days.h"
 #include "core/ranked_days.h"
 #include "core/week_mask.h"
 #include "core/working_plan.h"
@@ -142,6 +143,13 @@ class CalendarView {
     return calendar_->CountPaidOff(first, last, week_);
   }
 
+  // The span's bits for a host's hottest answers, when this calendar is judged by its one
+  // week over a span of exactly the covered years; `days` 0 otherwise.
+  QuickDays Quick() const;
+  // The working days before each day of the span and the day after it (days + 1 counts),
+  // made on first use; null when Quick has no days. For batches of counts: one lookup an end.
+  const int32_t* DayRanks() const;
+
   // Every supported day's working days by rank; null for a plan or a week without working
   // days. For loops over many days: a move, a roll and a count are a rank and a select.
   const RankedDays* Ranked() const { return ranked_.Usable() ? &ranked_ : nullptr; }
@@ -244,6 +252,8 @@ class CalendarView {
   Day settledLast_{Day::min()};  // the last day of the covered, not provisional years
   NoticeEdges edges_;
   std::function<std::u16string()> countryLanguageSource_;
+  mutable std::once_flag dayRanksOnce_;
+  mutable std::vector<int32_t> dayRanks_;
   mutable std::once_flag countryLanguageOnce_;
   mutable std::u16string countryLanguage_;
 };

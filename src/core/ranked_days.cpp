@@ -9,6 +9,7 @@ RankedDays::RankedDays(const WeekDays& days, WeekMask week) {
     if (week.IsWorking(i + 1)) place_[n++] = static_cast<uint8_t>(i);
   }
   perWeek_ = n;
+  if (n) perWeekReciprocal_ = ((uint64_t{1} << 32) + n - 1) / n;
   // The Monday on or before the first supported day.
   const Day first = AddDays(kFirstSupportedDay, -static_cast<int64_t>(IsoWeekday(kFirstSupportedDay) - 1));
   anchor_ = first.time_since_epoch().count();

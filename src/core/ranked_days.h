@@ -61,12 +61,18 @@ class RankedDays {
   int64_t EndRank() const { return endRank_; }
 
  private:
-  // The week's working days among the first x days from the anchor.
-  int64_t ByWeek(int64_t x) const { return (x / 7) * perWeek_ + before_[x % 7]; }
+  // The week's working days among the first x days from the anchor (x >= 0).
+  int64_t ByWeek(int64_t x) const {
+    const uint64_t u = static_cast<uint64_t>(x);
+    return static_cast<int64_t>((u / 7) * perWeek_ + before_[u % 7]);
+  }
   // The day (from the anchor) of the week's working day of rank t.
   int64_t WeekSelect(int64_t t) const {
-    const uint32_t u = static_cast<uint32_t>(t);  // ranks stay below 2^22
-    return static_cast<int64_t>(u / perWeek_) * 7 + place_[u % perWeek_];
+    // Ranks stay below 2^22, where the product with the rounded-up reciprocal divides
+    // exactly (a division instruction costs tens of cycles).
+    const uint64_t u = static_cast<uint64_t>(t);
+    const uint64_t weeks = (u * perWeekReciprocal_) >> 32;
+    return static_cast<int64_t>(weeks * 7 + place_[u - weeks * perWeek_]);
   }
 
   int64_t anchor_ = 0;           // the day number of the Monday ranks count from
@@ -79,6 +85,7 @@ class RankedDays {
   const uint16_t* at_ = nullptr;  // WeekDays::workingAt
   const DayBits* bits_ = nullptr;
   uint32_t perWeek_ = 0;
+  uint64_t perWeekReciprocal_ = 0;  // 2^32 / perWeek_, rounded up
   uint8_t before_[7] = {};  // working days of the week before its n-th day (Monday 0)
   uint8_t place_[7] = {};   // the week's n-th working day (Monday 0)
 };

@@ -26,10 +26,11 @@ FixtureDb RandomDb(std::mt19937& rng) {
   const int base = HvDay(2019, 1, 1), span = HvDay(2026, 1, 1) - base;
   for (const char* country : {"XX", "YY"}) {
     db.ForCountry(country);
-    // Now and then a record of the years covered, narrower or wider than the rows' years.
-    if (pick(0, 2) == 0) {
-      const int first = pick(2016, 2024);
-      db.Coverage(first, first + pick(-1, 8));
+    // Now and then a record of the years covered, narrower or wider than the rows' years,
+    // mostly provisional from one of them on.
+    if (pick(0, 1) == 0) {
+      const int first = pick(2016, 2024), last = first + pick(-1, 8);
+      db.Coverage(first, last, pick(0, 2) == 0 ? 0 : pick(first, last + 1));
     }
     for (int i = pick(0, 12); i > 0; --i) {
       db.Holiday(guid("h"), pick(1, 28), pick(1, 12), pick(2017, 2026), pick(2017, 2027));
@@ -63,9 +64,13 @@ struct Subject {
   std::string what;
 };
 
-// The status a question over [a, b] gets when it is answered.
+// The status a question over [a, b] gets when it is answered: its notice flags.
 hv_status Answered(const HvReference& ref, int32_t a, int32_t b) {
-  return ref.Covered(std::min(a, b), std::max(a, b)) ? hv_status{HV_OK} : hv_status{HV_OUTSIDE_DATA};
+  const int32_t lo = std::min(a, b), hi = std::max(a, b);
+  hv_status flags = HV_OK;
+  if (!ref.Covered(lo, hi)) flags |= HV_OUTSIDE_DATA;
+  if (ref.Provisional(lo, hi)) flags |= HV_PROVISIONAL;
+  return flags;
 }
 
 void ExpectMessageFits(hv_status s) {
@@ -131,8 +136,8 @@ void CheckScalars(const Subject& s, std::mt19937& rng) {
   }
 }
 
-// The batch answers equal the scalar ones; the status is the first failure, else
-// HV_OUTSIDE_DATA when any answer reached outside, else HV_OK.
+// The batch answers equal the scalar ones; the status is the first failure, else the
+// notice flags of every answer together.
 void CheckBatches(const Subject& s, std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const size_t n = static_cast<size_t>(pick(1, 300));
@@ -146,7 +151,7 @@ void CheckBatches(const Subject& s, std::mt19937& rng) {
   }
   auto combine = [](hv_status& total, hv_status one) {
     if (total < HV_OK) return;
-    if (one < HV_OK || one == HV_OUTSIDE_DATA) total = one;
+    total = one < HV_OK ? one : total | one;
   };
 
   std::vector<int64_t> working(n, -1), wantWorking(n);
@@ -206,6 +211,55 @@ TEST(HvDifferential, RandomDatabasesWeeksAndDays) {
         hv_calendar_close(cal);
       }
     }
+    hv_db_close(h);
+  }
+}
+
+// Periods that cross an edge of the data by a day or two, with holidays on the edges'
+// own days (2020-01-01 a Wednesday, 2021-12-31 a Friday), and the days around them: the
+// counts and flags of the days within the data and beyond it, each alone and in a batch.
+TEST(HvDifferential, PeriodsAcrossTheEdgesOfTheData) {
+  FixtureDb db("XX");
+  db.Country("XX", "Exland", "root", 2, "1111100");
+  db.ForCountry("XX").Holiday("h1", 1, 1, 2020, 2021).Holiday("h2", 31, 12, 2020, 2021);
+  for (const int provisionalFrom : {0, 2021}) {
+    FixtureDb copy = db;
+    copy.Coverage(2020, 2021, provisionalFrom);
+    hv_db* h = nullptr;
+    ASSERT_EQ(hv_db_open((copy.Write() + "holidays.hdb").c_str(), nullptr, 0, &h), HV_OK);
+    hv_calendar* cal = nullptr;
+    ASSERT_EQ(hv_calendar_open(h, "XX", nullptr, &cal), HV_OK);
+    const bool week[7] = {true, true, true, true, true, false, false};
+    const HvReference ref(copy, "XX", week, kWindowFirst, kWindowLast);
+    std::vector<hv_day> firsts, lasts;
+    std::vector<int64_t> wantWorking;
+    hv_status wantBatch = HV_OK;
+    for (const hv_day edge : {HvDay(2020, 1, 1), HvDay(2021, 12, 31)}) {
+      for (int i = -3; i <= 3; ++i) {
+        const std::string at = "provisional " + std::to_string(provisionalFrom) + " day " + std::to_string(edge + i);
+        int32_t working = -1;
+        EXPECT_EQ(hv_is_working_day(cal, edge + i, &working), Answered(ref, edge + i, edge + i)) << at;
+        EXPECT_EQ(working, ref.IsWorking(edge + i) ? 1 : 0) << at;
+        for (int j = i; j <= 3; ++j) {
+          const std::string period = at + " .. " + std::to_string(edge + j);
+          hv_counts c{};
+          const hv_status got = hv_count(cal, edge + i, edge + j, &c);
+          const hv_counts want = ref.Count(edge + i, edge + j);
+          EXPECT_EQ(got, Answered(ref, edge + i, edge + j)) << period;
+          EXPECT_EQ(c.working_days, want.working_days) << period;
+          EXPECT_EQ(c.holidays, want.holidays) << period;
+          EXPECT_EQ(c.days_off, want.days_off) << period;
+          firsts.push_back(edge + i);
+          lasts.push_back(edge + j);
+          wantWorking.push_back(want.working_days);
+          wantBatch |= Answered(ref, edge + i, edge + j);
+        }
+      }
+    }
+    std::vector<int64_t> working(firsts.size(), -1);
+    EXPECT_EQ(hv_count_many(cal, firsts.data(), lasts.data(), firsts.size(), working.data()), wantBatch);
+    EXPECT_EQ(working, wantWorking);
+    hv_calendar_close(cal);
     hv_db_close(h);
   }
 }

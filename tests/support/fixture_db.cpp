@@ -136,8 +136,8 @@ FixtureDb& FixtureDb::Note(std::string ref, std::string lang, std::string captio
   return *this;
 }
 
-FixtureDb& FixtureDb::Coverage(int first, int last) {
-  coverage.push_back({country_, first, last});
+FixtureDb& FixtureDb::Coverage(int first, int last, int provisionalFrom) {
+  coverage.push_back({country_, first, last, provisionalFrom});
   return *this;
 }
 
@@ -187,8 +187,10 @@ std::string FixtureDb::Write(const std::string& password) const {
       if (!coverage.empty()) {
         Exec(db, "CREATE TABLE HD_Coverage (CoverCountry TEXT NOT NULL, CoverFirstYear INTEGER,"
                  " CoverLastYear INTEGER, CoverProvisionalFrom INTEGER)");
-        Statement y(db, "INSERT INTO HD_Coverage VALUES (?,?,?,0)");
-        for (const auto& r : coverage) y.Text(1, r.country).Int(2, r.first).Int(3, r.last).Run();
+        Statement y(db, "INSERT INTO HD_Coverage VALUES (?,?,?,?)");
+        for (const auto& r : coverage) {
+          y.Text(1, r.country).Int(2, r.first).Int(3, r.last).Int(4, r.provisionalFrom).Run();
+        }
       }
       if (!paidDays.empty()) {
         Exec(db, "CREATE TABLE HD_PaidDays (guid TEXT NOT NULL, PaidDay REAL, PaidCountry TEXT)");

@@ -38,6 +38,7 @@ struct PaidDayRow {
 struct CoverageRow {
   std::string country;
   int first, last;
+  int provisionalFrom = 0;  // 0: none
 };
 
 struct NoteRow {
@@ -58,7 +59,7 @@ class FixtureDb {
                      std::string type = "1");
   FixtureDb& Exception(std::string guid, double day, bool work);
   FixtureDb& Note(std::string ref, std::string lang, std::string caption);
-  FixtureDb& Coverage(int first, int last);
+  FixtureDb& Coverage(int first, int last, int provisionalFrom = 0);
   FixtureDb& PaidDay(std::string guid, double day);
   FixtureDb& Country(std::string key, std::string name, std::string parent, int firstDay,
                      std::string pattern);

@@ -54,6 +54,7 @@ HvReference::HvReference(const FixtureDb& db, const std::string& country, const 
     if (c.country != country) continue;
     rowsFirst_ = c.first;
     rowsLast_ = c.last;
+    provisionalFrom_ = c.provisionalFrom;
     // Beyond the recorded years the rows count for nothing.
     for (size_t i = 0; i < working_.size(); ++i) {
       const int32_t d = first_ + static_cast<int32_t>(i);
@@ -148,6 +149,10 @@ std::optional<int32_t> HvReference::Adjust(int32_t d, hv_convention convention) 
 std::optional<int32_t> HvReference::Next(int32_t d) const { return Walk(d + 1, 1); }
 
 std::optional<int32_t> HvReference::Prev(int32_t d) const { return Walk(d - 1, -1); }
+
+bool HvReference::Provisional(int32_t a, int32_t b) const {
+  return provisionalFrom_ != 0 && HasRows() && HvYear(b) >= provisionalFrom_ && HvYear(a) <= rowsLast_;
+}
 
 bool HvReference::Covered(int32_t a, int32_t b) const {
   return HasRows() && HvYear(a) >= rowsFirst_ && HvYear(b) <= rowsLast_;

@@ -40,6 +40,9 @@ class HvReference {
   // (none when it has none), and whether [a, b] lies within them: else the interface
   // answers HV_OUTSIDE_DATA.
   bool Covered(int32_t a, int32_t b) const;
+  // Whether [a, b] (a <= b) reaches a covered year from the recorded first provisional one
+  // on: then the interface adds HV_PROVISIONAL.
+  bool Provisional(int32_t a, int32_t b) const;
   bool HasRows() const { return rowsLast_ >= rowsFirst_; }
   int RowsFirstYear() const { return rowsFirst_; }
   int RowsLastYear() const { return rowsLast_; }
@@ -54,6 +57,7 @@ class HvReference {
   std::vector<bool> working_;      // from first_ on
   std::vector<bool> paidOff_;      // off only as a paid non-working day
   int rowsFirst_ = 0, rowsLast_ = -1;
+  int provisionalFrom_ = 0;  // 0: none
 };
 
 // hv_day <-> civil fields, computed here rather than by the library under test.

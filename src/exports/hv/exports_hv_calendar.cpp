@@ -205,6 +205,9 @@ inline bool Unguarded() { return hv::detail::tErrorRecorded != hv::detail::kReco
 // Ends an unguarded answer with its notice bits: false when the answer has a notice the
 // thread does not hold the parts of.
 inline bool Answered(const hv_calendar& c, unsigned bits) {
+  // The bits as an opaque value: the compiler would otherwise split the way on the test
+  // that made them, which random days on either side of an edge mispredict.
+  asm("" : "+r"(bits));
   if (hv::NoticeKept(c.noticeSource, CoverageNotice)) [[likely]] {
     hv::MarkNotices(static_cast<uint8_t>(bits));
     return true;
@@ -287,13 +290,19 @@ void CountsOut(const hv::core::PeriodCounts& got, hv_counts& counts) {
   });
 }
 
-}  // namespace
-
-extern "C" {
-
-HV_API hv_status hv_is_working_day(const hv_calendar* cal, hv_day d, int32_t* working) {
+// The scalar questions' second way: every calendar and every day, unguarded where nothing
+// raises, else guarded. The first way (in the exports below) answers the days inside the
+// span of a calendar with quick days, and reads nothing but the handle and the span's bits.
+[[gnu::noinline]] hv_status IsWorkingApart(const hv_calendar* cal, hv_day d, int32_t* working) {
   if (cal && working && InDays(d) && Unguarded()) [[likely]] {
     const Day day = DayOf(d);
+    // Beyond the span of quick days only the week counts.
+    if (const hv::core::QuickDays& q = cal->quick; q.days && q.At(d) >= q.days) {
+      *working = q.week.IsWorking(day) ? 1 : 0;
+      const unsigned bits = q.NoticeBits(d, d);
+      if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+      return IsWorkingGuarded(cal, d, working);
+    }
     *working = cal->view.IsWorking(day) ? 1 : 0;
     const unsigned bits = cal->view.NoticeBits(day, day);
     if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
@@ -301,14 +310,71 @@ HV_API hv_status hv_is_working_day(const hv_calendar* cal, hv_day d, int32_t* wo
   return IsWorkingGuarded(cal, d, working);
 }
 
-HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_counts* out) {
+[[gnu::noinline]] hv_status CountApart(const hv_calendar* cal, hv_day first, hv_day last, hv_counts* out) {
   if (cal && out && InDays(first) && InDays(last) && Unguarded()) [[likely]] {
     const Day a = DayOf(first), b = DayOf(last);
+    // A period of quick days anywhere: its ends' ranks, the days off within the span.
+    if (const hv::core::QuickDays& q = cal->quick;
+        q.days && q.ranked.Usable() && first <= last && hv::core::HasHwPopCount()) {
+      const int64_t days = int64_t{last} - first + 1;
+      const int64_t working = q.WorkingByRank(a, b);
+      out->calendar_days = days;
+      out->working_days = working;
+      out->days_off = days - working;
+      out->holidays = q.OffWithin(first, last);
+      out->weeks = days / 7;
+      const unsigned bits = q.NoticeBits(first, last);
+      if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+      return CountGuarded(cal, first, last, out);
+    }
     CountsOut(cal->view.Count(a, b), *out);
     const unsigned bits = cal->view.NoticeBits(a, b) & (0u - static_cast<unsigned>(b >= a));
     if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
   }
   return CountGuarded(cal, first, last, out);
+}
+
+static_assert(hv::core::CalendarView::kProvisional == 2, "QuickDays::NoticeBitsUpTo");
+
+}  // namespace
+
+extern "C" {
+
+HV_API hv_status hv_is_working_day(const hv_calendar* cal, hv_day d, int32_t* working) {
+  // A day of the span lies within the supported years.
+  if (cal && working && Unguarded()) [[likely]] {
+    const hv::core::QuickDays& q = cal->quick;
+    if (const uint64_t at = q.At(d); at < q.days) [[likely]] {
+      *working = q.Working(at) ? 1 : 0;
+      const unsigned bits = q.NoticeBitsUpTo(d);
+      if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+    } else if (q.days && InDays(d)) {
+      // Beyond the span only the week counts, and the day lies outside the data.
+      *working = q.week.IsWorking(DayOf(d)) ? 1 : 0;
+      const unsigned bits = q.NoticeBits(d, d);
+      if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+    }
+  }
+  return IsWorkingApart(cal, d, working);
+}
+
+HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_counts* out) {
+  if (cal && out && Unguarded() && hv::core::HasHwPopCount()) [[likely]] {
+    const hv::core::QuickDays& q = cal->quick;
+    // Both ends in the span, in order (a period ending before it starts takes the other way).
+    if (const uint64_t a = q.At(first), b = q.At(last); a <= b && b < q.days) [[likely]] {
+      const uint64_t days = b - a + 1;
+      const int64_t working = q.CountWorking(a, b);
+      out->calendar_days = static_cast<int64_t>(days);
+      out->working_days = working;
+      out->days_off = static_cast<int64_t>(days) - working;
+      out->holidays = q.CountOff(a, b);
+      out->weeks = static_cast<int64_t>(days / 7);
+      const unsigned bits = q.NoticeBitsUpTo(last);
+      if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+    }
+  }
+  return CountApart(cal, first, last, out);
 }
 
 HV_API hv_status hv_add_working_days(const hv_calendar* cal, hv_day from, int64_t n, hv_day* out) {
@@ -377,7 +443,25 @@ HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, cons
       }
     }
     unsigned bits = 0;
-    if (const hv::core::RankedDays* r = c.view.Ranked()) [[likely]] {
+    const hv::core::RankedDays* r = c.view.Ranked();
+    if (const int32_t* dayRanks = r ? c.view.DayRanks() : nullptr) [[likely]] {
+      // Copies: the counts written alias none of them, so the loop reads them once.
+      const hv::core::RankedDays ranked = *r;
+      const hv::core::CalendarView::NoticeEdges edges = c.view.Edges();
+      const hv::core::QuickDays q = c.quick;
+      for (size_t i = 0; i < n; ++i) {
+        // Inside the span, the working days before each day are one lookup.
+        if (const uint64_t a = q.At(first[i]), b = q.At(last[i]); a <= b && b < q.days) [[likely]] {
+          working[i] = dayRanks[b + 1] - dayRanks[a];
+          bits |= q.NoticeBitsUpTo(last[i]);
+          continue;
+        }
+        const Day a = DayOf(first[i]), b = DayOf(last[i]);
+        const bool held = b >= a;
+        working[i] = held ? ranked.Count(a, b) : 0;
+        bits |= edges.Bits(a, b) & (0u - static_cast<unsigned>(held));
+      }
+    } else if (r) [[likely]] {
       // Copies: the counts written alias none of them, so the loop reads them once.
       const hv::core::RankedDays ranked = *r;
       const hv::core::CalendarView::NoticeEdges edges = c.view.Edges();

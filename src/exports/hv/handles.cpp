@@ -145,7 +145,8 @@ hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow
           },
           datedWeeks)),
       view(*shared),
-      noticeSource(NextNoticeSource()) {
+      noticeSource(NextNoticeSource()),
+      quick(view.Quick()) {
   for (int i = 0; i < 7; ++i) key.week[i] = week.IsWorking(static_cast<unsigned>(i + 1)) ? 1 : 0;
 }
 
@@ -161,7 +162,8 @@ hv_calendar::hv_calendar(std::shared_ptr<hv::store::Module> m, hv::store::KeyRow
             return hv::FromUtf8(hv::store::MainLanguageOf(*db, c->Rows().keys));
           })),
       view(*shared),
-      noticeSource(NextNoticeSource()) {
+      noticeSource(NextNoticeSource()),
+      quick(view.Quick()) {
   for (int i = 0; i < 7; ++i) key.week[i] = view.Week().IsWorking(static_cast<unsigned>(i + 1)) ? 1 : 0;
 }
 
@@ -182,7 +184,8 @@ hv_calendar::hv_calendar(std::vector<std::unique_ptr<hv_calendar>> parts)
       members(std::move(parts)),
       shared(std::make_shared<const hv::core::CalendarView>(ViewsOf(members))),
       view(*shared),
-      noticeSource(NextNoticeSource()) {
+      noticeSource(NextNoticeSource()),
+      quick(view.Quick()) {
   // Named by every member; the first member's first day of the week.
   for (size_t i = 1; i < members.size(); ++i) {
     key.key += "+" + members[i]->key.key;

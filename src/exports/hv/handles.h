@@ -13,6 +13,7 @@
 #include "core/calendar.h"
 #include "core/calendar_view.h"
 #include "core/civil.h"
+#include "core/quick_days.h"
 #include "exports/error_boundary.h"
 #include "hvcalendar/calendar.h"
 #include "core/market_sessions.h"
@@ -103,6 +104,8 @@ struct hv_calendar {
   // The handle's number for its notices, never reused: a notice repeated by the next answer
   // is marked again, not copied.
   const uint64_t noticeSource;
+  // The view's span for the hottest answers (CalendarView::Quick), kept beside the handle.
+  const hv::core::QuickDays quick;
 
   // A market's sessions over the covered years, compiled on first use; HV_ERR_ARGUMENT
   // for a key that is no market (or a joint calendar).
