@@ -63,8 +63,8 @@ class RankedDays {
  private:
   // The week's working days among the first x days from the anchor (x >= 0).
   int64_t ByWeek(int64_t x) const {
-    const uint64_t u = static_cast<uint64_t>(x);
-    return static_cast<int64_t>((u / 7) * perWeek_ + before_[u % 7]);
+    const uint64_t u = static_cast<uint64_t>(x), weeks = WeeksIn(u);
+    return static_cast<int64_t>(weeks * perWeek_ + before_[u - weeks * 7]);
   }
   // The day (from the anchor) of the week's working day of rank t.
   int64_t WeekSelect(int64_t t) const {

@@ -8,6 +8,10 @@
 
 namespace hv::core {
 
+// x / 7 for x below 2^23 (every supported day, counted from a Monday before them): the
+// product with 2^32 / 7 rounded up divides exactly there, in one multiply.
+inline uint64_t WeeksIn(uint64_t x) { return (x * 613566757u) >> 32; }
+
 class WeekMask {
  public:
   WeekMask() = default;
@@ -20,7 +24,10 @@ class WeekMask {
     // Counted from a Monday before every supported day, the weekday is the remainder of a
     // positive number: no branch on the sign.
     const int64_t x = d.time_since_epoch().count() + kMondayBefore;
-    if (x >= 0) [[likely]] return (bits_ >> (static_cast<uint64_t>(x) % 7)) & 1u;
+    if (static_cast<uint64_t>(x) < (uint64_t{1} << 23)) [[likely]] {
+      const uint64_t u = static_cast<uint64_t>(x);
+      return (bits_ >> (u - WeeksIn(u) * 7)) & 1u;
+    }
     return IsWorking(IsoWeekday(d));
   }
   unsigned WorkingDaysPerWeek() const;

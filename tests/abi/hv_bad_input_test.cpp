@@ -245,6 +245,26 @@ TEST_F(BadInput, BrokenUtf8) {
   EXPECT_EQ(key, nullptr);
 }
 
+// A day outside the supported years anywhere in a longer batch, in either array, fails
+// the batch and writes nothing.
+TEST_F(BadInput, BatchDaysOutsideTheYearsAtEveryPlace) {
+  const hv_day ok = HvDay(2024, 1, 10);
+  for (const hv_day bad : {HV_DAY_MIN - 1, HV_DAY_MAX + 1, INT32_MIN, INT32_MAX}) {
+    for (size_t at = 0; at < 9; ++at) {
+      for (const bool inLast : {false, true}) {
+        std::vector<hv_day> first(9, ok), last(9, ok + 30);
+        (inLast ? last : first)[at] = bad;
+        std::vector<int64_t> working(9, -1);
+        const std::string what = "day " + std::to_string(bad) + " at " + std::to_string(at) +
+                                 (inLast ? " of last" : " of first");
+        ExpectFailure(hv_count_many(cal_, first.data(), last.data(), 9, working.data()),
+                      HV_E_ARGUMENT, what);
+        EXPECT_EQ(working, std::vector<int64_t>(9, -1)) << what;
+      }
+    }
+  }
+}
+
 // A batch that fails on its last element writes none of the others.
 TEST_F(BadInput, FailingBatchesWriteNothing) {
   const hv_day ok = HvDay(2024, 1, 10);

@@ -98,17 +98,37 @@ inline bool InDays(hv_day d) {
          static_cast<uint32_t>(HV_DAY_MAX - HV_DAY_MIN);
 }
 
-// Whether every day of two batches does: one test for the batches, no branch an element.
+// Whether every day of two batches does: one test for the batches, no branch an element,
+// four days of each at a time (the plain instructions every x86-64 and ARM64 has).
 bool AllDays(const hv_day* first, const hv_day* last, size_t n) {
-  uint32_t outside = 0;
-  for (size_t i = 0; i < n; ++i) {
-    outside |= static_cast<uint32_t>(!InDays(first[i])) | static_cast<uint32_t>(!InDays(last[i]));
+  using Four = uint32_t __attribute__((vector_size(16)));
+  constexpr uint32_t kMin = static_cast<uint32_t>(HV_DAY_MIN);
+  constexpr uint32_t kRange = static_cast<uint32_t>(HV_DAY_MAX - HV_DAY_MIN);
+  Four outside = {0, 0, 0, 0};
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Four f, l;
+    std::memcpy(&f, first + i, sizeof f);
+    std::memcpy(&l, last + i, sizeof l);
+    outside |= (f - kMin > kRange) | (l - kMin > kRange);
   }
-  return outside == 0;
+  uint32_t any = outside[0] | outside[1] | outside[2] | outside[3];
+  for (; i < n; ++i) any |= static_cast<uint32_t>(!InDays(first[i])) | static_cast<uint32_t>(!InDays(last[i]));
+  return any == 0;
 }
+
 
 // A day number DayArg has passed.
 inline Day DayOf(hv_day d) { return Day{std::chrono::days{d}}; }
+
+// One period of a batch by the ranks of its ends (a period ending before it starts holds no
+// day, and none to warn about): its notice bits.
+[[gnu::noinline]] unsigned CountByRank(const hv_calendar& c, hv_day first, hv_day last, int64_t& working) {
+  const Day a = DayOf(first), b = DayOf(last);
+  const bool held = b >= a;
+  working = held ? c.view.Ranked()->Count(a, b) : 0;
+  return c.view.NoticeBits(a, b) & (0u - static_cast<unsigned>(held));
+}
 
 }  // namespace
 
@@ -372,6 +392,17 @@ HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_
       out->weeks = static_cast<int64_t>(days / 7);
       const unsigned bits = q.NoticeBitsUpTo(last);
       if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
+    } else if (q.days && q.ranked.Usable() && InDays(first) && InDays(last) && first <= last) {
+      // Reaching beyond the span: its ends' ranks, the days off within the span.
+      const int64_t days = int64_t{last} - first + 1;
+      const int64_t working = q.WorkingByRank(DayOf(first), DayOf(last));
+      out->calendar_days = days;
+      out->working_days = working;
+      out->days_off = days - working;
+      out->holidays = q.OffWithin(first, last);
+      out->weeks = days / 7;
+      const unsigned bits = q.NoticeBits(first, last);
+      if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
     }
   }
   return CountApart(cal, first, last, out);
@@ -446,21 +477,23 @@ HV_API hv_status hv_count_many(const hv_calendar* cal, const hv_day* first, cons
     const hv::core::RankedDays* r = c.view.Ranked();
     if (const int32_t* dayRanks = r ? c.view.DayRanks() : nullptr) [[likely]] {
       // Copies: the counts written alias none of them, so the loop reads them once.
-      const hv::core::RankedDays ranked = *r;
-      const hv::core::CalendarView::NoticeEdges edges = c.view.Edges();
-      const hv::core::QuickDays q = c.quick;
+      const int64_t spanFirst = c.quick.first;
+      const uint64_t spanDays = c.quick.days;
+      // The periods inside the span carry the provisional notice when the latest of their
+      // last days reaches a provisional year: one test for them all.
+      int64_t latest = INT64_MIN;
       for (size_t i = 0; i < n; ++i) {
         // Inside the span, the working days before each day are one lookup.
-        if (const uint64_t a = q.At(first[i]), b = q.At(last[i]); a <= b && b < q.days) [[likely]] {
+        const int64_t f = first[i], l = last[i];
+        if (const uint64_t a = static_cast<uint64_t>(f - spanFirst), b = static_cast<uint64_t>(l - spanFirst);
+            a <= b && b < spanDays) [[likely]] {
           working[i] = dayRanks[b + 1] - dayRanks[a];
-          bits |= q.NoticeBitsUpTo(last[i]);
-          continue;
+          latest = std::max(latest, l);
+        } else {
+          bits |= CountByRank(c, first[i], last[i], working[i]);
         }
-        const Day a = DayOf(first[i]), b = DayOf(last[i]);
-        const bool held = b >= a;
-        working[i] = held ? ranked.Count(a, b) : 0;
-        bits |= edges.Bits(a, b) & (0u - static_cast<unsigned>(held));
       }
+      bits |= c.quick.NoticeBitsUpTo(latest);
     } else if (r) [[likely]] {
       // Copies: the counts written alias none of them, so the loop reads them once.
       const hv::core::RankedDays ranked = *r;
