@@ -412,6 +412,8 @@ QuickDays CalendarView::Quick() const {
   q.workingRanks = days_.workingRanks;
   q.offWords = days_.offWords;
   q.offRanks = days_.offRanks;
+  q.workingAt = days_.workingAt;
+  q.workingTotal = days_.working->Total();
   if (provisionalFrom_) q.provisionalFirst = provisionalFirst_.time_since_epoch().count();
   q.week = week_;
   q.ranked = ranked_;

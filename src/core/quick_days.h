@@ -23,6 +23,10 @@ struct QuickDays {
   const uint32_t* workingRanks = nullptr;
   const uint64_t* offWords = nullptr;  // the days the week works that are off
   const uint32_t* offRanks = nullptr;
+  // The place of each working day of the span by its rank (null for a span too long for
+  // 16-bit places), and how many there are.
+  const uint16_t* workingAt = nullptr;
+  int64_t workingTotal = 0;
   int64_t provisionalFirst = INT64_MAX;  // the first provisional day's number; none: past all
   WeekMask week;        // beyond the span only the week counts
   RankedDays ranked;    // the calendar's ranks, for periods beyond the span

@@ -164,7 +164,7 @@ void CheckBatches(const Subject& s, std::mt19937& rng) {
   EXPECT_EQ(hv_count_many(s.cal, first.data(), last.data(), n, working.data()), want) << s.what;
   EXPECT_EQ(working, wantWorking) << s.what;
 
-  for (hv_convention roll : {HV_UNADJUSTED, HV_FOLLOWING, HV_MODIFIED_PRECEDING}) {
+  for (hv_convention roll : {HV_UNADJUSTED, HV_FOLLOWING, HV_PRECEDING, HV_MODIFIED_PRECEDING}) {
     std::vector<hv_day> out(n, 0), wantOut(n, 0);
     want = HV_OK;
     for (size_t i = 0; i < n && want >= HV_OK; ++i) {

@@ -549,9 +549,40 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
       const hv::core::RankedDays ranked = *r;
       const hv::core::CalendarView::NoticeEdges edges = c.view.Edges();
       const int64_t lo = ranked.FirstRank(), end = ranked.EndRank(), far = end - lo;
+      // Within the span (a start and a day found there), the working days before each day
+      // and the place of each working day are a lookup each; the latest day of those
+      // answers tells their provisional notice, one test for them all.
+      const int32_t* dayRanks = c.quick.workingAt ? c.view.DayRanks() : nullptr;
+      const uint16_t* workingAt = c.quick.workingAt;
+      const int64_t spanFirst = c.quick.first, total = c.quick.workingTotal;
+      const uint64_t spanDays = dayRanks ? c.quick.days : 0;
+      int64_t latest = INT64_MIN;
       for (size_t i = 0; i < n; ++i) {
         const hv_day f = from[i];
         const int64_t k = offsets[i];
+        if (const uint64_t at = static_cast<uint64_t>(f - spanFirst);
+            at < spanDays && static_cast<uint64_t>(k + total) <= static_cast<uint64_t>(2 * total)) [[likely]] {
+          int64_t t;
+          bool rolled;
+          if (convention == Convention::Following) {
+            t = dayRanks[at];
+            rolled = t < total;
+          } else if (convention == Convention::Preceding) {
+            t = dayRanks[at + 1] - 1;
+            rolled = t >= 0;
+          } else {
+            const uint64_t up = k > 0;
+            t = dayRanks[at + up] - static_cast<int64_t>(up);
+            rolled = k != 0;
+          }
+          t += k;
+          if (rolled && t >= 0 && t < total) [[likely]] {
+            const int64_t found = spanFirst + workingAt[t];
+            moved[i] = static_cast<hv_day>(found);
+            latest = std::max(latest, std::max<int64_t>(f, found));
+            continue;
+          }
+        }
         bool answered = InDays(f) && k <= far && k >= -far;
         Day found{};
         if (answered) [[likely]] {
@@ -577,6 +608,7 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
         moved[i] = DayOut(found);
         bits |= edges.Bits(DayOf(f), found);
       }
+      bits |= c.quick.NoticeBitsUpTo(latest);
     } else {
       for (size_t i = 0; i < n; ++i) {
         const Day found = one(i);
