@@ -561,7 +561,8 @@ HV_API hv_status hv_add_many(const hv_calendar* cal, const hv_day* from, const i
         const hv_day f = from[i];
         const int64_t k = offsets[i];
         if (const uint64_t at = static_cast<uint64_t>(f - spanFirst);
-            at < spanDays && static_cast<uint64_t>(k + total) <= static_cast<uint64_t>(2 * total)) [[likely]] {
+            // -total <= k <= total, in unsigned arithmetic, which wraps rather than overflows.
+            at < spanDays && static_cast<uint64_t>(k) + static_cast<uint64_t>(total) <= static_cast<uint64_t>(2 * total)) [[likely]] {
           int64_t t;
           bool rolled;
           if (convention == Convention::Following) {
