@@ -330,20 +330,27 @@ void CountsOut(const hv::core::PeriodCounts& got, hv_counts& counts) {
   return IsWorkingGuarded(cal, d, working);
 }
 
+// A quick-days period anywhere in the supported days, in order: the ranks of its ends and
+// the span's days off within it. Returns the answer's notice bits.
+inline unsigned CountByRanks(const hv::core::QuickDays& q, hv_day first, hv_day last,
+                             hv_counts& out) {
+  const int64_t days = int64_t{last} - first + 1;
+  const int64_t working = q.WorkingByRank(DayOf(first), DayOf(last));
+  out.calendar_days = days;
+  out.working_days = working;
+  out.days_off = days - working;
+  out.holidays = q.OffWithin(first, last);
+  out.weeks = days / 7;
+  return q.NoticeBits(first, last);
+}
+
 [[gnu::noinline]] hv_status CountApart(const hv_calendar* cal, hv_day first, hv_day last, hv_counts* out) {
   if (cal && out && InDays(first) && InDays(last) && Unguarded()) [[likely]] {
     const Day a = DayOf(first), b = DayOf(last);
     // A period of quick days anywhere: its ends' ranks, the days off within the span.
     if (const hv::core::QuickDays& q = cal->quick;
         q.days && q.ranked.Usable() && first <= last && hv::core::HasHwPopCount()) {
-      const int64_t days = int64_t{last} - first + 1;
-      const int64_t working = q.WorkingByRank(a, b);
-      out->calendar_days = days;
-      out->working_days = working;
-      out->days_off = days - working;
-      out->holidays = q.OffWithin(first, last);
-      out->weeks = days / 7;
-      const unsigned bits = q.NoticeBits(first, last);
+      const unsigned bits = CountByRanks(q, first, last, *out);
       if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
       return CountGuarded(cal, first, last, out);
     }
@@ -394,14 +401,7 @@ HV_API hv_status hv_count(const hv_calendar* cal, hv_day first, hv_day last, hv_
       if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
     } else if (q.days && q.ranked.Usable() && InDays(first) && InDays(last) && first <= last) {
       // Reaching beyond the span: its ends' ranks, the days off within the span.
-      const int64_t days = int64_t{last} - first + 1;
-      const int64_t working = q.WorkingByRank(DayOf(first), DayOf(last));
-      out->calendar_days = days;
-      out->working_days = working;
-      out->days_off = days - working;
-      out->holidays = q.OffWithin(first, last);
-      out->weeks = days / 7;
-      const unsigned bits = q.NoticeBits(first, last);
+      const unsigned bits = CountByRanks(q, first, last, *out);
       if (Answered(*cal, bits)) [[likely]] return static_cast<hv_status>(bits);
     }
   }
